@@ -1,0 +1,49 @@
+// Text files of the program: code page 932 bytes, CR LF after every line written. Reading: a
+// line ends at CR, an LF right after it is skipped, a lone LF stays part of the line, and a
+// byte 0x1A ends the file. Lines are byte strings; no conversion happens here.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/file.h"
+
+namespace vornadel {
+
+class LineReader {
+ public:
+  explicit LineReader(std::string bytes);
+  // False at the end of the text. A final line without CR is returned; an empty text has no
+  // lines.
+  bool Next(std::string& line);
+
+ private:
+  std::string bytes_;
+  size_t pos_ = 0;
+  bool done_ = false;
+};
+
+std::vector<std::string> SplitLines(std::string bytes);
+// Reads the file whole and splits it; throws FsError when it cannot be read.
+std::vector<std::string> ReadTextLines(const std::string& path);
+
+// Writes lines with CR LF; created on construction (replacing a file), closed by Close() or the
+// destructor. Lines are written through a small buffer.
+class LineWriter {
+ public:
+  explicit LineWriter(const std::string& path);
+  ~LineWriter();
+  void WriteLine(std::string_view line);
+  void Flush();
+  void Close();
+
+ private:
+  File file_;
+  std::string buffer_;
+};
+
+std::string JoinLinesCrLf(const std::vector<std::string>& lines);
+void WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
+
+}  // namespace vornadel

@@ -1,0 +1,47 @@
+// Camouflage prefixes and the block wrapping of a payload.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/file.h"
+
+namespace vornadel {
+
+// Images below this size (bytes) are usable as camouflage.
+inline constexpr int64_t kCamouflageSizeLimit = 5120000;
+
+// Reads the image whole, writes it at the file's position and returns the key byte.
+uint8_t WriteCamouflage(File& file, const std::string& image_path);
+
+// Wrapping code 0x100: removes the block length bytes of buffer[offset .. length-1] in place and
+// returns the new payload length. Never reads or writes outside buffer[offset .. length-1] and
+// never returns a negative length.
+int64_t UnwrapPayload(uint8_t* buffer, size_t length, size_t payload_offset, uint16_t wrapping);
+
+// Streaming form of UnwrapPayload for a payload that runs from the payload offset to the end of
+// the piece file: feed the wrapped bytes in order (any block sizes), then call Finish. The bytes
+// handed to the output, in order, are exactly buffer[offset .. offset+returned-1] of
+// UnwrapPayload over the whole file.
+class PayloadUnwrapper {
+ public:
+  // total: number of bytes from the payload offset to the end of the piece file (n - o).
+  explicit PayloadUnwrapper(uint64_t total);
+  // Appends the unwrapped bytes of this block to out.
+  void Feed(const uint8_t* data, size_t n, std::string& out);
+  // Appends what is still due and returns the payload length UnwrapPayload would return.
+  int64_t Finish(std::string& out);
+
+ private:
+  struct State;
+  uint64_t total_;
+  uint64_t pos_ = 0;          // position relative to the payload offset
+  uint64_t next_length_at_ = 0;
+  uint64_t block_end_ = 0;
+  uint64_t blocks_ = 0;
+  uint64_t emitted_ = 0;
+  std::string pending_;
+};
+
+}  // namespace vornadel

@@ -1,0 +1,16 @@
+// The CRC32 list file, base + ".crc".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/sinks.h"
+
+namespace vornadel {
+
+// folder ends with the separator; list_name and names are UTF-8 file names; the lines written
+// are code page 932. Returns false (and writes nothing) when cancelled in the progress sink.
+bool WriteCrc32List(const std::string& folder, const std::string& list_name,
+                    const std::vector<std::string>& names, ProgressSink& progress);
+
+}  // namespace vornadel
