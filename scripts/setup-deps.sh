@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libicu-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  fonts-ipafont-gothic xvfb xauth
+  fonts-ipafont-gothic xvfb xauth time
 )
 
 missing=()
