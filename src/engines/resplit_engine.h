@@ -1,0 +1,63 @@
+// ReSplitFile: makes chosen pieces of a set again from the source file and its divide log.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/sinks.h"
+#include "engines/log_information.h"
+#include "format/piece_header.h"
+
+namespace vornadel {
+
+// One plan row: "name,changed,number,offset,length" (code page 932).
+struct PlanRow {
+  std::string piece_name;    // field 1, becomes the header's piece name
+  std::string changed_name;  // field 2, "-" when the piece kept its name
+  int32_t number = 0;        // field 3
+  int64_t offset = 0;        // field 4
+  int32_t length = 0;        // field 5
+};
+
+// Splits a plan row into its fields. Throws ConversionError ("'%s' は整数ではありません") for
+// a number field that is not a decimal integer of its width; a row with fewer than five fields
+// is read with the missing fields empty (and so fails the same way).
+PlanRow ParsePlanRow(const std::string& row);
+
+// The name a plan row's piece gets on disk (UTF-8): the changed name unless it is "-", else the
+// piece name. It must be a plain file name: a name with a folder part, a drive part, ".", ".."
+// or an empty name throws FsError ("不正なファイル名です: …"), and bytes that are not code
+// page 932 throw EncodingError, so nothing is ever written outside the target folder.
+std::string PlanRowDiskName(const PlanRow& row);
+
+struct ReSplitParams {
+  std::string source_path;          // UTF-8
+  std::string target_folder;        // UTF-8, ends with the separator
+  Header header_template;           // set fields from the log; the engine copies it
+  LogInfomation log;                // Question and Answer are used
+  std::vector<std::string> plan;    // plan rows (code page 932), ascending
+  std::vector<std::string> images;  // camouflage image paths (UTF-8), sorted
+  std::string crc32_list_name;      // file name without folder (UTF-8)
+  bool ask_before_overwrite = false;
+  int crc32_list_mode = 2;  // 0 create automatically, 1 ask, 2 never
+
+  // Test seam: bytes per streamed block (0: the default of 4 MiB).
+  size_t block_size = 0;
+};
+
+struct ReSplitResult {
+  bool failed = true;                   // true when the run stopped early (No, cancel)
+  int64_t pieces_written = 0;           // pieces completed
+  std::vector<std::string> made_names;  // names on disk (UTF-8), sorted without regard to case
+};
+
+// Runs the re-split. With the extension ".bmp" and an empty image list the pieces are made
+// without a prefix, as the split does without images. Throws ConversionError for a bad number
+// field, FsError for an unsafe name on disk or a failure of the file system (after finishing
+// the progress box and closing the source); a bad row is found before its file is created.
+ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
+                          MessageSink& messages);
+
+}  // namespace vornadel

@@ -1,0 +1,102 @@
+// SplitFile: cuts one source file into a split set (pieces, divide log, CRC32 list).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/sinks.h"
+
+namespace vornadel {
+
+// Piece-size bounds the engine accepts, in bytes: 1 KB to 2,097,151 KB.
+inline constexpr int64_t kMinSplitBound = 1024;
+inline constexpr int64_t kMaxSplitBound = int64_t{2097151} * 1024;
+
+// The most pieces a set can have: "000" … "z99" (3,600) or "aaa" … "zzz" (17,576).
+inline constexpr int64_t kMaxNumericPieces = 3600;
+inline constexpr int64_t kMaxLetterPieces = 17576;
+
+// How many random names a rename tries before giving up with the error of the last failure.
+inline constexpr int kMaxRenameTries = 1000;
+
+// Uniform random integer in 0 … bound - 1 (bound >= 1). Seeded from the clock by default;
+// tests inject a scripted or seeded one.
+using RandomBelow = std::function<uint64_t(uint64_t bound)>;
+
+// A random source seeded from the clock (a new seed for every call of MakeClockRandom).
+RandomBelow MakeClockRandom();
+// A reproducible random source for tests and tools.
+RandomBelow MakeSeededRandom(uint64_t seed);
+
+// The piece sizes of a split. Every piece but the last is between the smaller bound and the
+// larger bound minus one byte (exactly the bound when both are equal); the last holds the rest.
+// Only the first `kept` sizes are stored (a set never has more pieces than its suffixes
+// allow); count is the full number of pieces, which every header carries.
+struct SizePlan {
+  int64_t count = 0;
+  std::vector<uint32_t> sizes;  // the first min(count, keep) sizes, in piece order
+};
+
+// Pure: draws the plan for a source of source_size bytes. Bounds must be valid (see
+// ValidateSplitBounds). keep limits how many sizes are stored.
+SizePlan BuildSizePlan(int64_t source_size, int64_t bound_a, int64_t bound_b,
+                       const RandomBelow& random, int64_t keep = kMaxLetterPieces);
+
+// Thrown before anything is touched when an input cannot describe a split (a bound outside
+// 1 KB … 2,097,151 KB, a first suffix other than "000"/"aaa", a rename length other than 0 or
+// 4 … 8, a CRC32 list mode outside 0 … 2). what() is a UTF-8 text for a message box.
+class SplitInputError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// Throws SplitInputError when a bound is outside kMinSplitBound … kMaxSplitBound.
+void ValidateSplitBounds(int64_t bound_a, int64_t bound_b);
+
+// The inputs of a split, in the order of the Split tab. Paths, base, extension, prefix and
+// suffix are UTF-8; question and answer are code page 932 bytes.
+struct SplitParams {
+  std::string source_path;
+  std::string target_folder;  // ends with the separator
+  std::string base;
+  std::string extension;             // "" or a disguising extension with its dot (".jpg")
+  std::string first_suffix = "000";  // "000" or "aaa"
+  int64_t size_bound_a = 0;          // bytes; either bound may be the larger
+  int64_t size_bound_b = 0;
+  std::vector<std::string> camouflage_images;  // full paths, sorted; empty: no camouflage
+  uint8_t rename_length = 0;                   // 0, or 4 … 8
+  std::string rename_prefix;
+  std::string rename_suffix;
+  std::string question;  // empty: no password
+  std::string answer;
+  bool ask_before_overwrite = false;
+  bool log_only = false;
+  std::string log_folder;   // ends with the separator; the target folder or the settings folder
+  int crc32_list_mode = 2;  // 0 create automatically, 1 ask, 2 never
+
+  // Test seam: the random source for the size plan and the random names. Empty: seeded from
+  // the clock at the start of the call.
+  RandomBelow random;
+  // Test seam: bytes per streamed block (0: the default of 4 MiB).
+  size_t block_size = 0;
+};
+
+struct SplitResult {
+  uint8_t result = 1;          // 0 every piece and the whole log written; 1 stopped early
+  int64_t piece_count = 0;     // number of entries of the size plan
+  int64_t pieces_written = 0;  // pieces (or, in log-only mode, log rows) completed
+  // Final names of the pieces written (UTF-8), sorted without regard to case.
+  std::vector<std::string> names;
+};
+
+// Runs the split. Reports through progress and messages only. Throws SplitInputError for
+// invalid inputs, EncodingError for a name that code page 932 cannot hold (both before anything
+// is written), FsError for a failure of the file system (after closing the log, finishing the
+// progress box and closing the source).
+SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, MessageSink& messages);
+
+}  // namespace vornadel
