@@ -1,0 +1,47 @@
+// The missing-list parser: turns the lines of an error list, a list of download addresses or
+// short forms such as 'movie003-007.bmp' into piece names, and picks the rows of the log list
+// that those names select. All texts are code page 932 bytes; a double-byte character is one
+// character and never a marker.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engines/divide_log_reader.h"
+
+namespace vornadel {
+
+// Shown when a missing list is chosen before a divide log was loaded (caption "エラー").
+inline constexpr const char kLoadLogFirstMessage[] = "ログファイルを読込んでから指定してください";
+
+// The most names one range item yields: the length of the longest suffix sequence.
+inline constexpr size_t kMaxRangeNames = 17576;
+
+// Appends to names the piece names found in one line.
+void ParseMissingLine(const std::string& line, std::vector<std::string>& names);
+
+// Appends the names of one range item: base + counter + extension for every counter from start
+// to end. Ends after kMaxRangeNames names, or when the counter has no successor (past "z99" or
+// "zzz", or a counter of one or two characters whose carry runs past its first character).
+void ExpandRange(const std::string& base, const std::string& start, const std::string& end,
+                 const std::string& extension, std::vector<std::string>& names);
+
+// Every name of a missing list's bytes (read by the rules of the program's text files).
+std::vector<std::string> ParseMissingList(const std::string& bytes);
+
+// The indices (ascending) of the log rows whose piece name or changed name equals one of the
+// names byte for byte. Empty names select nothing.
+std::vector<size_t> MatchMissingNames(const std::vector<LogRow>& rows,
+                                      const std::vector<std::string>& names);
+
+struct MissingListResult {
+  bool refused = false;          // no log loaded: show kLoadLogFirstMessage, empty the field
+  std::vector<size_t> selected;  // rows to select (in addition to those already selected)
+};
+
+// The change of the missing-list field (Edit12Change) without the window. An empty path selects
+// nothing and shows nothing. A file that cannot be read throws FsError (nothing selected).
+MissingListResult ApplyMissingList(const std::string& path, const std::vector<LogRow>& rows);
+
+}  // namespace vornadel
