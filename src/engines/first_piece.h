@@ -1,0 +1,87 @@
+// The first-piece inspection of the Restore tab, without widgets: what the tab shows and
+// enables when its file field names a first piece or a saved error list.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "format/piece_header.h"
+#include "format/piece_name.h"
+
+namespace vornadel {
+
+// Naming parts of a first piece from its path (UTF-8): ".000" and ".aaa" (case-sensitive) are
+// plain pieces, anything else takes the last three characters of the base as the suffix.
+FileNameParts NamingPartsFromPath(const std::string& path);
+
+// "番目(最初＆最後)のファイル", "番目(最初)のファイル", "番目(最後)のファイル", "番目のファイル".
+std::string PlaceText(uint16_t flags);
+
+// The five or six details lines of a first piece (UTF-8).
+std::vector<std::string> FirstPieceDetails(const std::string& piece_folder, const Header& header);
+
+// "RestoreFileSize : 1,234 Bytes"; nullopt gives "RestoreFileSize : ??? Bytes".
+std::string RestoreFileSizeText(std::optional<int64_t> size);
+
+// The proposed target folder: the default restore folder when that setting is on, otherwise
+// the folder of the piece path; a separator is added unless the text is empty.
+std::string ProposeTargetFolder(const std::string& piece_path, bool use_default_folder,
+                                const std::string& default_folder);
+
+// True for headers this program cannot read although ReadHeader found them: a format word with
+// a high byte other than 0, or a wrapping code other than 0x000 and 0x100.
+bool IsNewerFormatHeader(const Header& header, const HeaderRead& read);
+
+// What the tab does after its file field changed to a path that is not an ".err" list.
+struct PieceInspection {
+  bool changed = false;              // false: no file at the path, nothing changes
+  std::optional<std::string> error;  // warning to show (caption "エラー"), or none
+  Header header;                     // the tab's reference header after the read
+  FileNameParts parts;               // set only for a readable piece
+  bool parts_set = false;
+  std::vector<std::string> details;          // the new details list (empty after a refusal)
+  std::string status_text;                   // first status panel
+  std::optional<std::string> target_folder;  // the proposed target folder, when one is set
+  bool start_enabled = false;                // Button6
+  bool save_enabled = false;                 // Button14
+  bool recheck_enabled = false;              // Button24
+};
+
+// Reads the piece at path (only as far as its header). reference is the tab's reference header
+// (filled in place by the read). Throws FsError when an existing file cannot be read.
+PieceInspection InspectFirstPiece(const std::string& path, const Header& reference,
+                                  bool use_default_folder, const std::string& default_folder);
+
+// What the tab does after its file field changed to a path ending in ".err".
+struct ErrorListInspection {
+  bool loaded = false;               // false: no file at the path; details unchanged
+  std::vector<std::string> details;  // the new details list (the previous one when not loaded)
+  // For a loaded list: the folder of line 1 (the tab confirms it, may choose another and then
+  // calls SetErrorListFolder), and the reference header and naming parts with the values of
+  // lines 1 to 4 (fields without a value keep theirs).
+  std::optional<std::string> folder;
+  Header header;
+  FileNameParts parts;
+  bool start_enabled = false;    // Button6 (unchanged when nothing was loaded: see loaded)
+  bool save_enabled = false;     // Button14
+  bool recheck_enabled = false;  // Button24: the details list has rows
+  std::optional<std::string> information;  // "エラーファイルはありません" when there are no rows
+};
+
+// path ends in ".err" (case-sensitive). details, reference and parts are the tab's current
+// state. Throws FsError / EncodingError / ConversionError when the list cannot be read.
+ErrorListInspection InspectErrorList(const std::string& path,
+                                     const std::vector<std::string>& details,
+                                     const Header& reference, const FileNameParts& parts);
+
+// The folder the user confirmed or chose for a loaded list: the naming parts take it and line 1
+// of the details list becomes "参照フォルダ : " + folder.
+void SetErrorListFolder(std::vector<std::string>& details, FileNameParts& parts,
+                        const std::string& folder);
+
+// True when the path's extension is exactly ".err".
+bool IsErrorListPath(const std::string& path);
+
+}  // namespace vornadel

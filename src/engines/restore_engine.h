@@ -1,0 +1,69 @@
+// RestoreFile: joins the pieces of a split set back into the source file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/sinks.h"
+#include "format/piece_header.h"
+#include "format/piece_name.h"
+
+namespace vornadel {
+
+// Bytes per streamed block of a restore or a check.
+inline constexpr size_t kRestoreBlockSize = size_t{4} << 20;
+
+// The inputs of a restore. parts and target_folder are UTF-8 paths; the reference header holds
+// code page 932 texts exactly as the first piece carries them.
+struct RestoreParams {
+  FileNameParts parts;        // naming parts of the first piece
+  std::string target_folder;  // folder of the output file (a separator is added when missing)
+  bool delete_after_use = false;
+  Header reference;  // the first piece's header as the inspection read it
+  bool ask_before_overwrite = false;
+
+  // Test seam: bytes per streamed block (0: kRestoreBlockSize).
+  size_t block_size = 0;
+};
+
+// Why a restore ended.
+enum class RestoreEnd {
+  Done,              // whole file written, CRC-16 matched
+  BadOutputName,     // the header's source name cannot be a file name here (nothing created)
+  OverwriteRefused,  // the overwrite question was not answered Yes (nothing written)
+  PieceMissing,      // "<piece> が見つかりません"
+  NewerFormat,       // "最新版をお使いください"
+  NotAPiece,         // "Vornadelの分割ファイルではありません"
+  SetDiffers,        // "復元ファイル情報が異なります"
+  NumberDiffers,     // "分割ファイルのID情報があいません"
+  PieceCrc,          // "<piece> のＣＲＣが違います" (payload past the end or CRC wrong)
+  AnswerCancelled,   // the password prompt was cancelled (no message)
+  WrongAnswer,       // "パスワードが違います"
+  Cancelled,         // cancel in the progress box (no message)
+  FileCrc,           // "<source> のＣＲＣが違います": complete output kept
+};
+
+struct RestoreResult {
+  uint8_t result = 1;  // 0 success, 1 in every other case
+  RestoreEnd end = RestoreEnd::BadOutputName;
+  std::string output_path;    // UTF-8; empty when the name was refused
+  int64_t bytes_written = 0;  // restored bytes in the output when the restore ended
+  int64_t pieces_used = 0;    // pieces whose payload reached the output
+};
+
+// Runs the restore. Every refusal is shown through messages (caption "エラー") and ends with
+// result 1. Throws FsError when the file system fails (after closing the piece and the output
+// and finishing the progress box); with delete_after_use a piece is deleted only after its
+// payload has been flushed to disk.
+RestoreResult RestoreFile(const RestoreParams& params, ProgressSink& progress,
+                          MessageSink& messages, AnswerPrompt& prompt);
+
+// The output path of a restore: target folder + the final component of the header's source
+// name (code page 932 converted to UTF-8). nullopt when the name is empty, ".", ".." or not
+// valid code page 932.
+std::optional<std::string> RestoreOutputPath(const std::string& target_folder,
+                                             const std::string& source_name_cp932);
+
+}  // namespace vornadel

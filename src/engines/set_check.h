@@ -1,0 +1,56 @@
+// CheckSet: verifies the pieces of a set without restoring them and writes the error list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/sinks.h"
+#include "format/piece_header.h"
+#include "format/piece_name.h"
+
+namespace vornadel {
+
+// Result bits of a check.
+inline constexpr uint8_t kCheckBadPieces = 0x01;  // at least one row was written
+inline constexpr uint8_t kCheckFileCrc = 0x02;    // no row, but the whole-file CRC-16 differs
+
+struct CheckParams {
+  FileNameParts parts;             // only the folder is used
+  std::vector<std::string> names;  // UTF-8 bare piece names; only their final component is used
+  bool tolerate_piece_numbers = false;  // re-check: a piece-number difference is not an error
+  Header reference;                     // count, source name and size are compared
+
+  // Test seam: bytes per streamed block (0: kRestoreBlockSize).
+  size_t block_size = 0;
+};
+
+// A check that stopped early is not a sound set, whatever its bits say.
+enum class CheckStop {
+  None,         // every name examined
+  NewerFormat,  // a piece this program cannot read ("最新版をお使いください" was shown)
+  Cancelled,    // cancel in the progress box
+};
+
+struct CheckResult {
+  uint8_t bits = 0;  // kCheckBadPieces | kCheckFileCrc
+  CheckStop stop = CheckStop::None;
+  size_t rows = 0;  // rows appended to the details list
+
+  bool stopped() const { return stop != CheckStop::None; }
+  // True only for a check that examined every name and found nothing wrong.
+  bool sound() const { return !stopped() && bits == 0; }
+};
+
+// Checks the pieces named in params.names (in set order for a full check). details is the
+// details list (UTF-8 display lines, owned by the caller): the previous error-list block is
+// removed, the seven block lines are appended, then one row per bad piece. Throws FsError when
+// a file that exists cannot be read.
+CheckResult CheckSet(const CheckParams& params, std::vector<std::string>& details,
+                     ProgressSink& progress, MessageSink& messages);
+
+// The piece names of a full set: count names from the first suffix of parts on.
+std::vector<std::string> PieceNamesOfSet(const FileNameParts& parts, int64_t count);
+
+}  // namespace vornadel
