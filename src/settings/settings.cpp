@@ -1,0 +1,365 @@
+#include "settings/settings.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "common/cp932.h"
+#include "common/file.h"
+#include "common/fs_error.h"
+#include "common/group_digits.h"
+#include "common/text_lines.h"
+
+namespace vornadel {
+namespace {
+
+constexpr std::string_view kOn = "on";
+constexpr std::string_view kOff = "off";
+
+// Section lines of "Vornadel.ini".
+constexpr std::string_view kDefDivideTarget = "[DefDivideTarget]";
+constexpr std::string_view kDefRestoreTarget = "[DefRestoreTarget]";
+constexpr std::string_view kFNameCheck = "[FNameCheck]";
+constexpr std::string_view kMask = "[Mask]";
+constexpr std::string_view kCapaCheck = "[CapaCheck]";
+constexpr std::string_view kEndDialog = "[EndDialog]";
+constexpr std::string_view kLogFolder = "[LogFolder]";
+constexpr std::string_view kCrc32Check = "[CRC32Check]";
+
+// Section lines of "Path.ini".
+constexpr std::string_view kDivideTarget = "[DivideTarget]";
+constexpr std::string_view kReDivTarget = "[ReDivTarget]";
+constexpr std::string_view kRestoreTarget = "[RestoreTarget]";
+constexpr std::string_view kReNameTarget = "[ReNameTarget]";
+constexpr std::string_view kDistributeTarget = "[DistributeTarget]";
+constexpr std::string_view kLastMin = "[LastMin]";
+constexpr std::string_view kLastMax = "[LastMax]";
+
+constexpr std::string_view kNoCamouflage = "[non]";
+
+// A 32-bit whole decimal number: an optional sign and at least one digit, nothing else.
+std::optional<int32_t> ParseInt32(std::string_view text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == text.size()) return std::nullopt;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(value);
+}
+
+// Lines of "Extend.ini", "DivSize.ini" and "Dstrbt.ini" that carry no entry.
+bool IsSkippedListLine(const std::string& line) {
+  return line.empty() || line[0] == ';';
+}
+
+// A size line of "DivSize.ini" or "Dstrbt.ini": "," anywhere is ignored; the rest must be a
+// 32-bit whole number, otherwise the conversion error names the line.
+int32_t ParseSizeLine(const std::string& line) {
+  std::string digits;
+  for (char c : line) {
+    if (c != ',') digits.push_back(c);
+  }
+  const std::optional<int32_t> value = ParseInt32(digits);
+  if (!value) ThrowNotInteger(Cp932ToUtf8ForDisplay(line));
+  return *value;
+}
+
+std::vector<std::string> ReadSizeList(const std::string& path) {
+  std::vector<std::string> items;
+  for (const std::string& line : ReadTextLines(path)) {
+    if (IsSkippedListLine(line)) continue;
+    items.push_back(GroupDigits(ParseSizeLine(line)));
+  }
+  return items;
+}
+
+void LoadExtensions(const std::string& path, Settings& s) {
+  std::vector<std::string> lines = ReadTextLines(path);
+  s.camouflage_extension.Clear();
+  s.rename_filter.Clear();
+  s.rename_filter.items.push_back("*.*");
+  bool seen_non = false;
+  for (const std::string& line : lines) {
+    if (IsSkippedListLine(line)) continue;
+    if (line == kNoCamouflage) {
+      s.camouflage_extension.items.emplace_back(kNoCamouflage);
+      seen_non = true;
+      continue;
+    }
+    std::string text = Utf8FromCp932OrThrow(line);
+    s.camouflage_extension.items.push_back(text);
+    s.rename_filter.items.push_back("*" + text);
+  }
+  if (!seen_non) {
+    s.camouflage_extension.items.insert(s.camouflage_extension.items.begin(),
+                                        std::string(kNoCamouflage));
+  }
+  if (!s.camouflage_extension.items.empty()) {
+    s.camouflage_extension.Select(0);
+    s.rename_filter.Select(0);
+  }
+}
+
+void LoadSplitSizes(const std::string& path, Settings& s) {
+  s.split_min_size.Clear();
+  s.split_max_size.Clear();
+  // Entries are added one by one, so a bad line leaves the entries before it in place.
+  for (const std::string& line : ReadTextLines(path)) {
+    if (IsSkippedListLine(line)) continue;
+    std::string item = GroupDigits(ParseSizeLine(line));
+    s.split_min_size.items.push_back(item);
+    s.split_max_size.items.push_back(item);
+  }
+  if (!s.split_min_size.items.empty()) {
+    s.split_min_size.Select(0);
+    s.split_max_size.Select(0);
+  }
+}
+
+void LoadDistributeSizes(const std::string& path, Settings& s) {
+  s.distribute_size.Clear();
+  for (const std::string& line : ReadTextLines(path)) {
+    if (IsSkippedListLine(line)) continue;
+    s.distribute_size.items.push_back(GroupDigits(ParseSizeLine(line)));
+  }
+  if (!s.distribute_size.items.empty()) s.distribute_size.Select(0);
+}
+
+enum class MainSection {
+  None,
+  CapaCheck,
+  Crc32Check,
+  DefDivideTarget,
+  DefRestoreTarget,
+  Mask,
+  FNameCheck,
+  LogFolder,
+  EndDialog
+};
+
+std::optional<MainSection> MainSectionOf(const std::string& line) {
+  if (line == kCapaCheck) return MainSection::CapaCheck;
+  if (line == kCrc32Check) return MainSection::Crc32Check;
+  if (line == kDefDivideTarget) return MainSection::DefDivideTarget;
+  if (line == kDefRestoreTarget) return MainSection::DefRestoreTarget;
+  if (line == kMask) return MainSection::Mask;
+  if (line == kFNameCheck) return MainSection::FNameCheck;
+  if (line == kLogFolder) return MainSection::LogFolder;
+  if (line == kEndDialog) return MainSection::EndDialog;
+  return std::nullopt;
+}
+
+void LoadMainSettings(const std::string& path, Settings& s) {
+  MainSection section = MainSection::None;
+  bool first_value = true;  // the next value line is the first one of its section
+  for (const std::string& line : ReadTextLines(path)) {
+    if (std::optional<MainSection> entered = MainSectionOf(line)) {
+      section = *entered;
+      first_value = true;
+      continue;
+    }
+    const bool on = line == kOn;
+    switch (section) {
+      case MainSection::None:
+        break;
+      case MainSection::CapaCheck:
+        s.check_free_space = on;
+        break;
+      case MainSection::Crc32Check: {
+        const int32_t index = ParseInt32(line).value_or(0);
+        s.crc32_list_mode = index > kCrc32ListNever   ? kCrc32ListNever
+                            : index <= kCrc32ListNone ? kCrc32ListNone
+                                                      : index;
+        break;
+      }
+      case MainSection::DefDivideTarget:
+        if (first_value) {
+          s.default_split_folder_on = on;
+        } else {
+          s.default_split_folder = Utf8FromCp932OrThrow(line);
+          if (s.default_split_folder_on) {
+            s.split_target.text = s.default_split_folder;
+            s.resplit_target.text = s.default_split_folder;
+          }
+        }
+        break;
+      case MainSection::DefRestoreTarget:
+        if (first_value) {
+          s.default_restore_folder_on = on;
+        } else {
+          s.default_restore_folder = Utf8FromCp932OrThrow(line);
+          if (s.default_restore_folder_on) s.restore_target.text = s.default_restore_folder;
+        }
+        break;
+      case MainSection::Mask:
+        s.mask_password = on;
+        if (on) s.split_mask_answer = true;
+        break;
+      case MainSection::FNameCheck:
+        s.check_same_name = on;
+        break;
+      case MainSection::LogFolder:
+        if (first_value) {
+          if (line == "0") s.log_in_given_folder = false;
+          if (line == "1") s.log_in_given_folder = true;
+        } else {
+          s.log_folder = Utf8FromCp932OrThrow(line);
+        }
+        break;
+      case MainSection::EndDialog:
+        s.announce_end = on;
+        break;
+    }
+    first_value = false;
+  }
+}
+
+void LoadPathSettings(const std::string& path, Settings& s) {
+  std::vector<std::string> lines = ReadTextLines(path);
+  s.split_target.Clear();
+  s.resplit_target.Clear();
+  s.restore_target.Clear();
+  s.rename_folder.Clear();
+  s.distribute_folder.Clear();
+  std::vector<std::string>* list = nullptr;  // the history the current section fills
+  std::string* text = nullptr;               // or the edit text it sets
+  for (const std::string& line : lines) {
+    if (line == kDivideTarget || line == kReDivTarget || line == kRestoreTarget ||
+        line == kReNameTarget || line == kDistributeTarget || line == kLastMin ||
+        line == kLastMax) {
+      list = line == kDivideTarget       ? &s.split_target.items
+             : line == kReDivTarget      ? &s.resplit_target.items
+             : line == kRestoreTarget    ? &s.restore_target.items
+             : line == kReNameTarget     ? &s.rename_folder.items
+             : line == kDistributeTarget ? &s.distribute_folder.items
+                                         : nullptr;
+      text = line == kLastMin   ? &s.split_min_size.text
+             : line == kLastMax ? &s.split_max_size.text
+                                : nullptr;
+      continue;
+    }
+    if (list != nullptr) list->push_back(Utf8FromCp932OrThrow(line));
+    if (text != nullptr) *text = Utf8FromCp932OrThrow(line);
+  }
+}
+
+std::string OnOff(bool on) {
+  return std::string(on ? kOn : kOff);
+}
+
+std::string PathOf(const std::string& start_folder, const std::string& file_name) {
+  return start_folder + file_name;
+}
+
+}  // namespace
+
+void LoadSettings(const std::string& start_folder, Settings& settings) {
+  const std::string extend = PathOf(start_folder, kExtensionListFile);
+  if (FileExists(extend)) LoadExtensions(extend, settings);
+  const std::string div_size = PathOf(start_folder, kSplitSizeListFile);
+  if (FileExists(div_size)) LoadSplitSizes(div_size, settings);
+  const std::string dstrbt = PathOf(start_folder, kDistributeSizeListFile);
+  if (FileExists(dstrbt)) LoadDistributeSizes(dstrbt, settings);
+  const std::string main = PathOf(start_folder, kMainSettingsFile);
+  if (FileExists(main)) LoadMainSettings(main, settings);
+  const std::string paths = PathOf(start_folder, kPathSettingsFile);
+  if (FileExists(paths)) LoadPathSettings(paths, settings);
+}
+
+void SaveSettings(const std::string& start_folder, const Settings& s) {
+  // Every text is converted before the file is touched.
+  const std::vector<std::string> lines = {
+      std::string(kDefDivideTarget),
+      OnOff(s.default_split_folder_on),
+      Cp932FromUtf8OrThrow(s.default_split_folder),
+      std::string(kDefRestoreTarget),
+      OnOff(s.default_restore_folder_on),
+      Cp932FromUtf8OrThrow(s.default_restore_folder),
+      std::string(kFNameCheck),
+      OnOff(s.check_same_name),
+      std::string(kMask),
+      OnOff(s.mask_password),
+      std::string(kCapaCheck),
+      OnOff(s.check_free_space),
+      std::string(kEndDialog),
+      OnOff(s.announce_end),
+      std::string(kLogFolder),
+      s.log_in_given_folder ? "1" : "0",
+      Cp932FromUtf8OrThrow(s.log_folder),
+      std::string(kCrc32Check),
+      std::to_string(s.crc32_list_mode),
+  };
+  WriteTextLines(PathOf(start_folder, kMainSettingsFile), lines);
+}
+
+void SavePathSettings(const std::string& start_folder, const Settings& s) {
+  std::vector<std::string> lines;
+  auto add_list = [&lines](std::string_view section, const ComboBoxState& box) {
+    lines.emplace_back(section);
+    for (const std::string& item : box.items) lines.push_back(Cp932FromUtf8OrThrow(item));
+  };
+  add_list(kDivideTarget, s.split_target);
+  add_list(kReDivTarget, s.resplit_target);
+  add_list(kRestoreTarget, s.restore_target);
+  add_list(kReNameTarget, s.rename_folder);
+  add_list(kDistributeTarget, s.distribute_folder);
+  lines.emplace_back(kLastMin);
+  lines.push_back(Cp932FromUtf8OrThrow(s.split_min_size.text));
+  lines.emplace_back(kLastMax);
+  lines.push_back(Cp932FromUtf8OrThrow(s.split_max_size.text));
+  WriteTextLines(PathOf(start_folder, kPathSettingsFile), lines);
+}
+
+std::string ReadListFileText(const std::string& start_folder, const std::string& file_name) {
+  const std::string path = PathOf(start_folder, file_name);
+  if (!FileExists(path)) return {};
+  std::string text;
+  bool first = true;
+  for (const std::string& line : ReadTextLines(path)) {
+    if (!first) text.push_back('\n');
+    first = false;
+    text += Utf8FromCp932OrThrow(line);
+  }
+  return text;
+}
+
+bool ListFileExists(const std::string& start_folder, const std::string& file_name) {
+  return FileExists(PathOf(start_folder, file_name));
+}
+
+void WriteListFile(const std::string& start_folder, const std::string& file_name,
+                   const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool open_line = false;  // a line has started and was not yet ended by a break
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(Cp932FromUtf8OrThrow(line));
+      line.clear();
+      open_line = false;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line.push_back(c);
+      open_line = true;
+    }
+  }
+  if (open_line) lines.push_back(Cp932FromUtf8OrThrow(line));
+  WriteTextLines(PathOf(start_folder, file_name), lines);
+}
+
+}  // namespace vornadel
