@@ -1,0 +1,276 @@
+// POSIX implementation of the RAII file and the small file-system helpers.
+#include "common/file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "common/fs_error.h"
+
+static_assert(sizeof(off_t) == 8, "large-file support (64-bit offsets) is required");
+
+namespace vornadel {
+
+namespace {
+
+File::WriteFault& WriteFaultHook() {
+  static File::WriteFault fault;
+  return fault;
+}
+
+int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// A folder must not be opened as a file: reading it would only fail later with a confusing
+// error.
+void RefuseFolder(int fd, const std::string& path) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    ThrowOpenError(path, EISDIR);
+  }
+}
+
+}  // namespace
+
+File::~File() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+File File::OpenRead(const std::string& path) {
+  const int fd = OpenRetrying(path, O_RDONLY);
+  if (fd < 0) ThrowOpenError(path, errno);
+  RefuseFolder(fd, path);
+  return File(fd, path);
+}
+
+File File::Create(const std::string& path) {
+  const int fd = OpenRetrying(path, O_RDWR | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) ThrowCreateError(path, errno);
+  return File(fd, path);
+}
+
+File File::OpenReadWrite(const std::string& path) {
+  const int fd = OpenRetrying(path, O_RDWR);
+  if (fd < 0) ThrowOpenError(path, errno);
+  RefuseFolder(fd, path);
+  return File(fd, path);
+}
+
+size_t File::Read(void* data, size_t n) {
+  auto* out = static_cast<char*>(data);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::read(fd_, out + done, n - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowReadError(errno);
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+void File::ReadExact(void* data, size_t n) {
+  if (Read(data, n) != n) ThrowShortRead();
+}
+
+size_t File::ReadAt(uint64_t offset, void* data, size_t n) {
+  auto* out = static_cast<char*>(data);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowReadError(errno);
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+void File::Write(const void* data, size_t n) {
+  const auto* in = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < n) {
+    if (const auto& fault = WriteFaultHook()) {
+      const int err = fault(path_, Position(), n - done);
+      if (err != 0) ThrowWriteError(err);
+    }
+    const ssize_t put = ::write(fd_, in + done, n - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      ThrowWriteError(errno);
+    }
+    if (put == 0) ThrowShortWrite();
+    done += static_cast<size_t>(put);
+  }
+}
+
+void File::WriteAt(uint64_t offset, const void* data, size_t n) {
+  const auto* in = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < n) {
+    if (const auto& fault = WriteFaultHook()) {
+      const int err = fault(path_, offset + done, n - done);
+      if (err != 0) ThrowWriteError(err);
+    }
+    const ssize_t put = ::pwrite(fd_, in + done, n - done, static_cast<off_t>(offset + done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      ThrowWriteError(errno);
+    }
+    if (put == 0) ThrowShortWrite();
+    done += static_cast<size_t>(put);
+  }
+}
+
+uint64_t File::Position() const {
+  const off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+  if (pos < 0) ThrowErrno(errno);
+  return static_cast<uint64_t>(pos);
+}
+
+void File::Seek(uint64_t offset) {
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) ThrowErrno(errno);
+}
+
+uint64_t File::Size() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) ThrowErrno(errno);
+  return static_cast<uint64_t>(st.st_size);
+}
+
+void File::Truncate(uint64_t size) {
+  int rc;
+  do {
+    rc = ::ftruncate(fd_, static_cast<off_t>(size));
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) ThrowWriteError(errno);
+}
+
+void File::Sync() {
+  int rc;
+  do {
+    rc = ::fdatasync(fd_);
+  } while (rc != 0 && errno == EINTR);
+  // EINVAL: the descriptor does not support syncing (a pipe or a special file).
+  if (rc != 0 && errno != EINVAL) ThrowWriteError(errno);
+}
+
+void File::Close() {
+  if (fd_ < 0) return;
+  const int fd = std::exchange(fd_, -1);
+  // On Linux the descriptor is released even when close() reports EINTR; never retry.
+  if (::close(fd) != 0 && errno != EINTR) ThrowWriteError(errno);
+}
+
+void File::SetWriteFaultForTesting(WriteFault fault) {
+  WriteFaultHook() = std::move(fault);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  File file = File::OpenRead(path);
+  std::string bytes;
+  bytes.resize(static_cast<size_t>(file.Size()));
+  size_t got = file.Read(bytes.data(), bytes.size());
+  bytes.resize(got);
+  // The file may have grown since it was measured.
+  char block[65536];
+  while (const size_t more = file.Read(block, sizeof block)) bytes.append(block, more);
+  file.Close();
+  return bytes;
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  File file = File::Create(path);
+  file.Write(bytes);
+  file.Close();
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool FolderExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void CreateFolders(const std::string& path) {
+  if (path.empty()) ThrowCreateError(path, ENOENT);
+  // Every prefix that ends before a separator, then the whole path.
+  for (size_t end = 1; end <= path.size(); ++end) {
+    if (end < path.size() && path[end] != '/') continue;
+    if (path[end - 1] == '/') continue;  // doubled or trailing separator
+    const std::string prefix = path.substr(0, end);
+    if (::mkdir(prefix.c_str(), 0777) == 0) continue;
+    const int err = errno;
+    if (FolderExists(prefix)) continue;
+    ThrowCreateError(prefix, err == EEXIST ? ENOTDIR : err);
+  }
+}
+
+bool DeleteFileQuietly(const std::string& path) {
+  return ::unlink(path.c_str()) == 0;
+}
+
+int64_t FileSizeOrMinusOne(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool MoveFileNoReplace(const std::string& from, const std::string& to) {
+#ifdef SYS_renameat2
+  if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1 /* NOREPLACE */) ==
+      0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+#endif
+  // The file system refuses the flag: a hard link fails when the target exists, so no file is
+  // ever replaced. Then the old name goes.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  if (::unlink(from.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(to.c_str());
+    errno = err;
+    return false;
+  }
+  return true;
+}
+
+int64_t FreeSpace(const std::string& folder) {
+  struct statvfs st;
+  if (folder.empty() || ::statvfs(folder.c_str(), &st) != 0) return -1;
+  return static_cast<int64_t>(static_cast<uint64_t>(st.f_bavail) * st.f_frsize);
+}
+
+}  // namespace vornadel

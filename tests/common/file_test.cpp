@@ -1,0 +1,189 @@
+#include "common/file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include "common/fs_error.h"
+#include "support/temp_dir.h"
+
+namespace vornadel {
+namespace {
+
+using vornadel::testing::TempDir;
+
+template <typename F>
+std::string FsErrorText(F&& f) {
+  try {
+    f();
+  } catch (const FsError& e) {
+    return e.what();
+  }
+  return "(nothing thrown)";
+}
+
+TEST(File, WritesReadsAndSeeks) {
+  TempDir dir;
+  const std::string path = dir.path("a.bin");
+  {
+    File f = File::Create(path);
+    f.Write("hello world");
+    f.WriteAt(0, "J", 1);
+    EXPECT_EQ(f.Position(), 11u);
+    EXPECT_EQ(f.Size(), 11u);
+    f.Close();
+    EXPECT_FALSE(f.is_open());
+  }
+  File f = File::OpenRead(path);
+  char buf[16] = {};
+  EXPECT_EQ(f.Read(buf, 5), 5u);
+  EXPECT_EQ(std::string(buf, 5), "Jello");
+  EXPECT_EQ(f.ReadAt(6, buf, 16), 5u);
+  EXPECT_EQ(std::string(buf, 5), "world");
+  EXPECT_EQ(f.Position(), 5u);  // ReadAt does not move the position
+  f.Seek(9);
+  EXPECT_EQ(f.Read(buf, 16), 2u);
+  EXPECT_EQ(f.Read(buf, 16), 0u);
+  f.Seek(8);
+  EXPECT_EQ(FsErrorText([&] { f.ReadExact(buf, 4); }), "ストリームからの読み込みエラー");
+}
+
+TEST(File, ReadWriteTruncatesAndWritesBeyondFourGiB) {
+  TempDir dir;
+  const std::string path = dir.path("big.bin");
+  WriteWholeFile(path, "0123456789");
+  File f = File::OpenReadWrite(path);
+  f.Truncate(4);
+  EXPECT_EQ(f.Size(), 4u);
+  // A sparse write past 4 GiB checks 64-bit offsets.
+  const uint64_t far = (uint64_t{1} << 32) + 5;
+  f.WriteAt(far, "xy", 2);
+  EXPECT_EQ(f.Size(), far + 2);
+  char buf[2];
+  EXPECT_EQ(f.ReadAt(far, buf, 2), 2u);
+  EXPECT_EQ(std::string(buf, 2), "xy");
+  f.Close();
+}
+
+TEST(File, OpenAndCreateErrors) {
+  TempDir dir;
+  const std::string missing = dir.path("missing.txt");
+  EXPECT_EQ(FsErrorText([&] { File::OpenRead(missing); }), "ファイル " + missing + " は開けません");
+  EXPECT_EQ(FsErrorText([&] { File::OpenReadWrite(missing); }),
+            "ファイル " + missing + " は開けません");
+  const std::string bad = dir.path("no/such/folder.txt");
+  EXPECT_EQ(FsErrorText([&] { File::Create(bad); }), "ファイル " + bad + " を作成できません");
+  // A folder is not a file.
+  EXPECT_EQ(FsErrorText([&] { File::OpenRead(dir.folder()); }),
+            "ファイル " + dir.folder() + " は開けません");
+  try {
+    File::OpenRead(missing);
+  } catch (const FsError& e) {
+    EXPECT_EQ(e.error_number(), ENOENT);
+  }
+}
+
+TEST(File, WriteFaultReportsDiskFull) {
+  TempDir dir;
+  const std::string path = dir.path("full.bin");
+  std::vector<uint64_t> offsets;
+  File::SetWriteFaultForTesting([&](const std::string& p, uint64_t offset, size_t) {
+    if (p != path) return 0;
+    offsets.push_back(offset);
+    return offset >= 4 ? ENOSPC : 0;
+  });
+  File f = File::Create(path);
+  f.Write("abcd");
+  const std::string text = FsErrorText([&] { f.Write("efgh"); });
+  File::SetWriteFaultForTesting(nullptr);
+  EXPECT_EQ(text, "ディスクがいっぱいです");
+  EXPECT_EQ(offsets, (std::vector<uint64_t>{0, 4}));
+  EXPECT_EQ(f.Size(), 4u);
+  f.Close();
+}
+
+TEST(File, DestructorClosesAndMoveTransfersOwnership) {
+  TempDir dir;
+  File a = File::Create(dir.path("m.bin"));
+  File b = std::move(a);
+  EXPECT_FALSE(a.is_open());
+  EXPECT_TRUE(b.is_open());
+  EXPECT_EQ(b.path(), dir.path("m.bin"));
+  b.Write("z");
+  File c;
+  c = std::move(b);
+  c.Close();
+  c.Close();  // closing twice is harmless
+  EXPECT_EQ(dir.Read("m.bin"), "z");
+}
+
+TEST(WholeFile, RoundTripsBytes) {
+  TempDir dir;
+  std::string bytes("\0\x1A\r\n\xFF", 5);
+  bytes += std::string(100000, 'q');
+  WriteWholeFile(dir.path("w.bin"), bytes);
+  EXPECT_EQ(ReadWholeFile(dir.path("w.bin")), bytes);
+  WriteWholeFile(dir.path("w.bin"), "");
+  EXPECT_EQ(ReadWholeFile(dir.path("w.bin")), "");
+  EXPECT_THROW(ReadWholeFile(dir.path("nope")), FsError);
+}
+
+TEST(FileSystem, ExistenceSizeAndDelete) {
+  TempDir dir;
+  dir.Write("f.txt", "12345");
+  EXPECT_TRUE(FileExists(dir.path("f.txt")));
+  EXPECT_FALSE(FolderExists(dir.path("f.txt")));
+  EXPECT_TRUE(FolderExists(dir.folder()));
+  EXPECT_FALSE(FileExists(dir.folder()));
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_FALSE(FolderExists(""));
+  EXPECT_EQ(FileSizeOrMinusOne(dir.path("f.txt")), 5);
+  EXPECT_EQ(FileSizeOrMinusOne(dir.path("none")), -1);
+  EXPECT_EQ(FileSizeOrMinusOne(dir.folder()), -1);
+  EXPECT_TRUE(DeleteFileQuietly(dir.path("f.txt")));
+  EXPECT_FALSE(FileExists(dir.path("f.txt")));
+  EXPECT_FALSE(DeleteFileQuietly(dir.path("f.txt")));
+}
+
+TEST(FileSystem, CreateFoldersMakesMissingParents) {
+  TempDir dir;
+  CreateFolders(dir.path("a/b/c/"));
+  EXPECT_TRUE(FolderExists(dir.path("a/b/c")));
+  CreateFolders(dir.path("a/b/c"));  // existing: nothing to do
+  CreateFolders(dir.path("a//d"));
+  EXPECT_TRUE(FolderExists(dir.path("a/d")));
+  dir.Write("file", "x");
+  EXPECT_THROW(CreateFolders(dir.path("file/sub")), FsError);
+  EXPECT_THROW(CreateFolders(dir.path("file")), FsError);
+}
+
+TEST(FileSystem, MoveFileNoReplaceNeverReplaces) {
+  TempDir dir;
+  dir.Write("from", "new");
+  dir.Write("to", "old");
+  errno = 0;
+  EXPECT_FALSE(MoveFileNoReplace(dir.path("from"), dir.path("to")));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(dir.Read("to"), "old");
+  EXPECT_EQ(dir.Read("from"), "new");
+
+  EXPECT_TRUE(MoveFileNoReplace(dir.path("from"), dir.path("moved")));
+  EXPECT_FALSE(dir.Exists("from"));
+  EXPECT_EQ(dir.Read("moved"), "new");
+
+  errno = 0;
+  EXPECT_FALSE(MoveFileNoReplace(dir.path("gone"), dir.path("other")));
+  EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(FileSystem, FreeSpace) {
+  TempDir dir;
+  EXPECT_GT(FreeSpace(dir.folder()), 0);
+  EXPECT_EQ(FreeSpace(dir.path("no/such/folder")), -1);
+  EXPECT_EQ(FreeSpace(""), -1);
+}
+
+}  // namespace
+}  // namespace vornadel
