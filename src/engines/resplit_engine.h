@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,16 @@ struct PlanRow {
   int32_t length = 0;        // field 5
 };
 
-// Splits a plan row into its fields. Throws ConversionError ("'%s' は整数ではありません") for
-// a number field that is not a decimal integer of its width; a row with fewer than five fields
-// is read with the missing fields empty (and so fails the same way).
+// A plan row whose offset or length is negative: no piece can be cut from it.
+class PlanRowError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Splits a plan row into its fields: fields 1 to 4 each end at the next ",", field 5 is the
+// rest. Throws ConversionError ("'%s' は整数ではありません") for a number field that is not a
+// decimal integer of its width (a row with fewer than five fields has empty fields and fails
+// the same way), PlanRowError for a negative offset or length.
 PlanRow ParsePlanRow(const std::string& row);
 
 // The name a plan row's piece gets on disk (UTF-8): the changed name unless it is "-", else the
@@ -41,7 +49,7 @@ struct ReSplitParams {
   std::vector<std::string> images;  // camouflage image paths (UTF-8), sorted
   std::string crc32_list_name;      // file name without folder (UTF-8)
   bool ask_before_overwrite = false;
-  int crc32_list_mode = 2;  // 0 create automatically, 1 ask, 2 never
+  int crc32_list_mode = 2;  // 0 create automatically, 1 ask, anything else never
 
   // Test seam: bytes per streamed block (0: the default of 4 MiB).
   size_t block_size = 0;
@@ -54,9 +62,10 @@ struct ReSplitResult {
 };
 
 // Runs the re-split. With the extension ".bmp" and an empty image list the pieces are made
-// without a prefix, as the split does without images. Throws ConversionError for a bad number
-// field, FsError for an unsafe name on disk or a failure of the file system (after finishing
-// the progress box and closing the source); a bad row is found before its file is created.
+// without a prefix, as the split does without images. An empty plan makes nothing and writes
+// no CRC32 list. Throws ConversionError or PlanRowError for a bad row, FsError for an unsafe
+// name on disk or a failure of the file system (after finishing the progress box and closing
+// the source); a bad row is found before its file is created.
 ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
                           MessageSink& messages);
 

@@ -48,7 +48,7 @@ SizePlan BuildSizePlan(int64_t source_size, int64_t bound_a, int64_t bound_b,
 
 // Thrown before anything is touched when an input cannot describe a split (a bound outside
 // 1 KB … 2,097,151 KB, a first suffix other than "000"/"aaa", a rename length other than 0 or
-// 4 … 8, a CRC32 list mode outside 0 … 2). what() is a UTF-8 text for a message box.
+// 4 … 8). what() is a UTF-8 text for a message box.
 class SplitInputError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
@@ -76,7 +76,7 @@ struct SplitParams {
   bool ask_before_overwrite = false;
   bool log_only = false;
   std::string log_folder;   // ends with the separator; the target folder or the settings folder
-  int crc32_list_mode = 2;  // 0 create automatically, 1 ask, 2 never
+  int crc32_list_mode = 2;  // 0 create automatically, 1 ask, anything else never
 
   // Test seam: the random source for the size plan and the random names. Empty: seeded from
   // the clock at the start of the call.

@@ -1,0 +1,76 @@
+#include "engines/piece_writer.h"
+
+#include <algorithm>
+
+#include "format/camouflage.h"
+#include "format/crc16.h"
+#include "format/scramble.h"
+
+namespace vornadel {
+
+BlockBuffer::BlockBuffer(size_t size)
+    : data_(new uint8_t[size == 0 ? kDefaultBlockSize : size]),
+      size_(size == 0 ? kDefaultBlockSize : size) {}
+
+uint64_t WritePiece(File& source, PieceJob& job, BlockBuffer& buffer, uint16_t* running_file_crc,
+                    const BlockTick& tick) {
+  File piece = File::Create(job.path);
+  uint8_t key = 0;
+  if (job.image != nullptr) key = WriteCamouflage(piece, *job.image);
+
+  // The header's length depends only on its texts, so a header with placeholder numbers
+  // reserves exactly the room of the final one.
+  Header& header = job.header;
+  header.payload_length = 0;
+  header.payload_crc = 0;
+  header.answer_check = 0;
+  const uint64_t header_offset = piece.Position();
+  piece.Write(SerializeHeader(header, job.flags, key));
+
+  const bool scramble = job.answer != nullptr;
+  // An empty answer leaves the bytes as they are, like the whole-range scramble.
+  const bool apply_key = scramble && !job.answer->empty();
+  AnswerScrambler scrambler(scramble ? *job.answer : std::string());
+  uint16_t answer_check = kCrc16Init;
+  uint16_t payload_crc = kCrc16Init;
+
+  uint64_t done = 0;
+  while (done < job.length) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), job.length - done));
+    const size_t got = source.ReadAt(job.source_offset + done, buffer.data(), want);
+    if (got == 0) break;
+    uint8_t* data = buffer.data();
+    if (running_file_crc != nullptr) *running_file_crc = Crc16(*running_file_crc, data, got);
+    if (scramble) answer_check = Crc16(answer_check, data, got);
+    if (apply_key) scrambler.Apply(data, got);
+    payload_crc = Crc16(payload_crc, data, got);
+    piece.Write(data, got);
+    done += got;
+    if (tick) tick(done);
+  }
+
+  header.payload_length = static_cast<int32_t>(done);
+  header.payload_crc = payload_crc;
+  header.answer_check = scramble ? answer_check : 0;
+  if (running_file_crc != nullptr) header.file_crc = *running_file_crc;
+  const std::string final_header = SerializeHeader(header, job.flags, key);
+  piece.WriteAt(header_offset, final_header.data(), final_header.size());
+  piece.Close();
+  return done;
+}
+
+uint64_t FeedSourceCrc(File& source, uint64_t offset, uint64_t length, BlockBuffer& buffer,
+                       uint16_t& crc, const BlockTick& tick) {
+  uint64_t done = 0;
+  while (done < length) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), length - done));
+    const size_t got = source.ReadAt(offset + done, buffer.data(), want);
+    if (got == 0) break;
+    crc = Crc16(crc, buffer.data(), got);
+    done += got;
+    if (tick) tick(done);
+  }
+  return done;
+}
+
+}  // namespace vornadel

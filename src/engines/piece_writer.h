@@ -1,0 +1,61 @@
+// Writing one piece file by streaming its payload from the source: camouflage prefix, header
+// with placeholder checksums, payload in blocks, then the final header at its offset. Shared
+// by the split and the re-split; the files are the same as those of a whole-piece write.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/file.h"
+#include "format/piece_header.h"
+
+namespace vornadel {
+
+// Bytes per streamed block.
+inline constexpr size_t kDefaultBlockSize = size_t{4} << 20;
+
+// One block buffer, reused for every piece of a call.
+class BlockBuffer {
+ public:
+  explicit BlockBuffer(size_t size);
+  uint8_t* data() { return data_.get(); }
+  size_t size() const { return size_; }
+
+ private:
+  std::unique_ptr<uint8_t[]> data_;
+  size_t size_;
+};
+
+// Called between blocks with the number of payload bytes read for this piece so far.
+using BlockTick = std::function<void(uint64_t piece_bytes)>;
+
+struct PieceJob {
+  std::string path;  // UTF-8 path of the piece file; created, replacing a file of that name
+  // The record to write: set fields, piece name, piece number and question set by the caller;
+  // payload length, payload CRC-16 and answer check are computed here.
+  Header header;
+  uint16_t flags = 0;                  // 1 first, 2 last, 3 both
+  const std::string* image = nullptr;  // camouflage image, or none
+  uint64_t source_offset = 0;          // first payload byte in the source
+  uint64_t length = 0;                 // payload bytes wanted; fewer at the end of the source
+  // The answer to scramble the payload with (piece 1 with a question): the answer check is
+  // taken over the plain bytes first. nullptr: answer check 0, no scramble.
+  const std::string* answer = nullptr;
+};
+
+// Writes the piece and returns the number of payload bytes read and stored. When
+// running_file_crc is given it is fed with the plain payload bytes and stored as the header's
+// whole-file CRC-16 (kept only when flags has the last-piece bit); otherwise the header's own
+// value is used. The piece file is closed on every way out.
+uint64_t WritePiece(File& source, PieceJob& job, BlockBuffer& buffer, uint16_t* running_file_crc,
+                    const BlockTick& tick);
+
+// Reads up to length bytes of the source from offset and feeds them into crc, block by block
+// (the log-only split). Returns the number of bytes read.
+uint64_t FeedSourceCrc(File& source, uint64_t offset, uint64_t length, BlockBuffer& buffer,
+                       uint16_t& crc, const BlockTick& tick);
+
+}  // namespace vornadel

@@ -1,0 +1,298 @@
+#include "engines/split_engine.h"
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "common/cp932.h"
+#include "common/file.h"
+#include "common/file_list.h"
+#include "common/fs_error.h"
+#include "common/group_digits.h"
+#include "common/path_text.h"
+#include "engines/piece_writer.h"
+#include "format/crc16.h"
+#include "format/crc32_list.h"
+#include "format/divide_log.h"
+#include "format/piece_header.h"
+#include "format/piece_name.h"
+
+namespace vornadel {
+
+namespace {
+
+constexpr const char kRenameCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr uint64_t kRenameCharacterCount = sizeof(kRenameCharacters) - 1;
+
+RandomBelow MakeEngineRandom(uint64_t seed) {
+  auto engine = std::make_shared<std::mt19937_64>(seed);
+  return [engine](uint64_t bound) -> uint64_t {
+    if (bound <= 1) return 0;
+    std::uniform_int_distribution<uint64_t> pick(0, bound - 1);
+    return pick(*engine);
+  };
+}
+
+// Everything from the last "." of a piece name on ("" without one). "." never occurs inside a
+// multi-byte character of UTF-8 or code page 932, so the same rule holds for both.
+std::string ExtensionPart(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+// The names a renamed piece gets: UTF-8 for the disk, code page 932 for the log.
+struct NewName {
+  std::string utf8;
+  std::string cp932;
+};
+
+class Renamer {
+ public:
+  Renamer(const SplitParams& params, const RandomBelow& random)
+      : params_(params),
+        random_(random),
+        prefix_cp932_(Cp932FromUtf8OrThrow(params.rename_prefix)),
+        suffix_cp932_(Cp932FromUtf8OrThrow(params.rename_suffix)) {}
+
+  NewName Draw(const std::string& extension_utf8, const std::string& extension_cp932) const {
+    std::string characters;
+    for (int i = 0; i < params_.rename_length; ++i) {
+      characters += kRenameCharacters[random_(kRenameCharacterCount)];
+    }
+    return {params_.rename_prefix + characters + params_.rename_suffix + extension_utf8,
+            prefix_cp932_ + characters + suffix_cp932_ + extension_cp932};
+  }
+
+  // Draws names until one is free and (outside log-only mode) the piece was renamed to it.
+  // Gives up after kMaxRenameTries draws with the error of the last failure.
+  NewName Rename(const std::string& folder, const std::string& piece_utf8,
+                 const std::string& piece_cp932, const SortedNameList& names) const {
+    const std::string extension_utf8 = ExtensionPart(piece_utf8);
+    const std::string extension_cp932 = ExtensionPart(piece_cp932);
+    int last_error = EEXIST;
+    for (int attempt = 0; attempt < kMaxRenameTries; ++attempt) {
+      NewName name = Draw(extension_utf8, extension_cp932);
+      if (FileExists(folder + name.utf8) || FolderExists(folder + name.utf8)) continue;
+      if (params_.log_only) {
+        if (names.Contains(name.utf8)) continue;
+        return name;
+      }
+      if (MoveFileNoReplace(folder + piece_utf8, folder + name.utf8)) return name;
+      last_error = errno;
+    }
+    ThrowErrno(last_error);
+  }
+
+ private:
+  const SplitParams& params_;
+  const RandomBelow& random_;
+  std::string prefix_cp932_;
+  std::string suffix_cp932_;
+};
+
+void ValidateSplitInputs(const SplitParams& params) {
+  ValidateSplitBounds(params.size_bound_a, params.size_bound_b);
+  if (params.first_suffix != "000" && params.first_suffix != "aaa") {
+    throw SplitInputError("最初の番号は 000 か aaa です: " + params.first_suffix);
+  }
+  if (params.rename_length != 0 && (params.rename_length < 4 || params.rename_length > 8)) {
+    throw SplitInputError("リネームの文字数は 4 から 8 です: " +
+                          std::to_string(params.rename_length));
+  }
+}
+
+}  // namespace
+
+RandomBelow MakeClockRandom() {
+  const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+  return MakeEngineRandom(static_cast<uint64_t>(now));
+}
+
+RandomBelow MakeSeededRandom(uint64_t seed) {
+  return MakeEngineRandom(seed);
+}
+
+void ValidateSplitBounds(int64_t bound_a, int64_t bound_b) {
+  for (int64_t bound : {bound_a, bound_b}) {
+    if (bound < kMinSplitBound || bound > kMaxSplitBound) {
+      throw SplitInputError("分割サイズは 1 KB から 2,097,151 KB までです: " + GroupDigits(bound) +
+                            " Bytes");
+    }
+  }
+}
+
+SizePlan BuildSizePlan(int64_t source_size, int64_t bound_a, int64_t bound_b,
+                       const RandomBelow& random, int64_t keep) {
+  ValidateSplitBounds(bound_a, bound_b);
+  const int64_t lo = std::min(bound_a, bound_b);
+  const int64_t span = bound_a > bound_b ? bound_a - bound_b : bound_b - bound_a;
+  SizePlan plan;
+  int64_t offset = 0;
+  while (offset < source_size) {
+    int64_t size = lo;
+    if (span > 0) size += static_cast<int64_t>(random(static_cast<uint64_t>(span)));
+    if (size > source_size - offset) size = source_size - offset;
+    if (plan.count < keep) plan.sizes.push_back(static_cast<uint32_t>(size));
+    ++plan.count;
+    offset += size;
+  }
+  return plan;
+}
+
+SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, MessageSink& messages) {
+  ValidateSplitInputs(params);
+
+  // Every text that goes into a header or the log, in code page 932, before anything is
+  // written.
+  const std::string source_name = NameOf(params.source_path);
+  const std::string source_name_cp932 = Cp932FromUtf8OrThrow(source_name);
+  const std::string base_cp932 = Cp932FromUtf8OrThrow(params.base);
+  const std::string extension_cp932 = Cp932FromUtf8OrThrow(params.extension);
+
+  // 1. The random source, seeded at every call, and the target folder.
+  const RandomBelow random = params.random ? params.random : MakeClockRandom();
+  const Renamer renamer(params, random);
+  const std::string target = WithTrailingSeparator(params.target_folder);
+  const std::string log_folder =
+      params.log_folder.empty() ? target : WithTrailingSeparator(params.log_folder);
+  if (!FolderExists(target)) CreateFolders(target);
+
+  SplitResult result;
+  result.result = 1;
+  SortedNameList names;
+  {
+    // 2. Progress box and source. Destruction order gives the clean-up order of every way out:
+    // the log is closed, the progress box finished, then the source closed.
+    progress.SetTitle(params.log_only ? "ログの作成中" : "分割中   " + source_name);
+    File source = File::OpenRead(params.source_path);
+    const int64_t source_size = static_cast<int64_t>(source.Size());
+    progress.SetMaximum(source_size / 1024);
+    ProgressScope progress_scope(progress);
+
+    // 3. The divide log.
+    if (log_folder != target && !FolderExists(log_folder)) CreateFolders(log_folder);
+    DivideLogWriter log(log_folder + params.base + ".log", source_name_cp932, source_size,
+                        params.question, params.answer);
+
+    // 4. The size plan.
+    const SizePlan plan = BuildSizePlan(source_size, params.size_bound_a, params.size_bound_b,
+                                        random, kMaxLetterPieces);
+    result.piece_count = plan.count;
+
+    Header header;
+    header.piece_count = static_cast<int32_t>(plan.count);
+    header.source_name = source_name_cp932;
+    header.source_size = source_size;
+
+    BlockBuffer buffer(params.block_size);
+    std::string suffix = params.first_suffix;
+    int32_t number = 1;
+    size_t image_index = 0;
+    uint16_t file_crc = kCrc16Init;
+    int64_t offset = 0;
+    bool ask_overwrite = params.ask_before_overwrite;
+    bool stopped = false;
+
+    // 5. The pieces.
+    for (int64_t i = 0; i < plan.count; ++i) {
+      if (i > 0) {
+        if (suffix == "z99" || suffix == "zzz") {
+          ShowError(messages, "これ以上分割できません");
+          stopped = true;
+          break;
+        }
+        suffix = NextPieceName(suffix, true);
+        ++number;
+      }
+      const std::string piece_name = ComposePieceName(params.base, suffix, params.extension);
+      const std::string piece_name_cp932 = params.extension.empty()
+                                               ? base_cp932 + "." + suffix
+                                               : base_cp932 + suffix + extension_cp932;
+      const uint64_t planned = plan.sizes[static_cast<size_t>(i)];
+      const BlockTick tick = [&progress, offset](uint64_t piece_bytes) {
+        progress.Tick((offset + static_cast<int64_t>(piece_bytes)) / 1024);
+      };
+
+      uint64_t n = 0;
+      if (params.log_only) {
+        n = FeedSourceCrc(source, static_cast<uint64_t>(offset), planned, buffer, file_crc, tick);
+      } else {
+        const std::string piece_path = target + piece_name;
+        if (ask_overwrite && (FileExists(piece_path) || FolderExists(piece_path))) {
+          if (!AskQuestion(messages, "同名ファイルがあります。以降すべて上書きしますか？")) {
+            stopped = true;
+            break;
+          }
+          ask_overwrite = false;
+        }
+        PieceJob job;
+        job.path = piece_path;
+        job.header = header;
+        job.header.piece_name = piece_name_cp932;
+        job.header.piece_number = number;
+        job.header.question = number == 1 ? params.question : std::string();
+        job.flags = static_cast<uint16_t>((i == 0 ? kFlagFirst : 0) |
+                                          (i == plan.count - 1 ? kFlagLast : 0));
+        if (!params.camouflage_images.empty()) {
+          job.image = &params.camouflage_images[image_index];
+          image_index = (image_index + 1) % params.camouflage_images.size();
+        }
+        job.source_offset = static_cast<uint64_t>(offset);
+        job.length = planned;
+        if (number == 1 && !params.question.empty()) job.answer = &params.answer;
+        n = WritePiece(source, job, buffer, &file_crc, tick);
+      }
+
+      // 5.8 Renaming.
+      std::string display = piece_name;
+      std::string display_cp932 = piece_name_cp932;
+      if (params.rename_length != 0) {
+        const NewName new_name = renamer.Rename(target, piece_name, piece_name_cp932, names);
+        names.Add(new_name.utf8);
+        display += " > " + new_name.utf8;
+        display_cp932 += " > " + new_name.cp932;
+      } else {
+        names.Add(piece_name);
+      }
+
+      // 5.9 Progress; a cancel leaves the piece just written without its row.
+      const int64_t read_so_far = offset + static_cast<int64_t>(n);
+      if (!progress.Progress(
+              read_so_far / 1024, "FileName : " + display,
+              "Process  : " + GroupDigits(read_so_far) + " / " + GroupDigits(source_size))) {
+        stopped = true;
+        break;
+      }
+      // 5.10 The row.
+      log.AddRow(display_cp932, number, offset, static_cast<int64_t>(n));
+      offset = read_so_far;
+      ++result.pieces_written;
+    }
+
+    // 6. The end of a complete log.
+    if (!stopped) {
+      log.Finish(file_crc);
+      result.result = 0;
+    }
+    log.Close();
+    // 7. Progress box finished and source closed by the end of this scope.
+  }
+
+  result.names = names.items();
+  // 8. The CRC32 list, after a complete split with pieces only.
+  if (result.result == 0 && !params.log_only && !names.empty()) {
+    const std::string list_name = params.base + ".crc";
+    if (params.crc32_list_mode == 0) {
+      WriteCrc32List(target, list_name, names.items(), progress);
+    } else if (params.crc32_list_mode == 1) {
+      if (AskConfirmation(messages, "CRC32のリストを作成しますか？")) {
+        WriteCrc32List(target, list_name, names.items(), progress);
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace vornadel
