@@ -1,0 +1,95 @@
+#include "common/text_lines.h"
+
+#include <utility>
+
+namespace vornadel {
+
+namespace {
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kEndOfFile = '\x1A';
+constexpr size_t kWriteBufferSize = 64 * 1024;
+}  // namespace
+
+LineReader::LineReader(std::string bytes) : bytes_(std::move(bytes)) {
+  // Everything from the first end-of-file byte on is not part of the text.
+  const size_t eof = bytes_.find(kEndOfFile);
+  if (eof != std::string::npos) bytes_.resize(eof);
+}
+
+bool LineReader::Next(std::string& line) {
+  if (done_ || pos_ >= bytes_.size()) {
+    done_ = true;
+    return false;
+  }
+  const size_t cr = bytes_.find(kCr, pos_);
+  if (cr == std::string::npos) {
+    line.assign(bytes_, pos_, std::string::npos);
+    pos_ = bytes_.size();
+    return true;
+  }
+  line.assign(bytes_, pos_, cr - pos_);
+  pos_ = cr + 1;
+  if (pos_ < bytes_.size() && bytes_[pos_] == kLf) ++pos_;
+  return true;
+}
+
+std::vector<std::string> SplitLines(std::string bytes) {
+  LineReader reader(std::move(bytes));
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.Next(line)) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> ReadTextLines(const std::string& path) {
+  return SplitLines(ReadWholeFile(path));
+}
+
+LineWriter::LineWriter(const std::string& path) : file_(File::Create(path)) {}
+
+LineWriter::~LineWriter() {
+  if (!file_.is_open()) return;
+  try {
+    Flush();
+  } catch (...) {
+    // Destroyed on the way out of a failure; the file is closed below either way.
+  }
+}
+
+void LineWriter::WriteLine(std::string_view line) {
+  buffer_.append(line);
+  buffer_.append("\r\n");
+  if (buffer_.size() >= kWriteBufferSize) Flush();
+}
+
+void LineWriter::Flush() {
+  if (buffer_.empty()) return;
+  std::string pending;
+  pending.swap(buffer_);
+  file_.Write(pending);
+}
+
+void LineWriter::Close() {
+  if (!file_.is_open()) return;
+  Flush();
+  file_.Close();
+}
+
+std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const auto& line : lines) size += line.size() + 2;
+  std::string text;
+  text.reserve(size);
+  for (const auto& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
+  WriteWholeFile(path, JoinLinesCrLf(lines));
+}
+
+}  // namespace vornadel
