@@ -32,6 +32,7 @@ struct RestoreParams {
 enum class RestoreEnd {
   Done,              // whole file written, CRC-16 matched
   BadOutputName,     // the header's source name cannot be a file name here (nothing created)
+  OutputIsPiece,     // the output would replace a piece of the set (nothing created)
   OverwriteRefused,  // the overwrite question was not answered Yes (nothing written)
   PieceMissing,      // "<piece> が見つかりません"
   NewerFormat,       // "最新版をお使いください"

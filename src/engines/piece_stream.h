@@ -1,0 +1,36 @@
+// Streaming reads of a piece's payload, shared by the restore and the set check.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/file.h"
+#include "common/fs_error.h"
+#include "format/piece_header.h"
+
+namespace vornadel {
+
+// The payload length as a count of bytes: the 32 stored bits read without sign, so that a
+// damaged header can never make a negative length.
+inline uint64_t PayloadLength(const Header& header) {
+  return static_cast<uint32_t>(header.payload_length);
+}
+
+// Hands the bytes file[begin .. end-1] to fn(data, n) in blocks of buffer.size() bytes.
+// A file that became shorter meanwhile ends with a read error.
+template <class Fn>
+void StreamFileRange(File& file, uint64_t begin, uint64_t end, std::vector<uint8_t>& buffer,
+                     Fn&& fn) {
+  uint64_t pos = begin;
+  while (pos < end) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), end - pos));
+    size_t got = file.ReadAt(pos, buffer.data(), n);
+    if (got != n) ThrowShortRead();
+    fn(buffer.data(), n);
+    pos += n;
+  }
+}
+
+}  // namespace vornadel
