@@ -78,15 +78,6 @@ int32_t ParseSizeLine(const std::string& line) {
   return *value;
 }
 
-std::vector<std::string> ReadSizeList(const std::string& path) {
-  std::vector<std::string> items;
-  for (const std::string& line : ReadTextLines(path)) {
-    if (IsSkippedListLine(line)) continue;
-    items.push_back(GroupDigits(ParseSizeLine(line)));
-  }
-  return items;
-}
-
 void LoadExtensions(const std::string& path, Settings& s) {
   std::vector<std::string> lines = ReadTextLines(path);
   s.camouflage_extension.Clear();
