@@ -17,7 +17,9 @@ uint8_t WriteCamouflage(File& file, const std::string& image_path);
 
 // Wrapping code 0x100: removes the block length bytes of buffer[offset .. length-1] in place and
 // returns the new payload length. Never reads or writes outside buffer[offset .. length-1] and
-// never returns a negative length.
+// never returns a negative length: the result is the number of payload bytes of the complete
+// blocks (a block running past the end ends the walk), which is n - o - blocks - 2 for a
+// well-formed chain. Any other wrapping code changes nothing and returns length - offset.
 int64_t UnwrapPayload(uint8_t* buffer, size_t length, size_t payload_offset, uint16_t wrapping);
 
 // Streaming form of UnwrapPayload for a payload that runs from the payload offset to the end of
@@ -34,14 +36,12 @@ class PayloadUnwrapper {
   int64_t Finish(std::string& out);
 
  private:
-  struct State;
   uint64_t total_;
-  uint64_t pos_ = 0;          // position relative to the payload offset
-  uint64_t next_length_at_ = 0;
-  uint64_t block_end_ = 0;
+  uint64_t pos_ = 0;        // position relative to the payload offset
+  uint64_t block_end_ = 0;  // one past the last byte of the current block
   uint64_t blocks_ = 0;
   uint64_t emitted_ = 0;
-  std::string pending_;
+  bool ended_ = false;  // the walk has stopped: the rest is not payload
 };
 
 }  // namespace vornadel

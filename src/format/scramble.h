@@ -13,7 +13,8 @@ namespace vornadel {
 uint16_t ScrambleWithAnswer(uint8_t* buffer, size_t count, size_t first, size_t last,
                             const std::string& answer);
 
-// Streaming form: the key stream continues across calls as if the blocks were one range.
+// Streaming form: the key stream continues across calls as if the blocks were one range. With an
+// empty answer nothing changes and crc() stays 0xFFFF, as in ScrambleWithAnswer.
 class AnswerScrambler {
  public:
   explicit AnswerScrambler(const std::string& answer);

@@ -1,0 +1,287 @@
+#include "format/piece_header.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "format/bit_permutation.h"
+
+namespace vornadel {
+namespace {
+
+constexpr char kSignature[8] = {'V', 'o', 'r', 'n', 'a', 'd', 'e', 'l'};
+constexpr size_t kSignatureSize = sizeof(kSignature);
+constexpr size_t kFixedSize = 43;
+// The longest header there can be: three texts of 65535 bytes.
+constexpr size_t kMaxHeaderSize = kFixedSize + 3 * size_t{0xFFFF};
+
+// Key of a header starting at index i (a prefix of exactly i bytes), for each possible byte
+// i / 2 of the file; valid for i > 1024 only.
+const std::array<uint8_t, 256>& KeyTable() {
+  static const std::array<uint8_t, 256> table = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned b = 0; b < 256; ++b) t[b] = KeyForPrefixByte(static_cast<uint8_t>(b), 1025);
+    return t;
+  }();
+  return table;
+}
+
+constexpr uint64_t kClearLimit = 1024;
+
+bool SignatureAt(const uint8_t* p, uint8_t key) {
+  for (size_t j = 0; j < kSignatureSize; ++j) {
+    if ((p[j] ^ key) != static_cast<uint8_t>(kSignature[j])) return false;
+  }
+  return true;
+}
+
+void PutU16(std::string& out, uint16_t v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>(v >> 8));
+}
+
+void PutU32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void PutU64(std::string& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void PutText(std::string& out, const std::string& text, uint8_t key) {
+  for (char c : text) out.push_back(static_cast<char>(static_cast<uint8_t>(c) ^ key));
+}
+
+uint16_t TextLength(const std::string& text, const char* what) {
+  if (text.size() > 0xFFFF) {
+    throw std::length_error(std::string("header text too long for its 16-bit length: ") + what);
+  }
+  return static_cast<uint16_t>(text.size());
+}
+
+// Bounds-checked reader over the bytes that follow a signature.
+class Cursor {
+ public:
+  Cursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool U8(uint8_t& v) {
+    if (size_ - pos_ < 1) return false;
+    v = data_[pos_++];
+    return true;
+  }
+  bool U16(uint16_t& v) {
+    if (size_ - pos_ < 2) return false;
+    v = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+    pos_ += 2;
+    return true;
+  }
+  bool U32(uint32_t& v) {
+    if (size_ - pos_ < 4) return false;
+    v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | data_[pos_ + i];
+    pos_ += 4;
+    return true;
+  }
+  bool U64(uint64_t& v) {
+    if (size_ - pos_ < 8) return false;
+    v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | data_[pos_ + i];
+    pos_ += 8;
+    return true;
+  }
+  bool Text(size_t n, uint8_t key, std::string& out) {
+    if (size_ - pos_ < n) return false;
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(data_[pos_ + i] ^ key);
+    pos_ += n;
+    return true;
+  }
+  void Skip(size_t n) { pos_ += std::min(n, size_ - pos_); }
+  size_t position() const { return pos_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+constexpr HeaderRead NotFound() {
+  return {0, kHeaderNotFound};
+}
+
+// Reads the header whose signature (already matched with key) starts at data[0]; data holds
+// the size bytes from there to the end of the buffer. The payload offset is relative to data.
+HeaderRead ParseHeaderAt(const uint8_t* data, size_t size, uint8_t key, Header& header,
+                         const Header& reference) {
+  Cursor in(data, size);
+  in.Skip(kSignatureSize);
+  uint8_t status = kHeaderOk;
+
+  if (!in.U8(header.version)) return NotFound();
+  if (header.version > 0) return {0, kHeaderNewerVersion};
+  if (!in.U16(header.flags) || !in.U16(header.format_word)) return NotFound();
+  // A newer layout follows the format word: the caller decides what to do with the piece.
+  if ((header.format_word >> 8) != 0) return {0, kHeaderOk};
+
+  uint16_t count = 0;
+  uint16_t number = 0;
+  if (!in.U16(count) || !in.U16(number)) return NotFound();
+  header.piece_count = count;
+  if (header.piece_count != reference.piece_count) status |= kHeaderSetDiffers;
+  header.piece_number = number;
+  if (header.piece_number != reference.piece_number) status |= kHeaderNumberDiffers;
+
+  uint32_t payload_length = 0;
+  if (!in.U16(header.piece_name_length) ||
+      !in.Text(header.piece_name_length, key, header.piece_name) || !in.U32(payload_length) ||
+      !in.U16(header.payload_crc)) {
+    return NotFound();
+  }
+  header.payload_length = static_cast<int32_t>(payload_length);
+
+  if (!in.U16(header.source_name_length) ||
+      !in.Text(header.source_name_length, key, header.source_name)) {
+    return NotFound();
+  }
+  if (header.source_name != reference.source_name) status |= kHeaderSetDiffers;
+
+  uint64_t source_size = 0;
+  if (!in.U64(source_size)) return NotFound();
+  header.source_size = static_cast<int64_t>(source_size);
+  if (header.source_size != reference.source_size) status |= kHeaderSetDiffers;
+
+  if (!in.U16(header.file_crc) || !in.U16(header.question_length) ||
+      !in.Text(header.question_length, key, header.question) || !in.U16(header.answer_check) ||
+      !in.U16(header.reserved)) {
+    return NotFound();
+  }
+  if (header.reserved != 0) return NotFound();
+  return {in.position(), status};
+}
+
+// Fills buffer with up to n bytes at offset; fewer only at the end of the file.
+size_t ReadFully(File& file, uint64_t offset, uint8_t* buffer, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    const size_t r = file.ReadAt(offset + got, buffer + got, n - got);
+    if (r == 0) break;
+    got += r;
+  }
+  return got;
+}
+
+}  // namespace
+
+size_t HeaderSize(const Header& header) {
+  return kFixedSize + header.piece_name.size() + header.source_name.size() + header.question.size();
+}
+
+std::string SerializeHeader(Header& header, uint16_t flags, uint8_t key) {
+  const uint16_t p = TextLength(header.piece_name, "piece name");
+  const uint16_t s = TextLength(header.source_name, "source name");
+  const uint16_t q = TextLength(header.question, "question");
+  header.piece_name_length = p;
+  header.source_name_length = s;
+  header.question_length = q;
+
+  std::string out;
+  out.reserve(HeaderSize(header));
+  for (char c : kSignature) out.push_back(static_cast<char>(static_cast<uint8_t>(c) ^ key));
+  out.push_back(static_cast<char>(header.version));
+  PutU16(out, static_cast<uint16_t>(header.flags | flags));
+  PutU16(out, header.format_word);
+  PutU16(out, static_cast<uint16_t>(header.piece_count & 0xFFFF));
+  PutU16(out, static_cast<uint16_t>(header.piece_number & 0xFFFF));
+  PutU16(out, p);
+  PutText(out, header.piece_name, key);
+  PutU32(out, static_cast<uint32_t>(header.payload_length));
+  PutU16(out, header.payload_crc);
+  PutU16(out, s);
+  PutText(out, header.source_name, key);
+  PutU64(out, static_cast<uint64_t>(header.source_size));
+  PutU16(out, (flags & kFlagLast) ? header.file_crc : uint16_t{0});
+  PutU16(out, q);
+  PutText(out, header.question, key);
+  PutU16(out, header.answer_check);
+  PutU16(out, 0);
+  return out;
+}
+
+void WriteHeader(File& file, Header& header, uint16_t flags, uint8_t key) {
+  file.Write(SerializeHeader(header, flags, key));
+}
+
+HeaderRead ReadHeader(const uint8_t* buffer, size_t length, Header& header,
+                      const Header& reference) {
+  if (length < kSignatureSize) return NotFound();
+  const size_t last_start = length - kSignatureSize;
+  // Headers behind short prefixes are stored in the clear.
+  const size_t clear_end = static_cast<size_t>(std::min<uint64_t>(last_start, kClearLimit));
+  for (size_t i = 0; i <= clear_end; ++i) {
+    if (buffer[i] == static_cast<uint8_t>(kSignature[0]) && SignatureAt(buffer + i, 0)) {
+      HeaderRead r = ParseHeaderAt(buffer + i, length - i, 0, header, reference);
+      if (r.payload_offset != 0) r.payload_offset += i;
+      return r;
+    }
+  }
+  const auto& keys = KeyTable();
+  for (size_t i = kClearLimit + 1; i <= last_start; ++i) {
+    const uint8_t key = keys[buffer[i / 2]];
+    if ((buffer[i] ^ key) == static_cast<uint8_t>(kSignature[0]) && SignatureAt(buffer + i, key)) {
+      HeaderRead r = ParseHeaderAt(buffer + i, length - i, key, header, reference);
+      if (r.payload_offset != 0) r.payload_offset += i;
+      return r;
+    }
+  }
+  return NotFound();
+}
+
+HeaderRead FindHeader(File& file, Header& header, const Header& reference) {
+  const uint64_t length = file.Size();
+  if (length < kSignatureSize) return NotFound();
+  const uint64_t last_start = length - kSignatureSize;
+
+  constexpr size_t kBlock = size_t{1} << 20;
+  std::vector<uint8_t> block(kBlock + kSignatureSize - 1);
+  std::vector<uint8_t> halves(kBlock / 2 + 1);
+  const auto& keys = KeyTable();
+
+  for (uint64_t start = 0; start <= last_start; start += kBlock) {
+    // Candidate starts [start, end]; the block holds their eight bytes.
+    const uint64_t end = std::min<uint64_t>(last_start, start + kBlock - 1);
+    const size_t have =
+        ReadFully(file, start, block.data(), static_cast<size_t>(end - start) + kSignatureSize);
+    if (have < kSignatureSize) break;
+    const uint64_t end_read = std::min<uint64_t>(end, start + have - kSignatureSize);
+    // Bytes i / 2 for the candidates beyond the clear limit (they may lie in earlier blocks).
+    const uint64_t half_first = start / 2;
+    size_t half_count = 0;
+    if (end_read > kClearLimit) {
+      half_count = ReadFully(file, half_first, halves.data(),
+                             static_cast<size_t>(end_read / 2 - half_first + 1));
+    }
+    for (uint64_t i = start; i <= end_read; ++i) {
+      uint8_t key = 0;
+      if (i > kClearLimit) {
+        const uint64_t h = i / 2 - half_first;
+        if (h >= half_count) break;  // the file shrank while it was read
+        key = keys[halves[h]];
+      }
+      const uint8_t* p = block.data() + (i - start);
+      if ((p[0] ^ key) != static_cast<uint8_t>(kSignature[0]) || !SignatureAt(p, key)) continue;
+
+      // The header can be up to kMaxHeaderSize bytes long; read it from the file.
+      const size_t want = static_cast<size_t>(std::min<uint64_t>(kMaxHeaderSize, length - i));
+      std::vector<uint8_t> head(want);
+      const size_t got = ReadFully(file, i, head.data(), want);
+      HeaderRead r = ParseHeaderAt(head.data(), got, key, header, reference);
+      if (r.payload_offset != 0) r.payload_offset += i;
+      return r;
+    }
+  }
+  return NotFound();
+}
+
+}  // namespace vornadel
