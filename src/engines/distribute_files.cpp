@@ -1,0 +1,161 @@
+#include "engines/distribute_files.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <memory>
+#include <random>
+
+#include "common/cp932.h"
+#include "common/file.h"
+#include "common/file_list.h"
+#include "common/fs_error.h"
+#include "common/group_digits.h"
+#include "common/path_text.h"
+#include "engines/index_page.h"
+#include "format/piece_name.h"
+
+namespace vornadel {
+namespace {
+
+constexpr const char* kFirstFolder = "000";
+constexpr const char* kLastFolder = "z99";
+
+// Inserts name after every name that does not sort after it, so that names equal without
+// regard to case are all kept.
+void AddSorted(std::vector<std::string>& names, std::string name) {
+  const auto at = std::upper_bound(
+      names.begin(), names.end(), name,
+      [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+  names.insert(at, std::move(name));
+}
+
+int64_t SizeOfFile(const std::string& path) {
+  File file = File::OpenRead(path);
+  const uint64_t size = file.Size();
+  file.Close();
+  return size > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+             ? std::numeric_limits<int64_t>::max()
+             : static_cast<int64_t>(size);
+}
+
+// The limit in bytes; a megabyte count too large for 64 bits is no limit at all.
+int64_t LimitBytes(int64_t megabytes) {
+  if (megabytes > std::numeric_limits<int64_t>::max() / kBytesPerMegabyte) {
+    return std::numeric_limits<int64_t>::max();
+  }
+  if (megabytes < std::numeric_limits<int64_t>::min() / kBytesPerMegabyte) {
+    return std::numeric_limits<int64_t>::min();
+  }
+  return megabytes * kBytesPerMegabyte;
+}
+
+}  // namespace
+
+RandomIndex ClockSeededRandomIndex() {
+  auto engine = std::make_shared<std::mt19937_64>(
+      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  return [engine](size_t count) {
+    std::uniform_int_distribution<size_t> pick(0, count - 1);
+    return pick(*engine);
+  };
+}
+
+DistributeResult DistributeFiles(const DistributeParams& params, ProgressSink& progress,
+                                 MessageSink& messages, const RandomIndex& random_index) {
+  const RandomIndex draw =
+      params.random ? (random_index ? random_index : ClockSeededRandomIndex()) : RandomIndex{};
+  const std::string& folder = params.folder;
+  const int64_t limit = LimitBytes(params.megabytes);
+
+  SortedNameList listed;
+  CollectFiles(listed, folder, "*", ".*", -1);
+  std::vector<std::string> pending = listed.items();
+  // The index pages are code page 932: refuse names it cannot hold before anything moves.
+  Cp932FromUtf8OrThrow(params.url_path);
+  for (const std::string& path : pending) Cp932FromUtf8OrThrow(NameOf(path));
+
+  DistributeResult result;
+  progress.SetTitle(kDistributeTitle);
+  progress.SetMaximum(static_cast<int64_t>(pending.size()));
+  ProgressScope scope(progress);
+
+  std::string suffix = kFirstFolder;
+  auto subfolder = [&folder, &suffix] { return folder + suffix + kSeparator; };
+  int64_t used = 0;
+  std::vector<std::string> page;
+  CreateFolders(folder + suffix);
+  result.folders = 1;
+
+  while (!pending.empty()) {
+    const size_t index = draw ? draw(pending.size()) : 0;
+    const std::string path = pending[index];
+    const int64_t size = SizeOfFile(path);
+    // Compared without forming size + used, which could pass the 64-bit range.
+    if (used < limit && size < limit - used) {
+      used += size;
+    } else {
+      WriteIndexPage(subfolder(), params.url_path, params.layout, page);
+      page.clear();
+      if (suffix == kLastFolder) {
+        result.stopped_past_last_folder = true;
+        ShowError(messages, kDistributeOutOfFoldersText);
+        return result;
+      }
+      suffix = NextPieceName(suffix, /*lower_case=*/true);
+      CreateFolders(folder + suffix);
+      ++result.folders;
+      used = size;
+    }
+    const std::string name = NameOf(path);
+    if (!MoveFileNoReplace(path, subfolder() + name)) ++result.moves_failed;
+    pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(index));
+    AddSorted(page, name);
+    ++result.files_handled;
+    if (!progress.Progress(result.files_handled, name, suffix)) {
+      result.cancelled = true;
+      break;
+    }
+  }
+  WriteIndexPage(subfolder(), params.url_path, params.layout, page);
+  return result;
+}
+
+int64_t ParseDistributeMegabytes(const std::string& text) {
+  const int64_t value = ParseGroupedInteger(text);
+  if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
+    ThrowNotInteger(text);
+  }
+  return value;
+}
+
+std::optional<DistributeResult> RunDistribution(DistributeRequest& request, ProgressSink& progress,
+                                                MessageSink& messages,
+                                                const RandomIndex& random_index) {
+  if (request.size_text.empty() || request.folder_text.empty()) {
+    ShowError(messages, kDistributeMissingInputText);
+    return std::nullopt;
+  }
+  if (!FolderExists(request.folder_text)) {
+    ShowError(messages, kDistributeNoFolderText);
+    return std::nullopt;
+  }
+  request.folder_text = WithTrailingSeparator(request.folder_text);
+  std::string shown = request.folder_text;
+  RememberFolder(request.history, shown, request.folder_text);
+  DistributeParams params;
+  params.folder = request.folder_text;
+  params.megabytes = ParseDistributeMegabytes(request.size_text);
+  params.random = request.random;
+  params.layout = request.layout;
+  params.url_path = request.url_path;
+  const DistributeResult result = DistributeFiles(params, progress, messages, random_index);
+  if (result.cancelled) {
+    ShowError(messages, kDistributeFailedText);
+  } else if (result.completed() && request.announce_end) {
+    ShowInformation(messages, kDistributeFinishedText);
+  }
+  return result;
+}
+
+}  // namespace vornadel

@@ -1,0 +1,85 @@
+// Distribution: moves the files of a folder into numbered subfolders "000", "001" … of at most a
+// given size, each with an index page.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/sinks.h"
+
+namespace vornadel {
+
+inline constexpr const char* kDistributeMissingInputText = "入力項目が足りません";
+inline constexpr const char* kDistributeNoFolderText = "指定されたフォルダは存在しません";
+inline constexpr const char* kDistributeFinishedText = "振分けが終了しました";
+inline constexpr const char* kDistributeFailedText = "振分けに失敗しました";
+inline constexpr const char* kDistributeOutOfFoldersText =
+    "サブフォルダが z99 を超えるため振分けを中止しました。残りのファイルは移動していません";
+inline constexpr const char* kDistributeTitle = "振分け";
+
+inline constexpr int64_t kBytesPerMegabyte = 1'048'576;
+
+// Draws an index from 0 to count - 1 (count > 0), uniformly.
+using RandomIndex = std::function<size_t(size_t count)>;
+// A pseudo-random source seeded from the clock.
+RandomIndex ClockSeededRandomIndex();
+
+struct DistributeParams {
+  std::string folder;     // ends with the separator
+  int64_t megabytes = 0;  // size limit per subfolder, in MB (1,048,576 bytes)
+  bool random = false;    // take the files at random instead of in sorted order
+  int layout = 0;         // index page layout (kIndexLayoutList / kIndexLayoutThumbnails)
+  std::string url_path;   // put in front of every name on the index pages
+};
+
+struct DistributeResult {
+  bool stopped_past_last_folder = false;  // "z99" was full: the rest stays where it was
+  bool cancelled = false;
+  int64_t files_handled = 0;  // files placed on an index page (moved or not)
+  int64_t moves_failed = 0;   // of these, moves that failed (a file of that name was there)
+  int folders = 0;            // subfolders used, "000" included
+  bool completed() const { return !stopped_past_last_folder && !cancelled; }
+};
+
+// The run. Sizes and the limit are 64-bit. A subfolder takes files while their total stays below
+// the limit; a file of at least the limit gets a subfolder of its own. Moves never replace a
+// file; a move that fails leaves the file where it was, and it is still listed on the page.
+// Progress after each file (position = files handled); a cancel stops after that file and writes
+// the current page. When a file would need a subfolder after "z99", the run writes the page of
+// "z99", shows kDistributeOutOfFoldersText ("エラー") and stops; no further file is moved.
+// Throws EncodingError before anything is moved when a name or url_path cannot be held in code
+// page 932 (the index pages are code page 932), FsError when a file cannot be opened (the run
+// stops there; files moved so far stay, the current page is not written).
+DistributeResult DistributeFiles(const DistributeParams& params, ProgressSink& progress,
+                                 MessageSink& messages, const RandomIndex& random_index = {});
+
+// The size field's text ("1,000" is 1000): "," removed, a 32-bit whole number; throws
+// ConversionError ("'%s' は整数ではありません") otherwise.
+int64_t ParseDistributeMegabytes(const std::string& text);
+
+// Button27 "振分け" with the tab's values: checks the inputs (each refusal one "エラー" message,
+// nothing moved), adds the separator to folder_text, records it at the top of history, converts
+// the size, runs DistributeFiles and shows the finish notice when announce_end is set and the
+// run completed, the failure notice after a cancelled run. Returns nullopt when the run did not
+// start. A size text that is not a number throws ConversionError (nothing moved).
+struct DistributeRequest {
+  DistributeRequest(std::string& folder, std::vector<std::string>& folder_history, std::string size)
+      : folder_text(folder), history(folder_history), size_text(std::move(size)) {}
+  std::string& folder_text;           // ComboBox12's text
+  std::vector<std::string>& history;  // ComboBox12's list
+  std::string size_text;              // ComboBox11's text
+  bool random = false;                // RadioGroup3 on "ランダム"
+  int layout = 0;                     // RadioGroup4
+  std::string url_path;               // ComboBox13's text
+  bool announce_end = false;          // CheckBox13
+};
+std::optional<DistributeResult> RunDistribution(DistributeRequest& request, ProgressSink& progress,
+                                                MessageSink& messages,
+                                                const RandomIndex& random_index = {});
+
+}  // namespace vornadel
