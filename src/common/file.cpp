@@ -255,8 +255,13 @@ bool MoveFileNoReplace(const std::string& from, const std::string& to) {
   }
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
 #endif
-  // The file system refuses the flag: a hard link fails when the target exists, so no file is
-  // ever replaced. Then the old name goes.
+  // The file system refuses the flag.
+  return MoveFileByLink(from, to);
+}
+
+bool MoveFileByLink(const std::string& from, const std::string& to) {
+  // A hard link fails when the target exists, so no file is ever replaced; then the old name
+  // goes.
   if (::link(from.c_str(), to.c_str()) != 0) return false;
   if (::unlink(from.c_str()) != 0) {
     const int err = errno;

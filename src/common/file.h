@@ -18,8 +18,8 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  static File OpenRead(const std::string& path);    // ThrowOpenError on failure
-  static File Create(const std::string& path);      // create or truncate; ThrowCreateError
+  static File OpenRead(const std::string& path);       // ThrowOpenError on failure
+  static File Create(const std::string& path);         // create or truncate; ThrowCreateError
   static File OpenReadWrite(const std::string& path);  // existing file; ThrowOpenError
 
   bool is_open() const { return fd_ >= 0; }
@@ -61,7 +61,7 @@ class File {
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 
-bool FileExists(const std::string& path);    // a regular file (or anything not a folder) exists
+bool FileExists(const std::string& path);  // a regular file (or anything not a folder) exists
 bool FolderExists(const std::string& path);
 // Creates a folder with its missing parents; throws FsError on failure.
 void CreateFolders(const std::string& path);
@@ -74,6 +74,9 @@ int64_t FileSizeOrMinusOne(const std::string& path);
 // RENAME_NOREPLACE, or link + unlink where the file system refuses that flag). Returns false
 // on any failure, with errno set, like the platform's rename call.
 bool MoveFileNoReplace(const std::string& from, const std::string& to);
+// The fallback of MoveFileNoReplace on file systems that refuse the flag: link() then unlink().
+// Same contract; exposed so that tests can reach it on any file system.
+bool MoveFileByLink(const std::string& from, const std::string& to);
 
 // Free bytes available to the user on the volume holding folder; -1 when unmeasurable.
 int64_t FreeSpace(const std::string& folder);

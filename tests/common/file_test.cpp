@@ -178,6 +178,20 @@ TEST(FileSystem, MoveFileNoReplaceNeverReplaces) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+TEST(FileSystem, LinkFallbackNeverReplaces) {
+  TempDir dir;
+  dir.Write("from", "new");
+  dir.Write("to", "old");
+  errno = 0;
+  EXPECT_FALSE(MoveFileByLink(dir.path("from"), dir.path("to")));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(dir.Read("to"), "old");
+  EXPECT_EQ(dir.Read("from"), "new");
+  EXPECT_TRUE(MoveFileByLink(dir.path("from"), dir.path("moved")));
+  EXPECT_FALSE(dir.Exists("from"));
+  EXPECT_EQ(dir.Read("moved"), "new");
+}
+
 TEST(FileSystem, FreeSpace) {
   TempDir dir;
   EXPECT_GT(FreeSpace(dir.folder()), 0);
