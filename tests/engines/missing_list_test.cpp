@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/cp932.h"
+#include "common/fs_error.h"
+#include "engines/error_list.h"
+#include "engines/missing_list.h"
+#include "support/temp_dir.h"
+
+namespace vornadel {
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::string Sjis(const std::string& utf8) {
+  return Cp932FromUtf8OrThrow(utf8);
+}
+
+Names Parse(const std::string& line) {
+  Names names;
+  ParseMissingLine(line, names);
+  return names;
+}
+
+// Every worked item of the parser's description, and the line forms around them.
+TEST(MissingListTest, ItemsAndLines) {
+  struct Case {
+    std::string line;  // UTF-8, converted to code page 932
+    Names names;       // UTF-8
+  } cases[] = {
+      {"movie003.bmp", {"movie003.bmp"}},
+      {"movie.003", {"movie.003"}},
+      {"movie003-005.bmp", {"movie003.bmp", "movie004.bmp", "movie005.bmp"}},
+      {"movie003～5.bmp", {"movie003.bmp", "movie004.bmp", "movie005.bmp"}},
+      {"movie003^005.bmp", {"movie003.bmp", "movie004.bmp", "movie005.bmp"}},
+      {"movie998-a01.bmp", {"movie998.bmp", "movie999.bmp", "moviea00.bmp", "moviea01.bmp"}},
+      {"movieaab-aad.bmp", {"movieaab.bmp", "movieaac.bmp", "movieaad.bmp"}},
+      {"movie[a098-99]", {"moviea098", "moviea099"}},
+      {"movie005-003.bmp", {"movie005.bmp"}},
+      // Upper case: the letter after "9" follows the end's case.
+      {"movie998-A01.bmp", {"movie998.bmp", "movie999.bmp", "movieA00.bmp", "movieA01.bmp"}},
+      {"movieAAY-AbB.bmp", {"movieAAY.bmp", "movieAAZ.bmp", "movieABA.bmp", "movieABB.bmp"}},
+      // A start shorter than the end is not expanded.
+      {"m5-123.bmp", {"m5.bmp"}},
+      // A two-character counter carries into its first character.
+      {"file08-11", {"file08", "file09", "file10", "file11"}},
+      // Separators: blanks, "+", ",", and their full-width forms.
+      {"movie003.bmp movie005.bmp, movie007.bmp",
+       {"movie003.bmp", "movie005.bmp", "", "movie007.bmp"}},
+      {"a.000  b.000", {"a.000", "b.000"}},
+      {" a.000", {"", "a.000"}},
+      {"movie003.bmp＋movie004.bmp", {"movie003.bmp", "movie004.bmp"}},
+      {"movie003.bmp，movie004.bmp", {"movie003.bmp", "movie004.bmp"}},
+      {"a.000　b.000", {"a.000", "b.000"}},
+      // Download addresses: text before the address is dropped, folders too.
+      {"missing: http://example.invalid/dl/movie003.bmp", {"movie003.bmp"}},
+      {"http://h/dl/movie003.bmp+movie009.bmp", {"movie003.bmp", "movie009.bmp"}},
+      {"see ftp://h/x/movie001-002.bmp", {"movie001.bmp", "movie002.bmp"}},
+      {"http://h/a.000 ftp://h/b.000", {"b.000"}},
+      {"dir/sub/a.000", {"a.000"}},
+      // Double-byte characters whose second byte is the code of "[", "^" or "]".
+      {"データ003.bmp", {"データ003.bmp"}},
+      {"データ003-005.bmp", {"データ003.bmp", "データ004.bmp", "データ005.bmp"}},
+      {"ゾ003.bmp", {"ゾ003.bmp"}},  // "ゾ" ends in the code of "]"
+      // Only the first wave dash becomes a range mark; the second is part of the end.
+      {"a～b～c", {"a"}},
+      // A "." before the counter takes the place of the extension (the scan's own rule).
+      {"my.movie003-005.bmp", {"my.movie003"}},
+      {"movie.003-005", {"movie.003"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Names expected;
+    for (const auto& n : c.names) expected.push_back(Sjis(n));
+    EXPECT_EQ(Parse(Sjis(c.line)), expected);
+  }
+}
+
+TEST(MissingListTest, DoubleByteTrailBytesAreNeverMarkers) {
+  // Make sure the fixtures really carry the bytes the test is about.
+  EXPECT_EQ(Sjis("ー"), "\x81\x5B");  // "["
+  EXPECT_EQ(Sjis("タ"), "\x83\x5E");  // "^"
+  EXPECT_EQ(Sjis("ゾ"), "\x83\x5D");  // "]"
+  EXPECT_EQ(Sjis("～"), "\x81\x60");
+  // A lead byte at the very end of a line is kept.
+  EXPECT_EQ(Parse("a.000\x83"), Names{"a.000\x83"});
+}
+
+TEST(MissingListTest, RangeThatNeverReachesItsEndStopsWhereTheSuffixesEnd) {
+  // The digit counter passes "z99" without reaching "zzz": it stops after "z99".
+  Names names = Parse("movie001-zzz.bmp");
+  ASSERT_EQ(names.size(), 3600u - 1);
+  EXPECT_EQ(names.front(), "movie001.bmp");
+  EXPECT_EQ(names.back(), "moviez99.bmp");
+  // A letter range over the whole sequence is complete.
+  names = Parse("aaa-zzz");
+  ASSERT_EQ(names.size(), kMaxRangeNames);
+  EXPECT_EQ(names.back(), "zzz");
+}
+
+TEST(MissingListTest, RangeIsBoundedToTheLongestSuffixSequence) {
+  // "0aa" up to "zzz" would take 36 x 26 x 26 names: the expansion stops at 17,576.
+  const Names names = Parse("x0aa-zzz");
+  ASSERT_EQ(names.size(), kMaxRangeNames);
+  EXPECT_EQ(names[1], "x0ab");
+  EXPECT_EQ(names[676], "x1aa");
+  EXPECT_EQ(names.back(), "xpzz");  // 17,575 = 25 x 676 + 675
+}
+
+TEST(MissingListTest, ShortCountersStopWhenTheCarryRunsOut) {
+  EXPECT_EQ(Parse("file8-z"), (Names{"file8", "file9"}));
+  EXPECT_EQ(Parse("f98-zz"), (Names{"f98", "f99"}));
+  EXPECT_EQ(Parse("9y-zz"), (Names{"9y", "9z"}));
+  EXPECT_EQ(Parse("fy-gb"), (Names{"fy", "fz", "ga", "gb"}));
+  // A counter character that no suffix holds ends the range after the names so far.
+  EXPECT_EQ(Parse("f_0-z00"), (Names{"f_0"}));
+  Names names;
+  ExpandRange("n", "a0_", "a1a", ".x", names);
+  EXPECT_EQ(names, (Names{"na0_.x"}));
+}
+
+TEST(MissingListTest, MatchingUsesPieceAndChangedNamesCaseSensitively) {
+  const std::vector<LogRow> rows = {{"movie003.bmp", "-", "4,300,100"},
+                                    {"movie004.bmp", "k3f9q.bmp", "5,400,100"},
+                                    {"movie005.bmp", "-", "6,500,100"},
+                                    {"", "-", "garbage"}};
+  EXPECT_EQ(MatchMissingNames(rows, {"MOVIE003.BMP"}), (std::vector<size_t>{}));
+  EXPECT_EQ(MatchMissingNames(rows, {"k3f9q.bmp", "movie003.bmp", "movie003.bmp"}),
+            (std::vector<size_t>{0, 1}));
+  // Empty names and "-" select nothing, even a corrupt row with an empty name.
+  EXPECT_EQ(MatchMissingNames(rows, {"", "x"}), (std::vector<size_t>{}));
+  EXPECT_EQ(MatchMissingNames(rows, Parse("movie003-005.bmp")), (std::vector<size_t>{0, 1, 2}));
+  // A blank splits a name, so 'my movie.003' is never selected.
+  const std::vector<LogRow> blank = {{"my movie.003", "-", "1,0,1"}};
+  EXPECT_TRUE(MatchMissingNames(blank, Parse("my movie.003")).empty());
+}
+
+TEST(MissingListTest, SavedErrorListSelectsTheNamedPieces) {
+  testing::TempDir dir;
+  std::vector<std::string> details = {"参照フォルダ : " + dir.folder(), "ファイル名　 : movie.avi",
+                                      "ファイル容量 : 2,500,000 Bytes", "全分割数　　 : 6 個",
+                                      "ファイル番号 : 1 (先頭)"};
+  AppendErrorListBlock(details);
+  details.push_back(std::string("movie.002") + kMarkMissing);
+  details.push_back(std::string("movie.004") + kMarkCrc);
+  details.push_back(std::string("movie.005") + kMarkHeader);
+  SaveErrorList(dir.path("set.err"), details);
+
+  std::vector<LogRow> rows;
+  for (int i = 0; i < 6; ++i) {
+    rows.push_back({"movie.00" + std::to_string(i), "-", std::to_string(i + 1) + ",0,1"});
+  }
+  // Lines of the heading that parse into names a piece could carry must not select anything.
+  rows.push_back({"Bytes", "-", "7,0,1"});
+  rows.back().piece_name = "movie.avi";
+  const MissingListResult r = ApplyMissingList(dir.path("set.err"), rows);
+  EXPECT_FALSE(r.refused);
+  EXPECT_EQ(r.selected, (std::vector<size_t>{2, 4, 5, 6}));
+}
+
+TEST(MissingListTest, ApplyRefusesWithoutALogAndReadsFiles) {
+  testing::TempDir dir;
+  // 'a.003-004' is not expanded: its "." makes ".003" the extension. 0x1A ends the file.
+  dir.Write("list.txt",
+            "junk http://h/a.001\r\na.003-004\x1A"
+            "a.000\r\n");
+  const std::vector<LogRow> rows = {{"a.000", "-", "1,0,1"},
+                                    {"a.001", "-", "2,1,1"},
+                                    {"a.002", "-", "3,2,1"},
+                                    {"a.003", "-", "4,3,1"},
+                                    {"a.004", "-", "5,4,1"}};
+  EXPECT_EQ(ApplyMissingList(dir.path("list.txt"), rows).selected, (std::vector<size_t>{1, 3}));
+  EXPECT_TRUE(ApplyMissingList(dir.path("list.txt"), {}).refused);
+  // An emptied field: no message and nothing selected, log or not.
+  EXPECT_FALSE(ApplyMissingList("", {}).refused);
+  EXPECT_TRUE(ApplyMissingList("", rows).selected.empty());
+  EXPECT_THROW(ApplyMissingList(dir.path("none.txt"), rows), FsError);
+}
+
+TEST(MissingListTest, GarbageNeverCrashes) {
+  std::string noise;
+  for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919 + 13) % 256);
+  const Names names = ParseMissingList(noise);
+  for (const auto& n : names) EXPECT_LE(n.size(), noise.size());
+  for (const std::string line : {"-", "^^^", "[]-", "]-[", "...", "-.-", "a-", "+,/"}) {
+    SCOPED_TRACE(line);
+    const Names got = Parse(line);
+    EXPECT_FALSE(got.empty());
+  }
+}
+
+}  // namespace
+}  // namespace vornadel
