@@ -1,0 +1,36 @@
+// The program entry: the application titled " Vornadel", the main window TRazuvir, then the
+// password prompt TRazuvir2 and the confirmation TRazuvir3 (hidden, reused), and the event loop.
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "confirm_dialog.h"
+#include "form_font.h"
+#include "main_window.h"
+#include "password_prompt.h"
+#include "qt_user_dialogs.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral(" Vornadel"));
+  vornadel::InstallFontSubstitutions();
+  QApplication::setFont(vornadel::FormFont(12));
+  // The standard buttons of the message boxes in Japanese, like the rest of the window.
+  QTranslator translator;
+  if (translator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&translator);
+  }
+
+  vornadel::QtUserDialogs dialogs;
+  vornadel::TRazuvir main_window(dialogs);
+  dialogs.SetParent(&main_window);
+  vornadel::TRazuvir2 password_prompt(&main_window);
+  vornadel::TRazuvir3 confirmation(&main_window);
+  dialogs.SetPasswordPrompt(&password_prompt);
+  dialogs.SetConfirmation(&confirmation);
+
+  main_window.show();
+  return QApplication::exec();
+}

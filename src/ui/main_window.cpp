@@ -1,0 +1,233 @@
+#include "main_window.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "about_tab.h"
+#include "common/file.h"
+#include "common/group_digits.h"
+#include "common/path_text.h"
+#include "distribute_tab.h"
+#include "drop_dst.h"
+#include "folder_chooser.h"
+#include "form_font.h"
+#include "progress_box.h"
+#include "rename_tab.h"
+#include "resplit_tab.h"
+#include "restore_tab.h"
+#include "settings_tab.h"
+#include "split_tab.h"
+#include "text_edges.h"
+#include "ui_main_window.h"
+
+namespace vornadel {
+
+namespace {
+
+std::string CurrentFolder() {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::current_path(error);
+  return error ? std::string() : path.string();
+}
+
+}  // namespace
+
+TRazuvir::TRazuvir(UserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), ui_(std::make_unique<Ui::MainWindow>()) {
+  ui_->setupUi(this);
+  ApplyFormFont(this, 12);
+  // Single fixed border: no resizing, no maximising.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(539, 458);
+  move(217, 123);
+  ui_->StatusPanel2->setText(QString());
+
+  // The tabs, left to right.
+  tabs_ = {new TSplitTab(*this),  new TReSplitTab(*this),    new TRestoreTab(*this),
+           new TReNameTab(*this), new TDistributeTab(*this), new TSettingsTab(*this),
+           new TAboutTab(*this)};
+  const char* captions[] = {"分割", "再分割", "復元", "ReName", "振分け", "設定", "バージョン情報"};
+  for (size_t i = 0; i < tabs_.size(); ++i) {
+    ui_->PageControl1->addTab(tabs_[i], QString::fromUtf8(captions[i]));
+  }
+
+  // The components.
+  progress_box_ = new TProgressBoxR(this, this);
+  progress_box_->setObjectName(QStringLiteral("ProgressBoxR1"));
+  progress_box_->CancelBtnVisible = true;
+  folder_chooser_ = new TSHBrowseForFolderEx(&dialogs_, this);
+  folder_chooser_->setObjectName(QStringLiteral("SHBrowseForFolderEx1"));
+  folder_chooser_->SelectFolder = TSelectFolder::sfManual;
+  for (size_t i = 0; i < drop_targets_.size(); ++i) {
+    drop_targets_[i] = new TDropDst(&dialogs_, this);
+    drop_targets_[i]->setObjectName(QStringLiteral("DropDst%1").arg(i + 1));
+  }
+  DropDst(1).SetAcceptDrop(false);
+  // DropDst4 starts on the distribution folder field once that tab's form has it.
+  if (auto* edit12 = findChild<QWidget*>(QStringLiteral("Edit12"))) DropDst(4).SetControl(edit12);
+
+  connect(ui_->Button11, &QPushButton::clicked, this, &TRazuvir::Button11Click);
+
+  FormCreate();
+
+  // The first tab is active at start; its show handler runs before the event loop.
+  ui_->PageControl1->setCurrentIndex(0);
+  PageControl1Change(0);
+  connect(ui_->PageControl1, &QTabWidget::currentChanged, this, &TRazuvir::PageControl1Change);
+}
+
+TRazuvir::~TRazuvir() = default;
+
+QTabWidget* TRazuvir::PageControl1() const {
+  return ui_->PageControl1;
+}
+
+void TRazuvir::FormCreate() {
+  start_folder_ = WithTrailingSeparator(CurrentFolder());
+  // The camouflage folder; a failure to create it is not reported.
+  try {
+    CreateFolders(start_folder_ + "camouflage");
+  } catch (const std::exception&) {
+  }
+  const bool loaded = RunHandler([this] { LoadSettings(); });
+  if (!loaded) return;  // the rest of the creation steps are skipped; the window opens anyway
+  for (TTabPage* tab : tabs_) tab->FormCreate();
+}
+
+void TRazuvir::SetStatusPanel(int panel, const QString& text) {
+  QLabel* panels[] = {ui_->StatusPanel0, ui_->StatusPanel1, ui_->StatusPanel2};
+  if (panel >= 0 && panel < 3) panels[panel]->setText(text);
+}
+
+QString TRazuvir::StatusPanelText(int panel) const {
+  const QLabel* panels[] = {ui_->StatusPanel0, ui_->StatusPanel1, ui_->StatusPanel2};
+  return panel >= 0 && panel < 3 ? panels[panel]->text() : QString();
+}
+
+void TRazuvir::ShowSourceFileSize(const std::string& path) {
+  const int64_t size = path.empty() ? -1 : FileSizeOrMinusOne(path);
+  const std::string shown = size < 0 ? "???" : GroupDigits(size);
+  SetStatusPanel(0, ToQ("SourceFileSize : " + shown + " Bytes"));
+}
+
+void TRazuvir::ShowRestoreFileSize(int64_t size) {
+  const std::string shown = size == 0 ? "???" : GroupDigits(size);
+  SetStatusPanel(0, ToQ("RestoreFileSize : " + shown + " Bytes"));
+}
+
+void TRazuvir::ShowTargetDriveFree(const std::string& target_text) {
+  ShowTargetFolderFree(target_text);
+}
+
+void TRazuvir::ShowTargetFolderFree(const std::string& target_text) {
+  const std::string folder = LongestExistingFolder(target_text);
+  if (folder.empty()) {
+    SetStatusPanel(1, QStringLiteral("TargetDriveFree : ??? Bytes"));
+    return;
+  }
+  // The found folder becomes the current folder, as the free-space query of the program
+  // always measured the current drive.
+  if (::chdir(folder.c_str()) != 0) return;
+  SetStatusPanel(1, ToQ("TargetDriveFree : " + GroupDigits(FreeSpace(folder)) + " Bytes"));
+}
+
+void TRazuvir::PrepareOpenDialog(const std::string& path, const std::string& filter) {
+  OpenDialog1.InitialDir = OpenDialogFolder(path);
+  OpenDialog1.Filter = filter;
+}
+
+std::optional<std::string> TRazuvir::ExecuteOpenDialog() {
+  return dialogs_.OpenFile({OpenDialog1.InitialDir, OpenDialog1.Filter, OpenDialog1.FileName});
+}
+
+std::optional<std::string> TRazuvir::ExecuteSaveDialog() {
+  return dialogs_.SaveFile({SaveDialog1.InitialDir, SaveDialog1.Filter, SaveDialog1.FileName});
+}
+
+TDropDst& TRazuvir::DropDst(int number) {
+  return *drop_targets_.at(static_cast<size_t>(number - 1));
+}
+
+Settings TRazuvir::CollectSettings() const {
+  Settings settings = settings_;
+  for (const TTabPage* tab : tabs_) tab->CollectSettings(settings);
+  return settings;
+}
+
+void TRazuvir::ApplySettings(const Settings& settings) {
+  settings_ = settings;
+  for (TTabPage* tab : tabs_) tab->ApplySettings(settings);
+}
+
+void TRazuvir::LoadSettings() {
+  Settings settings = CollectSettings();
+  try {
+    vornadel::LoadSettings(start_folder_, settings);
+  } catch (...) {
+    ApplySettings(settings);  // what was read before the error stays
+    throw;
+  }
+  ApplySettings(settings);
+}
+
+void TRazuvir::SaveSettings() {
+  vornadel::SaveSettings(start_folder_, CollectSettings());
+}
+
+void TRazuvir::WritePathSettings() {
+  SavePathSettings(start_folder_, CollectSettings());
+}
+
+bool TRazuvir::RunHandler(const std::function<void()>& body) {
+  return RunReported(dialogs_, body);
+}
+
+TRazuvir::OperationGuard::OperationGuard(TRazuvir& window) : window_(window) {
+  ++window_.operations_;
+  window_.ui_->PageControl1->setEnabled(false);
+}
+
+TRazuvir::OperationGuard::~OperationGuard() {
+  if (--window_.operations_ > 0) return;
+  window_.ui_->PageControl1->setEnabled(true);
+  if (window_.close_pending_) {
+    // The window was asked to close while the operation ran; close once the handler is done.
+    window_.close_pending_ = false;
+    QTimer::singleShot(0, &window_, &QWidget::close);
+  }
+}
+
+void TRazuvir::Button11Click() {
+  close();
+}
+
+void TRazuvir::PageControl1Change(int index) {
+  if (index < 0 || index >= static_cast<int>(tabs_.size())) return;
+  RunHandler([&] { tabs_[static_cast<size_t>(index)]->TabShow(); });
+}
+
+void TRazuvir::FormCloseQuery() {
+  RunHandler([this] { WritePathSettings(); });
+}
+
+void TRazuvir::closeEvent(QCloseEvent* event) {
+  if (OperationRunning()) {
+    // Closing while an operation runs cancels it; the window closes when it has stopped.
+    close_pending_ = true;
+    progress_box_->Cancel();
+    event->ignore();
+    return;
+  }
+  FormCloseQuery();
+  event->accept();
+}
+
+}  // namespace vornadel
