@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "format/crc16.h"
+#include "format/crc16_internal.h"
+#include "format/crc32.h"
+
+namespace vornadel {
+namespace {
+
+using Crc16Fn = uint16_t (*)(uint16_t, const uint8_t*, size_t);
+
+uint16_t Dispatched(uint16_t crc, const uint8_t* p, size_t n) {
+  return Crc16(crc, p, n);
+}
+
+struct Implementation {
+  const char* name;
+  Crc16Fn fn;
+  bool available;
+};
+
+std::vector<Implementation> Implementations() {
+  return {
+      {"dispatched", Dispatched, true},
+      {"slice16", crc16_internal::Slice16, true},
+      {"pclmulqdq", crc16_internal::Pclmul, crc16_internal::HasPclmul()},
+      {"vpclmulqdq", crc16_internal::Vpclmul, crc16_internal::HasVpclmul()},
+  };
+}
+
+TEST(Crc16, CheckValueAndTable) {
+  const std::string check = "123456789";
+  EXPECT_EQ(Crc16Bytewise(kCrc16Init, check.data(), check.size()), 0x6F91);
+  EXPECT_EQ(crc16_internal::Tables()[0][1], 0x1189);
+  for (const auto& impl : Implementations()) {
+    if (!impl.available) continue;
+    EXPECT_EQ(impl.fn(kCrc16Init, reinterpret_cast<const uint8_t*>(check.data()), check.size()),
+              0x6F91)
+        << impl.name;
+  }
+  EXPECT_EQ(Crc16(0x1234, "", 0), 0x1234);
+}
+
+// Every implementation equals the byte-at-a-time definition for random lengths (around the
+// fold strides and far beyond), start values and alignments.
+TEST(Crc16, ImplementationsMatchTableDefinition) {
+  std::mt19937_64 rng(20261215);
+  std::vector<uint8_t> data(1 << 20);
+  for (auto& b : data) b = static_cast<uint8_t>(rng());
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n <= 600; ++n) lengths.push_back(n);
+  for (int i = 0; i < 60; ++i) lengths.push_back(rng() % (data.size() - 64));
+  lengths.push_back(data.size() - 64);
+
+  for (const auto& impl : Implementations()) {
+    if (!impl.available) {
+      std::cout << "[ SKIPPED  ] " << impl.name << " not supported by this processor\n";
+      continue;
+    }
+    for (size_t n : lengths) {
+      const size_t offset = rng() % 64;
+      const auto start = static_cast<uint16_t>(rng());
+      const uint8_t* p = data.data() + offset;
+      ASSERT_EQ(impl.fn(start, p, n), Crc16Bytewise(start, p, n))
+          << impl.name << " length " << n << " offset " << offset;
+    }
+  }
+}
+
+TEST(Crc16, ContinuesAcrossBuffers) {
+  std::mt19937_64 rng(7);
+  std::vector<uint8_t> data(300000);
+  for (auto& b : data) b = static_cast<uint8_t>(rng());
+  const uint16_t whole = Crc16Bytewise(kCrc16Init, data.data(), data.size());
+  for (int trial = 0; trial < 50; ++trial) {
+    uint16_t crc = kCrc16Init;
+    size_t pos = 0;
+    while (pos < data.size()) {
+      const size_t n = std::min<size_t>(data.size() - pos, rng() % 5000);
+      crc = Crc16(crc, data.data() + pos, n);
+      pos += n;
+    }
+    ASSERT_EQ(crc, whole);
+  }
+}
+
+TEST(Crc16, ImplementationIsNamed) {
+  const std::string name = Crc16Implementation();
+  EXPECT_TRUE(name == "vpclmulqdq" || name == "pclmulqdq" || name == "slice16") << name;
+  if (crc16_internal::HasVpclmul()) {
+    EXPECT_EQ(name, "vpclmulqdq");
+  }
+}
+
+TEST(Crc32, CheckValueAndContinuation) {
+  const std::string check = "123456789";
+  EXPECT_EQ(Crc32(kCrc32Init, check.data(), check.size()), 0xCBF43926u);
+  const uint32_t part = Crc32(kCrc32Init, check.data(), 4);
+  EXPECT_EQ(Crc32(part, check.data() + 4, 5), 0xCBF43926u);
+}
+
+}  // namespace
+}  // namespace vornadel
