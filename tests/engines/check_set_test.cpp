@@ -1,0 +1,300 @@
+#include "engines/set_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "engines/error_list.h"
+#include "engines/restore_engine.h"
+#include "engines/restore_fixture.h"
+#include "support/scripted_sinks.h"
+
+namespace vornadel {
+namespace {
+
+using testing::BuiltSet;
+using testing::ReadFirstHeader;
+using testing::RecordingProgress;
+using testing::ScriptedMessages;
+using testing::ScriptedPrompt;
+using testing::SetSpec;
+using testing::SourceBytes;
+using testing::TempDir;
+using testing::WriteSet;
+
+const std::vector<std::string> kDetails = {"参照フォルダ : /x/", "ファイル名　 : data.bin",
+                                           "ファイル容量 : 1,000 Bytes", "全分割数　　 : 4 個",
+                                           "ファイル番号 : 1番目(最初)のファイル"};
+
+std::vector<std::string> WithBlock(std::vector<std::string> lines,
+                                   const std::vector<std::string>& rows = {}) {
+  const auto& block = ErrorListBlock();
+  lines.insert(lines.end(), block.begin(), block.end());
+  lines.insert(lines.end(), rows.begin(), rows.end());
+  return lines;
+}
+
+class CheckTest : public ::testing::Test {
+ protected:
+  BuiltSet Write(const SetSpec& spec = {}, std::vector<size_t> sizes = {300, 300, 300, 100}) {
+    return WriteSet(dir_, SourceBytes(1000), sizes, spec);
+  }
+  CheckResult Check(const BuiltSet& set, std::vector<std::string> names = {},
+                    bool tolerate = false) {
+    CheckParams p;
+    p.parts = set.parts;
+    p.names = names.empty() ? set.names : names;
+    p.tolerate_piece_numbers = tolerate;
+    p.reference = ReadFirstHeader(dir_.path(set.names[0]));
+    p.block_size = 64;
+    progress_ = RecordingProgress();
+    messages_ = ScriptedMessages();
+    CheckResult r = CheckSet(p, details_, progress_, messages_);
+    EXPECT_EQ(progress_.executes, 1);
+    EXPECT_EQ(progress_.finishes, 1);
+    return r;
+  }
+
+  TempDir dir_;
+  std::vector<std::string> details_ = kDetails;
+  RecordingProgress progress_;
+  ScriptedMessages messages_;
+};
+
+TEST_F(CheckTest, SoundSetHasNoRowsAndEndsWithTheSeparator) {
+  BuiltSet set = Write();
+  CheckResult r = Check(set);
+  EXPECT_TRUE(r.sound());
+  EXPECT_EQ(r.rows, 0u);
+  EXPECT_EQ(details_, WithBlock(kDetails));
+  EXPECT_EQ(details_.back(), "");
+  EXPECT_EQ(progress_.title, "チェック中");
+  EXPECT_EQ(progress_.maximum, 4);
+  ASSERT_EQ(progress_.calls.size(), 4u);
+  EXPECT_EQ(progress_.calls[0].position, 0);
+  EXPECT_EQ(progress_.calls[0].line1, "FileName : data.000");
+  EXPECT_EQ(progress_.calls[3].line2, "Process  : 3 / 4");
+}
+
+TEST_F(CheckTest, EachMarkOnce) {
+  SetSpec other_set;
+  other_set.edit_header = [](size_t i, Header& h) {
+    if (i == 1) {
+      h.source_size += 5;
+      h.piece_number = 3;
+    }
+  };
+  BuiltSet set = Write(other_set);
+  std::remove(dir_.path(set.names[0]).c_str());  // missing (the reference was read first)
+  dir_.Write(set.names[2], "no header here");    // unknown
+  std::string last = dir_.Read(set.names[3]);    // truncated inside its payload
+  dir_.Write(set.names[3], last.substr(0, last.size() - 10));
+  CheckParams p;
+  p.parts = set.parts;
+  p.names = set.names;
+  p.reference = set.first_header;
+  p.block_size = 64;
+  CheckResult r = CheckSet(p, details_, progress_, messages_);
+  EXPECT_EQ(r.bits, kCheckBadPieces);
+  EXPECT_FALSE(r.stopped());
+  EXPECT_EQ(details_,
+            WithBlock(kDetails, {"data.000  ―", "data.001  △", "data.002  ？", "data.003  Ｘ"}));
+  EXPECT_EQ(progress_.calls.size(), 4u);
+}
+
+TEST_F(CheckTest, PayloadCrcErrorAndPieceNumberTolerance) {
+  BuiltSet set = Write();
+  std::string bytes = dir_.Read(set.names[1]);
+  bytes[bytes.size() - 100] ^= 0x10;
+  dir_.Write(set.names[1], bytes);
+  EXPECT_EQ(Check(set).bits, kCheckBadPieces);
+  EXPECT_EQ(details_.back(), "data.001  Ｘ");
+
+  // A re-check of later pieces only: their numbers differ from the sequence.
+  BuiltSet sound = Write();
+  std::vector<std::string> later = {sound.names[2], sound.names[3]};
+  CheckResult strict = Check(sound, later, false);
+  EXPECT_EQ(strict.rows, 2u);
+  EXPECT_EQ(details_.back(), "data.003  △");
+  CheckResult tolerant = Check(sound, later, true);
+  EXPECT_EQ(tolerant.rows, 0u);
+}
+
+TEST_F(CheckTest, MissingPieceKeepsTheNumbersOfTheFollowingPieces) {
+  BuiltSet set = Write();
+  std::remove(dir_.path(set.names[2]).c_str());
+  CheckResult r = Check(set);
+  EXPECT_EQ(r.rows, 1u);
+  EXPECT_EQ(details_.back(), "data.002  ―");
+}
+
+TEST_F(CheckTest, WholeFileCrcMismatchSetsBitOneOnlyWithoutRows) {
+  SetSpec spec;
+  spec.edit_header = [](size_t i, Header& h) {
+    if (i == 3) h.file_crc ^= 1;
+  };
+  BuiltSet set = Write(spec);
+  CheckResult r = Check(set);
+  EXPECT_EQ(r.bits, kCheckFileCrc);
+  EXPECT_FALSE(r.sound());
+  EXPECT_EQ(r.rows, 0u);
+}
+
+TEST_F(CheckTest, CheckingTwiceLeavesOneBlock) {
+  BuiltSet set = Write();
+  std::remove(dir_.path(set.names[1]).c_str());
+  Check(set);
+  Check(set);
+  EXPECT_EQ(details_, WithBlock(kDetails, {"data.001  ―"}));
+  // With a question line among the details too.
+  std::vector<std::string> six = kDetails;
+  six.push_back("問題    　　 : なに");
+  details_ = six;
+  Check(set);
+  Check(set);
+  EXPECT_EQ(details_, WithBlock(six, {"data.001  ―"}));
+}
+
+TEST_F(CheckTest, DetailsWithoutABannerAreKept) {
+  BuiltSet set = Write();
+  std::vector<std::string> loaded = {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
+  details_ = loaded;
+  Check(set);
+  EXPECT_EQ(details_, WithBlock(loaded));
+}
+
+TEST_F(CheckTest, ListedNamesNeverLeaveThePieceFolder) {
+  BuiltSet set = Write();
+  // Only the final component is looked up in the piece folder.
+  std::vector<std::string> names = {"../" + set.names[0], "sub/" + set.names[1], set.names[2],
+                                    ".."};
+  CheckResult r = Check(set, names);
+  EXPECT_EQ(r.rows, 1u);
+  EXPECT_EQ(details_.back(), "..  ―");
+}
+
+TEST_F(CheckTest, ProtectedSetChecksAsSoundAndRestoresWhileDeleting) {
+  SetSpec spec;
+  spec.question = "色";
+  spec.answer = "みどり";
+  BuiltSet set = Write(spec);
+  CheckResult r = Check(set);
+  EXPECT_TRUE(r.sound());
+
+  TempDir out;
+  RestoreParams p;
+  p.parts = set.parts;
+  p.target_folder = out.folder();
+  p.delete_after_use = true;
+  p.reference = ReadFirstHeader(dir_.path(set.names[0]));
+  p.block_size = 64;
+  RecordingProgress progress;
+  ScriptedMessages messages;
+  ScriptedPrompt prompt;
+  prompt.answer = Cp932FromUtf8OrThrow("みどり");
+  EXPECT_EQ(RestoreFile(p, progress, messages, prompt).result, 0);
+  EXPECT_EQ(out.Read("data.bin"), SourceBytes(1000));
+  for (const auto& name : set.names) EXPECT_FALSE(dir_.Exists(name));
+}
+
+TEST_F(CheckTest, ProtectedSetWithADamagedThirdPieceGetsItsRow) {
+  SetSpec spec;
+  spec.question = "q";
+  spec.answer = "a";
+  BuiltSet set = Write(spec);
+  std::string bytes = dir_.Read(set.names[2]);
+  bytes[bytes.size() - 1] ^= 0x01;
+  dir_.Write(set.names[2], bytes);
+  CheckResult r = Check(set);
+  EXPECT_EQ(r.bits, kCheckBadPieces);
+  EXPECT_EQ(details_.back(), "data.002  Ｘ");
+}
+
+TEST_F(CheckTest, WrappedSetChecksAsSound) {
+  SetSpec spec;
+  spec.wrap = true;
+  EXPECT_TRUE(Check(Write(spec)).sound());
+  spec.question = "q";
+  spec.answer = "a";
+  TempDir other;
+  BuiltSet set = WriteSet(other, SourceBytes(1000), {500, 500}, spec);
+  CheckParams p;
+  p.parts = set.parts;
+  p.names = set.names;
+  p.reference = ReadFirstHeader(other.path(set.names[0]));
+  p.block_size = 64;
+  std::vector<std::string> details;
+  EXPECT_TRUE(CheckSet(p, details, progress_, messages_).sound());
+}
+
+TEST_F(CheckTest, CancelledCheckReportsTheStopAndNothingIsDeleted) {
+  BuiltSet set = Write();
+  CheckParams p;
+  p.parts = set.parts;
+  p.names = set.names;
+  p.reference = ReadFirstHeader(dir_.path(set.names[0]));
+  progress_.cancel_at_call = 1;
+  CheckResult r = CheckSet(p, details_, progress_, messages_);
+  EXPECT_EQ(r.stop, CheckStop::Cancelled);
+  EXPECT_EQ(r.bits, 0);
+  EXPECT_FALSE(r.sound());
+  EXPECT_EQ(progress_.calls.size(), 2u);
+  EXPECT_EQ(progress_.finishes, 1);
+  for (const auto& name : set.names) EXPECT_TRUE(dir_.Exists(name));
+}
+
+TEST_F(CheckTest, PiecesThisProgramCannotReadStopTheCheck) {
+  struct Case {
+    const char* label;
+    std::function<void(size_t, Header&)> edit;
+  };
+  const std::vector<Case> cases = {
+      {"version 1",
+       [](size_t i, Header& h) {
+         if (i == 2) h.version = 1;
+       }},
+      {"format word 0x0100",
+       [](size_t i, Header& h) {
+         if (i == 2) h.format_word = 0x0100;
+       }},
+      {"wrapping code 0x200",
+       [](size_t i, Header& h) {
+         if (i == 2) h.flags |= 0x0200;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    SetSpec spec;
+    spec.edit_header = c.edit;
+    BuiltSet set = WriteSet(dir, SourceBytes(1000), {300, 300, 300, 100}, spec);
+    std::remove(dir.path(set.names[1]).c_str());
+    CheckParams p;
+    p.parts = set.parts;
+    p.names = set.names;
+    p.reference = ReadFirstHeader(dir.path(set.names[0]));
+    std::vector<std::string> details;
+    RecordingProgress progress;
+    ScriptedMessages messages;
+    CheckResult r = CheckSet(p, details, progress, messages);
+    EXPECT_EQ(r.stop, CheckStop::NewerFormat);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"最新版をお使いください"});
+    EXPECT_EQ(details, WithBlock({}, {"data.001  ―"}));  // rows so far stay
+    EXPECT_EQ(progress.calls.size(), 2u);
+    EXPECT_EQ(progress.finishes, 1);
+  }
+}
+
+TEST(PieceNamesOfSetTest, FollowsTheSuffixSequence) {
+  FileNameParts plain{"/p/", "movie", "998", ""};
+  EXPECT_EQ(PieceNamesOfSet(plain, 3),
+            (std::vector<std::string>{"movie.998", "movie.999", "movie.a00"}));
+  FileNameParts disguised{"/p/", "movie", "aaz", ".jpg"};
+  EXPECT_EQ(PieceNamesOfSet(disguised, 2),
+            (std::vector<std::string>{"movieaaz.jpg", "movieaba.jpg"}));
+  EXPECT_TRUE(PieceNamesOfSet(plain, 0).empty());
+}
+
+}  // namespace
+}  // namespace vornadel

@@ -1,0 +1,466 @@
+#include "engines/restore_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "common/fs_error.h"
+#include "engines/restore_fixture.h"
+#include "support/scripted_sinks.h"
+
+namespace vornadel {
+namespace {
+
+using testing::BuiltSet;
+using testing::ImagePrefix;
+using testing::ReadFirstHeader;
+using testing::RecordingProgress;
+using testing::ScriptedMessages;
+using testing::ScriptedPrompt;
+using testing::SetSpec;
+using testing::SourceBytes;
+using testing::TempDir;
+using testing::WriteSet;
+
+struct RunLog {
+  RestoreResult result;
+  RecordingProgress progress;
+  ScriptedMessages messages;
+  ScriptedPrompt prompt;
+};
+
+class RestoreTest : public ::testing::Test {
+ protected:
+  RestoreParams ParamsFor(const BuiltSet& set) {
+    RestoreParams p;
+    p.parts = set.parts;
+    p.target_folder = out_.folder();
+    p.reference = ReadFirstHeader(pieces_.path(set.names[0]));
+    p.block_size = 64;
+    return p;
+  }
+  void Restore(RunLog& run, const RestoreParams& p) {
+    run.result = RestoreFile(p, run.progress, run.messages, run.prompt);
+    EXPECT_EQ(run.progress.executes, 1);
+    EXPECT_EQ(run.progress.finishes, 1);
+  }
+  std::string Output(const std::string& name = "data.bin") { return out_.Read(name); }
+
+  TempDir pieces_;
+  TempDir out_;
+};
+
+struct RoundTripCase {
+  const char* label;
+  size_t source_size;
+  std::vector<size_t> sizes;
+  SetSpec spec;
+  size_t block_size;
+};
+
+TEST_F(RestoreTest, RoundTripsRestoreTheSourceExactly) {
+  SetSpec plain;
+  SetSpec letters;
+  letters.first_suffix = "aaa";
+  SetSpec small_image;
+  small_image.extension = ".jpg";
+  small_image.prefixes = {ImagePrefix(1024), ImagePrefix(300, 4)};
+  SetSpec large_image;
+  large_image.extension = ".bmp";
+  large_image.prefixes = {ImagePrefix(5000), ImagePrefix(1025, 5)};
+  SetSpec wrapped;
+  wrapped.wrap = true;
+  SetSpec protected_set;
+  protected_set.question = "好きな色は？";
+  protected_set.answer = "あお";
+  SetSpec protected_wrapped = protected_set;
+  protected_wrapped.wrap = true;
+  SetSpec japanese;
+  japanese.source_name = "表示.dat";  // 0x5C as the second byte of a double-byte character
+
+  const std::vector<RoundTripCase> cases = {
+      {"plain", 2500, {1000, 1000, 500}, plain, 64},
+      {"letters", 700, {300, 300, 100}, letters, 64},
+      {"image <= 1024", 900, {400, 400, 100}, small_image, 64},
+      {"image > 1024", 900, {400, 400, 100}, large_image, 64},
+      {"wrapped", 1500, {600, 600, 300}, wrapped, 64},
+      {"password", 1500, {700, 800}, protected_set, 64},
+      {"password wrapped", 1500, {700, 800}, protected_wrapped, 100},
+      {"one piece", 333, {333}, plain, 64},
+      {"empty source", 0, {0}, plain, 64},
+      {"zero-length middle piece", 200, {100, 0, 100}, plain, 64},
+      {"block larger than pieces", 2500, {1000, 1000, 500}, plain, 1 << 20},
+      {"code page 932 name", 100, {50, 50}, japanese, 64},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir pieces;
+    TempDir out;
+    const std::string source = SourceBytes(c.source_size);
+    BuiltSet set = WriteSet(pieces, source, c.sizes, c.spec);
+    RestoreParams p;
+    p.parts = set.parts;
+    p.target_folder = out.folder();
+    p.reference = ReadFirstHeader(pieces.path(set.names[0]));
+    p.block_size = c.block_size;
+    RunLog run;
+    run.prompt.answer = Cp932FromUtf8OrThrow(c.spec.answer);
+    Restore(run, p);
+    EXPECT_EQ(run.result.result, 0);
+    EXPECT_EQ(run.result.end, RestoreEnd::Done);
+    EXPECT_TRUE(run.messages.shown.empty());
+    EXPECT_EQ(out.Read(c.spec.source_name), source);
+    EXPECT_EQ(run.result.output_path, out.path(c.spec.source_name));
+    EXPECT_EQ(run.result.pieces_used, static_cast<int64_t>(c.sizes.size()));
+    EXPECT_EQ(run.prompt.questions.size(), c.spec.question.empty() ? 0u : 1u);
+    for (const auto& name : set.names) EXPECT_TRUE(pieces.Exists(name)) << name;
+  }
+}
+
+TEST_F(RestoreTest, ReportsProgressPerPieceInKibAndGroupedBytes) {
+  const std::string source = SourceBytes(5000);
+  BuiltSet set = WriteSet(pieces_, source, {2048, 2048, 904}, {});
+  RunLog run;
+  Restore(run, ParamsFor(set));
+  ASSERT_EQ(run.result.result, 0);
+  EXPECT_EQ(run.progress.title, "復元中   data.bin");
+  EXPECT_EQ(run.progress.maximum, 4);
+  ASSERT_EQ(run.progress.calls.size(), 3u);
+  EXPECT_EQ(run.progress.calls[0].position, 2);
+  EXPECT_EQ(run.progress.calls[0].line1, "FileName : data.000");
+  EXPECT_EQ(run.progress.calls[0].line2, "Process  : 2,048 / 5,000");
+  EXPECT_EQ(run.progress.calls[2].position, 4);
+  EXPECT_EQ(run.progress.calls[2].line2, "Process  : 5,000 / 5,000");
+}
+
+// One damaged set per refusal: the message, the end, and what the output holds.
+struct Refusal {
+  const char* label;
+  std::function<void(TempDir&, BuiltSet&)> damage;
+  SetSpec spec;
+  std::string message;  // "" when none is shown
+  RestoreEnd end;
+  size_t output_length;  // bytes of the source the output holds
+};
+
+TEST_F(RestoreTest, EachRefusalShowsItsMessageAndKeepsThePartialOutput) {
+  const std::vector<size_t> sizes = {300, 300, 300, 100};
+  auto flip = [](TempDir& d, const std::string& name, size_t at_from_end) {
+    std::string bytes = d.Read(name);
+    bytes[bytes.size() - at_from_end] ^= 0x01;
+    d.Write(name, bytes);
+  };
+  SetSpec version1;
+  version1.edit_header = [](size_t i, Header& h) {
+    if (i == 2) h.version = 1;
+  };
+  SetSpec format_word;
+  format_word.edit_header = [](size_t i, Header& h) {
+    if (i == 2) h.format_word = 0x0100;
+  };
+  SetSpec wrap200;
+  wrap200.edit_header = [](size_t i, Header& h) {
+    if (i == 2) h.flags |= 0x0200;
+  };
+  SetSpec other_size;
+  other_size.edit_header = [](size_t i, Header& h) {
+    if (i == 2) h.source_size += 1;
+  };
+  SetSpec other_name;
+  other_name.edit_header = [](size_t i, Header& h) {
+    if (i == 2) h.source_name = "other.bin";
+  };
+  SetSpec whole_crc;
+  whole_crc.edit_header = [](size_t i, Header& h) {
+    if (i == 3) h.file_crc ^= 0x0101;
+  };
+
+  const std::vector<Refusal> cases = {
+      {"missing piece",
+       [](TempDir& d, BuiltSet& s) { std::remove(d.path(s.names[2]).c_str()); },
+       {},
+       "data.002 が見つかりません",
+       RestoreEnd::PieceMissing,
+       600},
+      {"last piece missing",
+       [](TempDir& d, BuiltSet& s) { std::remove(d.path(s.names[3]).c_str()); },
+       {},
+       "data.003 が見つかりません",
+       RestoreEnd::PieceMissing,
+       900},
+      {"foreign file",
+       [](TempDir& d, BuiltSet& s) { d.Write(s.names[2], "just some text"); },
+       {},
+       "Vornadelの分割ファイルではありません",
+       RestoreEnd::NotAPiece,
+       600},
+      {"reserved word",
+       [](TempDir& d, BuiltSet& s) {
+         // The reserved word is the last field of the header.
+         std::string bytes = d.Read(s.names[2]);
+         bytes[HeaderSize(ReadFirstHeader(d.path(s.names[2]))) - 2] = 1;
+         d.Write(s.names[2], bytes);
+       },
+       {},
+       "Vornadelの分割ファイルではありません",
+       RestoreEnd::NotAPiece,
+       600},
+      {"newer version", nullptr, version1, "最新版をお使いください", RestoreEnd::NewerFormat, 600},
+      {"format word 0x0100", nullptr, format_word, "最新版をお使いください",
+       RestoreEnd::NewerFormat, 600},
+      {"wrapping code 0x200", nullptr, wrap200, "最新版をお使いください", RestoreEnd::NewerFormat,
+       600},
+      {"other source size", nullptr, other_size, "復元ファイル情報が異なります",
+       RestoreEnd::SetDiffers, 600},
+      {"other source name", nullptr, other_name, "復元ファイル情報が異なります",
+       RestoreEnd::SetDiffers, 600},
+      {"swapped pieces",
+       [](TempDir& d, BuiltSet& s) {
+         std::string a = d.Read(s.names[1]);
+         d.Write(s.names[1], d.Read(s.names[2]));
+         d.Write(s.names[2], a);
+       },
+       {},
+       "分割ファイルのID情報があいません",
+       RestoreEnd::NumberDiffers,
+       300},
+      {"payload past the end",
+       [](TempDir& d, BuiltSet& s) {
+         std::string bytes = d.Read(s.names[2]);
+         d.Write(s.names[2], bytes.substr(0, bytes.size() - 1));
+       },
+       {},
+       "data.002 のＣＲＣが違います",
+       RestoreEnd::PieceCrc,
+       600},
+      {"payload CRC",
+       [&](TempDir& d, BuiltSet& s) { flip(d, s.names[2], 7); },
+       {},
+       "data.002 のＣＲＣが違います",
+       RestoreEnd::PieceCrc,
+       600},
+      {"payload CRC in a later block",
+       [&](TempDir& d, BuiltSet& s) { flip(d, s.names[1], 10); },
+       {},
+       "data.001 のＣＲＣが違います",
+       RestoreEnd::PieceCrc,
+       300},
+      {"whole-file CRC", nullptr, whole_crc, "data.bin のＣＲＣが違います", RestoreEnd::FileCrc,
+       1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir pieces;
+    TempDir out;
+    const std::string source = SourceBytes(1000);
+    BuiltSet set = WriteSet(pieces, source, sizes, c.spec);
+    if (c.damage) c.damage(pieces, set);
+    RestoreParams p;
+    p.parts = set.parts;
+    p.target_folder = out.folder();
+    p.reference = ReadFirstHeader(pieces.path(set.names[0]));
+    p.block_size = 64;
+    RunLog run;
+    Restore(run, p);
+    EXPECT_EQ(run.result.result, 1);
+    EXPECT_EQ(run.result.end, c.end);
+    ASSERT_EQ(run.messages.shown.size(), 1u);
+    EXPECT_EQ(run.messages.shown[0].text, c.message);
+    EXPECT_EQ(run.messages.shown[0].caption, "エラー");
+    EXPECT_EQ(run.messages.shown[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(out.Read("data.bin"), source.substr(0, c.output_length));
+    EXPECT_EQ(run.result.bytes_written, static_cast<int64_t>(c.output_length));
+  }
+}
+
+TEST_F(RestoreTest, WrongAnswerCutsTheOutputBackAndAsksOnlyOnce) {
+  SetSpec spec;
+  spec.question = "問題";
+  spec.answer = "secret";
+  const std::string source = SourceBytes(900);
+  BuiltSet set = WriteSet(pieces_, source, {400, 500}, spec);
+  RunLog run;
+  run.prompt.answer = "Secret";
+  Restore(run, ParamsFor(set));
+  EXPECT_EQ(run.result.end, RestoreEnd::WrongAnswer);
+  EXPECT_EQ(run.messages.texts(), std::vector<std::string>{"パスワードが違います"});
+  EXPECT_EQ(run.prompt.questions, std::vector<std::string>{Cp932FromUtf8OrThrow("問題")});
+  EXPECT_TRUE(out_.Exists("data.bin"));
+  EXPECT_EQ(Output(), "");
+
+  RunLog empty;
+  empty.prompt.answer = "";
+  Restore(empty, ParamsFor(set));
+  EXPECT_EQ(empty.result.end, RestoreEnd::WrongAnswer);
+  EXPECT_EQ(Output(), "");
+}
+
+TEST_F(RestoreTest, CancelledPromptEndsSilentlyWithAnEmptyOutput) {
+  SetSpec spec;
+  spec.question = "q";
+  spec.answer = "a";
+  BuiltSet set = WriteSet(pieces_, SourceBytes(300), {100, 200}, spec);
+  RunLog run;  // prompt answer nullopt: cancel
+  Restore(run, ParamsFor(set));
+  EXPECT_EQ(run.result.result, 1);
+  EXPECT_EQ(run.result.end, RestoreEnd::AnswerCancelled);
+  EXPECT_TRUE(run.messages.shown.empty());
+  EXPECT_EQ(Output(), "");
+}
+
+TEST_F(RestoreTest, DamagedProtectedFirstPieceIsCaughtBeforeTheQuestion) {
+  SetSpec spec;
+  spec.question = "q";
+  spec.answer = "a";
+  BuiltSet set = WriteSet(pieces_, SourceBytes(300), {100, 200}, spec);
+  std::string bytes = pieces_.Read(set.names[0]);
+  bytes.back() ^= 0x40;
+  pieces_.Write(set.names[0], bytes);
+  RunLog run;
+  run.prompt.answer = "a";
+  Restore(run, ParamsFor(set));
+  EXPECT_EQ(run.result.end, RestoreEnd::PieceCrc);
+  EXPECT_TRUE(run.prompt.questions.empty());
+}
+
+TEST_F(RestoreTest, OverwriteQuestionNoLeavesTheExistingFileUntouched) {
+  BuiltSet set = WriteSet(pieces_, SourceBytes(300), {100, 200}, {});
+  out_.Write("data.bin", "keep me");
+  RestoreParams p = ParamsFor(set);
+  p.ask_before_overwrite = true;
+  RunLog run;
+  run.messages.answers = {false};
+  Restore(run, p);
+  EXPECT_EQ(run.result.end, RestoreEnd::OverwriteRefused);
+  ASSERT_EQ(run.messages.shown.size(), 1u);
+  EXPECT_EQ(run.messages.shown[0].text, "同名ファイルがあります。上書きしますか？");
+  EXPECT_EQ(run.messages.shown[0].caption, "質問");
+  EXPECT_EQ(run.messages.shown[0].buttons, MessageButtons::YesNo);
+  EXPECT_EQ(Output(), "keep me");
+
+  RunLog yes;
+  yes.messages.answers = {true};
+  Restore(yes, p);
+  EXPECT_EQ(yes.result.result, 0);
+  EXPECT_EQ(Output(), SourceBytes(300));
+
+  // Without the setting an existing file is replaced without a question.
+  p.ask_before_overwrite = false;
+  out_.Write("data.bin", "old");
+  RunLog quiet;
+  Restore(quiet, p);
+  EXPECT_EQ(quiet.result.result, 0);
+  EXPECT_TRUE(quiet.messages.shown.empty());
+}
+
+TEST_F(RestoreTest, DeleteAfterUseRemovesEveryPieceOfASoundSet) {
+  const std::string source = SourceBytes(1000);
+  BuiltSet set = WriteSet(pieces_, source, {300, 300, 400}, {});
+  RestoreParams p = ParamsFor(set);
+  p.delete_after_use = true;
+  RunLog run;
+  Restore(run, p);
+  EXPECT_EQ(run.result.result, 0);
+  EXPECT_EQ(Output(), source);
+  for (const auto& name : set.names) EXPECT_FALSE(pieces_.Exists(name)) << name;
+}
+
+TEST_F(RestoreTest, CancelAfterTheThirdPieceWithDeleteKeepsTheRest) {
+  const std::string source = SourceBytes(1000);
+  BuiltSet set = WriteSet(pieces_, source, {200, 200, 200, 200, 200}, {});
+  RestoreParams p = ParamsFor(set);
+  p.delete_after_use = true;
+  RunLog run;
+  run.progress.cancel_at_call = 2;  // the third Progress call returns false
+  Restore(run, p);
+  EXPECT_EQ(run.result.result, 1);
+  EXPECT_EQ(run.result.end, RestoreEnd::Cancelled);
+  EXPECT_TRUE(run.messages.shown.empty());
+  EXPECT_EQ(Output(), source.substr(0, 600));
+  for (size_t i = 0; i < set.names.size(); ++i) {
+    EXPECT_EQ(pieces_.Exists(set.names[i]), i >= 3) << set.names[i];
+  }
+}
+
+TEST_F(RestoreTest, DiskFullEndsWithTheFileErrorAndDeletesNoPiece) {
+  const std::string source = SourceBytes(1000);
+  BuiltSet set = WriteSet(pieces_, source, {300, 300, 400}, {});
+  RestoreParams p = ParamsFor(set);
+  p.delete_after_use = true;
+  const std::string output = out_.path("data.bin");
+  File::SetWriteFaultForTesting([&](const std::string& path, uint64_t offset, size_t) {
+    return path == output && offset >= 100 ? ENOSPC : 0;
+  });
+  RunLog run;
+  try {
+    run.result = RestoreFile(p, run.progress, run.messages, run.prompt);
+    ADD_FAILURE() << "no error raised";
+  } catch (const FsError& e) {
+    EXPECT_EQ(e.error_number(), ENOSPC);
+    EXPECT_NE(std::string(e.what()).find("ディスクがいっぱいです"), std::string::npos);
+  }
+  File::SetWriteFaultForTesting(nullptr);
+  EXPECT_EQ(run.progress.finishes, 1);
+  for (const auto& name : set.names) EXPECT_TRUE(pieces_.Exists(name)) << name;
+}
+
+TEST_F(RestoreTest, OutputNameUsesOnlyTheFinalComponentOfTheStoredName) {
+  SetSpec spec;
+  spec.source_name = "..\\..\\evil.bin";
+  BuiltSet set = WriteSet(pieces_, SourceBytes(100), {100}, spec);
+  RunLog run;
+  Restore(run, ParamsFor(set));
+  EXPECT_EQ(run.result.result, 0);
+  EXPECT_EQ(run.result.output_path, out_.path("evil.bin"));
+  EXPECT_EQ(out_.Read("evil.bin"), SourceBytes(100));
+
+  for (const char* bad : {"..", ".", "", "dir/.."}) {
+    SCOPED_TRACE(bad);
+    TempDir pieces;
+    TempDir out;
+    SetSpec s;
+    s.source_name = bad;
+    BuiltSet b = WriteSet(pieces, SourceBytes(10), {10}, s);
+    RestoreParams p;
+    p.parts = b.parts;
+    p.target_folder = out.folder();
+    p.reference = ReadFirstHeader(pieces.path(b.names[0]));
+    RecordingProgress progress;
+    ScriptedMessages messages;
+    ScriptedPrompt prompt;
+    RestoreResult r = RestoreFile(p, progress, messages, prompt);
+    EXPECT_EQ(r.end, RestoreEnd::BadOutputName);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(out.folder()));
+  }
+}
+
+TEST_F(RestoreTest, RefusesAnOutputThatIsOneOfThePieces) {
+  // A source called "data.001" split under the base "data": its second piece has its name.
+  SetSpec spec;
+  spec.source_name = "data.001";
+  BuiltSet set = WriteSet(pieces_, SourceBytes(300), {100, 200}, spec);
+  const std::string second = pieces_.Read("data.001");
+  RestoreParams p = ParamsFor(set);
+  p.target_folder = pieces_.folder();
+  RunLog run;
+  Restore(run, p);
+  EXPECT_EQ(run.result.end, RestoreEnd::OutputIsPiece);
+  EXPECT_EQ(pieces_.Read("data.001"), second);
+}
+
+TEST_F(RestoreTest, OutputPathRule) {
+  EXPECT_EQ(RestoreOutputPath("/t", "a.bin"), "/t/a.bin");
+  EXPECT_EQ(RestoreOutputPath("/t/", "C:\\x\\a.bin"), "/t/a.bin");
+  EXPECT_EQ(RestoreOutputPath("/t/", "x/../a.bin"), "/t/a.bin");
+  EXPECT_EQ(RestoreOutputPath("/t/", ".."), std::nullopt);
+  EXPECT_EQ(RestoreOutputPath("/t/", "\x81"), std::nullopt);  // a lead byte alone
+  // 0x5C as the trail byte of a double-byte character is not a separator.
+  EXPECT_EQ(RestoreOutputPath("/t/", Cp932FromUtf8OrThrow("表.txt")), "/t/表.txt");
+}
+
+}  // namespace
+}  // namespace vornadel
