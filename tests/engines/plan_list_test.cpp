@@ -13,7 +13,7 @@ namespace {
 std::vector<LogRow> SetRows(int n) {
   std::vector<LogRow> rows;
   for (int i = 0; i < n; ++i) {
-    char name[16];
+    char name[32];
     snprintf(name, sizeof name, "movie.%03d", i);
     rows.push_back({name, "-", std::to_string(i + 1) + "," + std::to_string(i * 100) + ",100"});
   }
