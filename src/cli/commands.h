@@ -1,0 +1,49 @@
+// The commands of vornadel-cli. Each takes the arguments after its name and returns the exit
+// status; UsageError means bad usage (status 2), any other exception ends the command with its
+// text on one line (status 1).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/terminal_messages.h"
+#include "cli/terminal_progress.h"
+
+namespace vornadel::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // also: check found bad or missing pieces
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitFileCrc = 3;       // check: the whole-file CRC-16 would not match
+inline constexpr int kExitCheckStopped = 4;  // check: stopped at a piece of a newer format
+inline constexpr int kExitInterrupted = 130;
+
+using Args = std::vector<std::string>;
+
+int RunSplit(const Args& args);
+int RunRestore(const Args& args);
+int RunCheck(const Args& args);
+int RunResplit(const Args& args);
+int RunRename(const Args& args);
+int RunDistribute(const Args& args);
+
+// --crc32 auto|ask|never as the CRC32 list modes 0, 1 and 2 (auto when not given). Throws
+// UsageError for another text.
+int Crc32ListMode(const std::optional<std::string>& text);
+
+// The sinks of one command run on this terminal.
+struct Session {
+  Session(bool assume_yes, TerminalProgress::CountsBytes counts_bytes);
+  TerminalProgress progress;
+  TerminalMessages messages;
+};
+
+// A path given on the command line, made absolute against the current folder (not resolved),
+// so that folder parts are never empty. An empty text stays empty.
+std::string AbsolutePath(const std::string& path);
+
+// The exit status after an engine returned: 130 after Ctrl-C, else status.
+int AfterRun(int status);
+
+}  // namespace vornadel::cli

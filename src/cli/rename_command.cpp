@@ -1,0 +1,78 @@
+// vornadel-cli rename: the ReName tab's listing, renaming to internal names, history and undo.
+#include <cstdio>
+
+#include "cli/cli_args.h"
+#include "cli/commands.h"
+#include "cli/interrupt.h"
+#include "cli/terminal.h"
+#include "common/file.h"
+#include "engines/rename_list.h"
+
+namespace vornadel::cli {
+namespace {
+
+const std::vector<OptionSpec> kRenameOptions = {
+    {"filter", 0, true}, {"history", 0, true}, {"undo", 0, true}};
+
+// Ctrl-C between two files: the run stops after the file in hand.
+struct RenameInterrupted {};
+
+void PrintLine(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int RunRename(const Args& args) {
+  const ParsedArgs parsed = ParseArgs(args, kRenameOptions);
+  const bool undo = parsed.Has("undo");
+  if (undo) {
+    parsed.ExpectPositionals(0, 0, "");
+    if (parsed.Has("filter")) throw UsageError("option --filter cannot go with --undo");
+  } else {
+    parsed.ExpectPositionals(1, 1, "FOLDER");
+  }
+  Session session(false, [](const std::string&) { return false; });
+
+  RenameList list;
+  if (undo) {
+    list.LoadHistory(AbsolutePath(*parsed.Value("undo")));
+  } else {
+    std::string folder = AbsolutePath(parsed.positionals()[0]);
+    std::vector<std::string> history;
+    if (!list.List(folder, history, parsed.Value("filter").value_or("*.*"))) {
+      ShowError(session.messages, "指定されたフォルダは存在しません");
+      return kExitFailed;
+    }
+  }
+  if (list.size() <= 1) {
+    // The engine refuses a list without files with its own message.
+    list.Start(session.messages, false);
+    return kExitFailed;
+  }
+
+  std::vector<std::string> lines = list.lines();
+  PrintLine(lines.front());
+  const auto line_done = [&list](size_t line) {
+    PrintLine(list.lines()[line]);
+    if (Interrupted()) throw RenameInterrupted{};
+  };
+  bool interrupted = false;
+  try {
+    if (undo) {
+      list.Undo(session.messages, false, line_done);
+    } else {
+      list.Start(session.messages, false, line_done);
+    }
+  } catch (const RenameInterrupted&) {
+    interrupted = true;
+  }
+  // The history keeps what was renamed, also after Ctrl-C, so that it can be undone.
+  if (const auto file = parsed.Value("history")) {
+    list.SaveHistory(WithHistoryExtension(AbsolutePath(*file)));
+  }
+  return interrupted ? kExitInterrupted : kExitOk;
+}
+
+}  // namespace vornadel::cli

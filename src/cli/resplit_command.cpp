@@ -1,0 +1,152 @@
+// vornadel-cli resplit: the Re-split tab's checks and inputs on the command line, then
+// ReSplitFile for the pieces chosen by number, by a missing list, or all of them.
+#include <algorithm>
+#include <cstdio>
+
+#include "cli/cli_args.h"
+#include "cli/commands.h"
+#include "cli/interrupt.h"
+#include "cli/resplit_inputs.h"
+#include "cli/terminal.h"
+#include "common/cp932.h"
+#include "common/file.h"
+#include "common/file_list.h"
+#include "common/fs_error.h"
+#include "common/path_text.h"
+#include "engines/divide_log_reader.h"
+#include "engines/missing_list.h"
+#include "engines/resplit_engine.h"
+#include "engines/resplit_plan.h"
+
+namespace vornadel::cli {
+namespace {
+
+const std::vector<OptionSpec> kResplitOptions = {
+    {"output", 'o', true},   {"pieces", 0, true}, {"missing", 0, true}, {"all", 0, false},
+    {"camouflage", 0, true}, {"crc32", 0, true},  {"yes", 'y', false}};
+
+constexpr int64_t kCamouflageSizeLimit = 5'120'000;
+
+}  // namespace
+
+int RunResplit(const Args& args) {
+  const ParsedArgs parsed = ParseArgs(args, kResplitOptions);
+  parsed.ExpectPositionals(2, 2, "LOG and SOURCE");
+  const int choices = (parsed.Has("pieces") ? 1 : 0) + (parsed.Has("missing") ? 1 : 0) +
+                      (parsed.Has("all") ? 1 : 0);
+  if (choices != 1) {
+    throw UsageError("choose the pieces with exactly one of --pieces LIST, --missing FILE, --all");
+  }
+  const int crc32_mode = Crc32ListMode(parsed.Value("crc32"));
+
+  Session session(parsed.Has("yes"), [](const std::string&) { return false; });
+  MessageSink& messages = session.messages;
+
+  const std::string log_path = AbsolutePath(parsed.positionals()[0]);
+  const std::string source = AbsolutePath(parsed.positionals()[1]);
+  std::string target = parsed.Value("output") ? AbsolutePath(*parsed.Value("output"))
+                                              : SuggestedTargetFolder(source);
+
+  // Loading the log, as a change of the log field does.
+  const LogLoadResult log = LoadDivideLog(log_path, target);
+  switch (log.outcome) {
+    case LogLoadOutcome::kNoFile:
+      ReportLine(ErrorReportText("ファイル " + log_path + " は開けません"));
+      return kExitFailed;
+    case LogLoadOutcome::kNotALog:
+      ReportLine(log_path + " is not a divide log (its first line is not \"" + kDivideLogFirstLine +
+                 "\")");
+      return kExitFailed;
+    case LogLoadOutcome::kFailed:
+      ReportLine(ErrorReportText(log.error_text));
+      return kExitFailed;
+    case LogLoadOutcome::kLoaded:
+      break;
+  }
+
+  // The plan, chosen as on the tab.
+  std::vector<size_t> selected;
+  if (const auto spec = parsed.Value("pieces")) {
+    try {
+      selected = SelectRowsByPieceNumbers(log.rows, *spec);
+    } catch (const ConversionError& error) {
+      throw UsageError(std::string("option --pieces: ") + error.what());
+    }
+  } else if (const auto missing = parsed.Value("missing")) {
+    const MissingListResult result = ApplyMissingList(AbsolutePath(*missing), log.rows);
+    if (result.refused) {
+      ShowError(messages, kLoadLogFirstMessage);
+      return kExitFailed;
+    }
+    selected = result.selected;
+  } else {
+    for (size_t i = 0; i < log.rows.size(); ++i) selected.push_back(i);
+  }
+  ResplitPlan plan;
+  plan.CopySelected(log.rows, selected);
+
+  // The start button's checks, in its order.
+  if (log_path.empty() || source.empty() || target.empty()) {
+    ShowError(messages, "入力項目が足りません");
+    return kExitFailed;
+  }
+  if (!FileExists(source)) {
+    ShowError(messages, "指定された再分割ファイルは存在しません");
+    return kExitFailed;
+  }
+  if (plan.empty()) {
+    ShowError(messages, "再分割するファイルを選択してください");
+    return kExitFailed;
+  }
+  const int64_t source_size = [&source]() {
+    File file = File::OpenRead(source);
+    return static_cast<int64_t>(file.Size());
+  }();
+  if (source_size != log.info.FileSize) {
+    ShowError(messages, "以前のファイルとファイルサイズが異なります");
+    return kExitFailed;
+  }
+  const auto source_name = Utf8ToCp932(NameOf(source));
+  if ((!source_name || *source_name != log.info.FileName) &&
+      !AskWarning(messages, "以前の元ファイルとファイル名が違います。続けますか？")) {
+    return AfterRun(kExitFailed);
+  }
+  target = WithTrailingSeparator(target);
+  if (!FolderExists(target)) {
+    try {
+      CreateFolders(target);
+    } catch (const FsError&) {
+      ShowError(messages, "指定したフォルダを作ることができません");
+      return kExitFailed;
+    }
+  }
+
+  ReSplitParams params;
+  params.source_path = source;
+  params.target_folder = target;
+  params.header_template = HeaderTemplate(log.info, log.rows.size());
+  params.log = log.info;
+  params.plan = SortedPlanRows(plan.PlanRows());
+  params.crc32_list_name = Crc32ListNameOfSet(log.rows.front().piece_name);
+  const std::string extension = PieceExtension(plan.rows().front().piece_name);
+  if (!extension.empty()) {
+    const std::string folder =
+        WithTrailingSeparator(AbsolutePath(parsed.Value("camouflage").value_or("camouflage")));
+    SortedNameList images;
+    CollectFiles(images, folder, "*", extension, kCamouflageSizeLimit);
+    params.images = images.items();
+  }
+  params.ask_before_overwrite = true;
+  params.crc32_list_mode = crc32_mode;
+
+  const ReSplitResult result = ReSplitFile(params, session.progress, messages);
+  if (result.failed) {
+    if (!Interrupted()) ShowError(messages, "再分割に失敗しました");
+    return AfterRun(kExitFailed);
+  }
+  for (const std::string& name : result.made_names) std::printf("%s\n", name.c_str());
+  std::fflush(stdout);
+  return AfterRun(session.messages.refused() ? kExitFailed : kExitOk);
+}
+
+}  // namespace vornadel::cli

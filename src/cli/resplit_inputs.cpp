@@ -1,0 +1,72 @@
+#include "cli/resplit_inputs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+
+#include "common/cp932.h"
+#include "common/file_list.h"
+#include "common/fs_error.h"
+#include "common/path_text.h"
+
+namespace vornadel::cli {
+namespace {
+
+// Drops the last n characters (code points) of a UTF-8 text.
+std::string DropLastCharacters(std::string text, size_t n) {
+  while (n > 0 && !text.empty()) {
+    do {
+      text.pop_back();
+    } while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80);
+    --n;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string SuggestedTargetFolder(const std::string& source_path) {
+  return WithTrailingSeparator(OpenDialogFolder(source_path));
+}
+
+Header HeaderTemplate(const LogInfomation& info, size_t row_count) {
+  Header header;
+  header.source_name = info.FileName;
+  header.source_size = info.FileSize;
+  header.file_crc = info.FileCRC;
+  header.piece_count = static_cast<int32_t>(row_count);
+  return header;
+}
+
+std::vector<std::string> SortedPlanRows(const std::vector<std::string>& rows) {
+  std::vector<std::pair<std::string, std::string>> keyed;
+  for (const std::string& row : rows) keyed.emplace_back(Cp932ToUtf8ForDisplay(row), row);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return CompareText(a.first, b.first) < 0; });
+  std::vector<std::string> sorted;
+  for (const auto& [key, row] : keyed) {
+    if (std::find(sorted.begin(), sorted.end(), row) == sorted.end()) sorted.push_back(row);
+  }
+  return sorted;
+}
+
+std::string Crc32ListNameOfSet(const std::string& first_piece_name_cp932) {
+  const std::string name = Utf8FromCp932OrThrow(first_piece_name_cp932);
+  const size_t dot = name.rfind('.');
+  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  std::string lower = extension;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+  if (extension != ".000" && lower != ".aaa") base = DropLastCharacters(base, 3);
+  const auto safe = SafeFinalComponent(base + ".crc");
+  if (!safe) throw FsError("不正なファイル名です: " + base + ".crc", EINVAL);
+  return *safe;
+}
+
+std::string PieceExtension(const std::string& piece_name_cp932) {
+  const size_t dot = piece_name_cp932.rfind('.');
+  if (dot == std::string::npos) return std::string();
+  return Cp932ToUtf8(piece_name_cp932.substr(dot)).value_or(std::string());
+}
+
+}  // namespace vornadel::cli

@@ -1,0 +1,174 @@
+// vornadel-cli restore and check: the Restore tab's checks and its three runs (restore, check
+// only, restore while deleting) on the command line.
+#include <cstdio>
+#include <optional>
+
+#include "cli/answer_source.h"
+#include "cli/cli_args.h"
+#include "cli/commands.h"
+#include "cli/interrupt.h"
+#include "cli/terminal.h"
+#include "common/cp932.h"
+#include "common/file.h"
+#include "common/fs_error.h"
+#include "common/path_text.h"
+#include "engines/error_list.h"
+#include "engines/first_piece.h"
+#include "engines/restore_engine.h"
+#include "engines/set_check.h"
+
+namespace vornadel::cli {
+namespace {
+
+const std::vector<OptionSpec> kRestoreOptions = {
+    {"output", 'o', true}, {"delete", 0, false}, {"answer-file", 0, true}, {"yes", 'y', false}};
+const std::vector<OptionSpec> kCheckOptions = {{"save-errors", 0, true}};
+
+constexpr const char* kCheckTitle = "チェック中";
+constexpr const char* kBadPiecesText = "壊れたor足りないファイルがあります";
+constexpr const char* kFileCrcText = "復元後のCRCが合いません";
+
+// The first-piece inspection of the Restore tab. nullopt after a refusal, which was shown.
+std::optional<PieceInspection> InspectForRun(const std::string& path, MessageSink& messages) {
+  if (path.empty()) {
+    ShowError(messages, "入力項目が足りません");
+    return std::nullopt;
+  }
+  if (!FileExists(path)) {
+    ShowError(messages, "指定されたファイルは存在しません");
+    return std::nullopt;
+  }
+  PieceInspection inspection = InspectFirstPiece(path, Header{}, false, std::string());
+  if (inspection.error) {
+    ShowError(messages, *inspection.error);
+    return std::nullopt;
+  }
+  if (!inspection.start_enabled) {
+    // The window leaves its start button disabled for any other piece of a set.
+    ReportLine(path + " is piece " + std::to_string(inspection.header.piece_number) +
+               " of its set, not the first piece");
+    return std::nullopt;
+  }
+  return inspection;
+}
+
+CheckResult CheckWholeSet(const PieceInspection& inspection, std::vector<std::string>& details,
+                          Session& session) {
+  CheckParams params;
+  params.parts = inspection.parts;
+  params.names = PieceNamesOfSet(inspection.parts, inspection.header.piece_count);
+  params.tolerate_piece_numbers = false;
+  params.reference = inspection.header;
+  return CheckSet(params, details, session.progress, session.messages);
+}
+
+void PrintLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int RunCheck(const Args& args) {
+  const ParsedArgs parsed = ParseArgs(args, kCheckOptions);
+  parsed.ExpectPositionals(1, 1, "FIRST_PIECE");
+  Session session(false, [](const std::string&) { return false; });
+
+  const auto inspection = InspectForRun(AbsolutePath(parsed.positionals()[0]), session.messages);
+  if (!inspection) return kExitFailed;
+  std::vector<std::string> details = inspection->details;
+  const CheckResult result = CheckWholeSet(*inspection, details, session);
+  PrintLines(details);
+  if (Interrupted() || result.stop == CheckStop::Cancelled) return kExitInterrupted;
+  if (const auto file = parsed.Value("save-errors")) {
+    SaveErrorList(ErrorListFileName(AbsolutePath(*file)), details);
+  }
+  if (result.stop == CheckStop::NewerFormat) return kExitCheckStopped;
+  if ((result.bits & kCheckBadPieces) != 0) {
+    ShowError(session.messages, kBadPiecesText);
+    return kExitFailed;
+  }
+  if ((result.bits & kCheckFileCrc) != 0) {
+    ShowError(session.messages, kFileCrcText);
+    return kExitFileCrc;
+  }
+  ShowInformation(session.messages, "エラーファイルはありませんでした");
+  return kExitOk;
+}
+
+int RunRestore(const Args& args) {
+  const ParsedArgs parsed = ParseArgs(args, kRestoreOptions);
+  parsed.ExpectPositionals(1, 1, "FIRST_PIECE");
+  // The answer is read before anything runs, so that an unreadable file changes nothing.
+  std::optional<std::string> answer;
+  if (const auto file = parsed.Value("answer-file")) answer = ReadAnswerFile(AbsolutePath(*file));
+  const bool delete_after_use = parsed.Has("delete");
+
+  Session session(parsed.Has("yes"), [](const std::string& title) { return title != kCheckTitle; });
+  MessageSink& messages = session.messages;
+  const auto inspection = InspectForRun(AbsolutePath(parsed.positionals()[0]), messages);
+  if (!inspection) return kExitFailed;
+
+  // Without a terminal and without --answer-file nobody can give the answer: refuse before the
+  // output file is created.
+  if (!inspection->header.question.empty() && !answer && !StdinIsTerminal()) {
+    ReportLine("the set is protected by a question (" +
+               Cp932ToUtf8ForDisplay(inspection->header.question) +
+               "); give the answer with --answer-file FILE or run on a terminal");
+    return kExitFailed;
+  }
+
+  std::string target = parsed.Value("output") ? AbsolutePath(*parsed.Value("output"))
+                                              : inspection->target_folder.value_or("");
+  if (target.empty()) {
+    ShowError(messages, "入力項目が足りません");
+    return kExitFailed;
+  }
+  target = WithTrailingSeparator(target);
+  if (!FolderExists(target)) {
+    try {
+      CreateFolders(target);
+    } catch (const FsError&) {
+      ShowError(messages, "指定したフォルダを作ることができません");
+      return kExitFailed;
+    }
+  }
+  // Restoring while deleting always compares the free space with the size of the source.
+  if (delete_after_use && FreeSpace(target) < inspection->header.source_size) {
+    ShowError(messages, "残り容量が足りません");
+    return kExitFailed;
+  }
+
+  if (delete_after_use) {
+    // Only a set that the full check finds sound is restored while deleting.
+    std::vector<std::string> details = inspection->details;
+    const CheckResult check = CheckWholeSet(*inspection, details, session);
+    if (Interrupted() || check.stop == CheckStop::Cancelled) return kExitInterrupted;
+    if (!check.sound()) {
+      if (!check.stopped()) {
+        for (const std::string& row : ErrorListRows(details)) ReportLine(row);
+        ShowError(messages, (check.bits & kCheckBadPieces) != 0 ? kBadPiecesText : kFileCrcText);
+      }
+      ReportLine("nothing was restored and no piece was deleted");
+      return kExitFailed;
+    }
+  }
+
+  RestoreParams params;
+  params.parts = inspection->parts;
+  params.target_folder = target;
+  params.delete_after_use = delete_after_use;
+  params.reference = inspection->header;
+  params.ask_before_overwrite = true;
+  CliAnswerPrompt prompt(answer, &session.progress);
+  const RestoreResult result = RestoreFile(params, session.progress, messages, prompt);
+  if (result.result != 0) {
+    if (!Interrupted()) ShowError(messages, "復元に失敗しました");
+    return AfterRun(kExitFailed);
+  }
+  std::printf("%s\n", result.output_path.c_str());
+  std::fflush(stdout);
+  return AfterRun(kExitOk);
+}
+
+}  // namespace vornadel::cli

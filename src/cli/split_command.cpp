@@ -1,0 +1,194 @@
+// vornadel-cli split: the Split tab's checks and choices on the command line, then SplitFile.
+#include <cstdio>
+
+#include "cli/answer_source.h"
+#include "cli/cli_args.h"
+#include "cli/commands.h"
+#include "cli/interrupt.h"
+#include "cli/size_option.h"
+#include "cli/terminal.h"
+#include "common/cp932.h"
+#include "common/file.h"
+#include "common/file_list.h"
+#include "common/fs_error.h"
+#include "common/path_text.h"
+#include "engines/split_engine.h"
+
+namespace vornadel::cli {
+namespace {
+
+const std::vector<OptionSpec> kSplitOptions = {
+    {"output", 'o', true}, {"name", 'n', true},        {"size", 's', true},
+    {"letters", 0, false}, {"ext", 0, true},           {"camouflage", 0, true},
+    {"rename", 0, true},   {"rename-prefix", 0, true}, {"rename-suffix", 0, true},
+    {"question", 0, true}, {"answer-file", 0, true},   {"log-only", 0, false},
+    {"log-dir", 0, true},  {"crc32", 0, true},         {"yes", 'y', false},
+};
+
+// Only the size limit of the camouflage images of the Split tab.
+constexpr int64_t kCamouflageSizeLimit = 5'120'000;
+// The longest question or answer a header and the log can hold, in code page 932 bytes.
+constexpr size_t kMaxQuestionBytes = 255;
+
+// The base the Split tab proposes: the source name without its extension. A name whose only
+// dot is its first character (".profile") keeps that dot: on Linux it is no extension.
+std::string ProposedBase(const std::string& source_path) {
+  const std::string name = NameOf(source_path);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return name;
+  return name.substr(0, dot);
+}
+
+std::string DisguisingExtension(const std::string& text) {
+  if (text.empty() || text == "[non]") return std::string();
+  if (text.find('/') != std::string::npos) {
+    throw UsageError("option --ext: '" + text + "' is not an extension");
+  }
+  return text[0] == '.' ? text : "." + text;
+}
+
+uint8_t RenameLength(const std::optional<std::string>& text) {
+  if (!text) return 0;
+  if (text->size() == 1 && (*text)[0] >= '4' && (*text)[0] <= '8') {
+    return static_cast<uint8_t>((*text)[0] - '0');
+  }
+  throw UsageError("option --rename: LEN is a number of characters from 4 to 8");
+}
+
+}  // namespace
+
+// --crc32 auto|ask|never as the CRC32 list modes 0, 1 and 2.
+int Crc32ListMode(const std::optional<std::string>& text) {
+  if (!text || *text == "auto") return 0;
+  if (*text == "ask") return 1;
+  if (*text == "never") return 2;
+  throw UsageError("option --crc32: '" + *text + "' is not auto, ask or never");
+}
+
+int RunSplit(const Args& args) {
+  const ParsedArgs parsed = ParseArgs(args, kSplitOptions);
+  parsed.ExpectPositionals(1, 1, "SOURCE");
+  const auto size_text = parsed.Value("size");
+  if (!size_text) throw UsageError("option -s (--size) is required: the piece size, e.g. -s 1,440");
+  const auto [bound_a, bound_b] = ParseSizeBounds(*size_text, "-s");
+  const int crc32_mode = Crc32ListMode(parsed.Value("crc32"));
+  const uint8_t rename_length = RenameLength(parsed.Value("rename"));
+  const std::string extension = DisguisingExtension(parsed.Value("ext").value_or(""));
+  if (parsed.Has("answer-file") && !parsed.Has("question")) {
+    throw UsageError("option --answer-file needs --question");
+  }
+  if (parsed.Has("question") && !parsed.Has("answer-file") && !StdinIsTerminal()) {
+    throw UsageError(
+        "option --question needs --answer-file FILE when standard input is not a terminal");
+  }
+
+  Session session(parsed.Has("yes"),
+                  [](const std::string& title) { return title.rfind("CRC32", 0) != 0; });
+  MessageSink& messages = session.messages;
+
+  // The fields of the tab, as its source change proposes them.
+  const std::string source = AbsolutePath(parsed.positionals()[0]);
+  std::string target =
+      parsed.Value("output") ? AbsolutePath(*parsed.Value("output")) : FolderOf(source);
+  const std::string base = parsed.Value("name").value_or(ProposedBase(source));
+
+  // The start button's checks, in its order.
+  if (source.empty() || target.empty() || base.empty()) {
+    ShowError(messages, "入力項目が足りません");
+    return kExitFailed;
+  }
+  if (!FileExists(source) || FolderExists(source)) {
+    ShowError(messages, "指定されたファイルは存在しません");
+    return kExitFailed;
+  }
+  target = WithTrailingSeparator(target);
+  if (!FolderExists(target)) {
+    try {
+      CreateFolders(target);
+    } catch (const FsError&) {
+      ShowError(messages, "指定したフォルダを作ることができません");
+      return kExitFailed;
+    }
+  }
+
+  std::string question;
+  std::string answer;
+  if (parsed.Has("question")) {
+    // The lines of the question are joined with nothing between them; its length is counted
+    // with a CR LF for every line break, as the window's multi-line field holds it.
+    const std::string text = *parsed.Value("question");
+    size_t counted = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::string line_cp932 = Cp932FromUtf8OrThrow(line);
+      question += line_cp932;
+      counted += line_cp932.size() + (end < text.size() ? 2 : 0);
+      start = end + 1;
+    }
+    if (const auto file = parsed.Value("answer-file")) {
+      answer = ReadAnswerFile(AbsolutePath(*file));
+    } else {
+      const auto first = AskAnswerOnTerminal(question, "回答: ");
+      if (!first) return AfterRun(kExitFailed);
+      const auto second = AskAnswerOnTerminal(std::string(), "回答 (確認): ");
+      if (!second) return AfterRun(kExitFailed);
+      if (*first != *second) {
+        ReportLine("the two answers differ; nothing was written");
+        return kExitFailed;
+      }
+      answer = *first;
+    }
+    if (text.empty() || answer.empty()) {
+      ShowError(messages, "問題と回答を設定してください");
+      return kExitFailed;
+    }
+    if (counted > kMaxQuestionBytes || answer.size() > kMaxQuestionBytes) {
+      ShowError(messages, "問題または回答が長すぎます");
+      return kExitFailed;
+    }
+  }
+
+  SplitParams params;
+  params.source_path = source;
+  params.target_folder = target;
+  params.base = base;
+  params.extension = extension;
+  params.first_suffix = parsed.Has("letters") ? "aaa" : "000";
+  params.size_bound_a = bound_a;
+  params.size_bound_b = bound_b;
+  if (!extension.empty()) {
+    const std::string folder =
+        WithTrailingSeparator(AbsolutePath(parsed.Value("camouflage").value_or("camouflage")));
+    SortedNameList images;
+    CollectFiles(images, folder, "*", extension, kCamouflageSizeLimit);
+    params.camouflage_images = images.items();
+  }
+  params.rename_length = rename_length;
+  params.rename_prefix = parsed.Value("rename-prefix").value_or("");
+  params.rename_suffix = parsed.Value("rename-suffix").value_or("");
+  params.question = question;
+  params.answer = answer;
+  params.ask_before_overwrite = true;
+  params.log_only = parsed.Has("log-only");
+  params.log_folder = parsed.Value("log-dir")
+                          ? WithTrailingSeparator(AbsolutePath(*parsed.Value("log-dir")))
+                          : target;
+  params.crc32_list_mode = crc32_mode;
+
+  const SplitResult result = SplitFile(params, session.progress, messages);
+  if (result.result != 0) {
+    if (!Interrupted()) ShowError(messages, "分割に失敗しました");
+    return AfterRun(kExitFailed);
+  }
+  if (!params.log_only) {
+    for (const std::string& name : result.names) std::printf("%s\n", name.c_str());
+  }
+  std::fflush(stdout);
+  return AfterRun(session.messages.refused() ? kExitFailed : kExitOk);
+}
+
+}  // namespace vornadel::cli

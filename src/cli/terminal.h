@@ -1,0 +1,25 @@
+// The terminal as the command line uses it: whether standard input and standard error are
+// terminals, one-line reports on standard error, and reading a line from standard input.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vornadel::cli {
+
+inline constexpr const char* kProgramName = "vornadel-cli";
+
+bool StdinIsTerminal();
+bool StderrIsTerminal();
+
+// Writes "vornadel-cli: " + text as one line on standard error (line breaks become blanks).
+void ReportLine(const std::string& text);
+
+// Reads one line from standard input (without its line end). With echo_off the terminal does
+// not show what is typed (termios). nullopt at the end of input or after Ctrl-C.
+std::optional<std::string> ReadTerminalLine(bool echo_off);
+
+// Writes text to standard error without a line end (a prompt).
+void WritePrompt(const std::string& text);
+
+}  // namespace vornadel::cli

@@ -1,0 +1,38 @@
+#include "cli/terminal_messages.h"
+
+#include <string>
+
+#include "cli/terminal.h"
+#include "cli/terminal_progress.h"
+
+namespace vornadel::cli {
+
+bool TerminalMessages::Show(const Message& message) {
+  if (progress_ != nullptr) progress_->ClearLine();
+  const std::string line = message.caption + ": " + message.text;
+  if (message.buttons == MessageButtons::Ok) {
+    if (message.caption == kCaptionError) error_shown_ = true;
+    ReportLine(line);
+    return true;
+  }
+  if (assume_yes_) {
+    ReportLine(line + " -> yes (-y)");
+    return true;
+  }
+  if (interactive_) {
+    std::string prompt = message.text;
+    for (char& c : prompt) {
+      if (c == '\r' || c == '\n') c = ' ';
+    }
+    WritePrompt(message.caption + ": " + prompt + " [y/N] ");
+    const auto answer = ReadTerminalLine(false);
+    return answer && (*answer == "y" || *answer == "Y" || *answer == "yes" || *answer == "YES" ||
+                      *answer == "Yes");
+  }
+  refused_ = true;
+  ReportLine(line);
+  ReportLine("refused: standard input is not a terminal; pass -y (--yes) to answer yes");
+  return false;
+}
+
+}  // namespace vornadel::cli
