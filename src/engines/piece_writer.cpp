@@ -42,13 +42,17 @@ uint64_t WritePiece(File& source, PieceJob& job, BlockBuffer& buffer, uint16_t* 
     uint8_t* data = buffer.data();
     if (running_file_crc != nullptr) *running_file_crc = Crc16(*running_file_crc, data, got);
     if (scramble) answer_check = Crc16(answer_check, data, got);
-    if (apply_key) scrambler.Apply(data, got);
-    payload_crc = Crc16(payload_crc, data, got);
+    if (apply_key) {
+      scrambler.Apply(data, got);  // also runs the CRC-16 of the scrambled bytes
+    } else {
+      payload_crc = Crc16(payload_crc, data, got);
+    }
     piece.Write(data, got);
     done += got;
     if (tick) tick(done);
   }
 
+  if (apply_key) payload_crc = scrambler.crc();
   header.payload_length = static_cast<int32_t>(done);
   header.payload_crc = payload_crc;
   header.answer_check = scramble ? answer_check : 0;
