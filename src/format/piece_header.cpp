@@ -243,14 +243,16 @@ HeaderRead FindHeader(File& file, Header& header, const Header& reference) {
   if (length < kSignatureSize) return NotFound();
   const uint64_t last_start = length - kSignatureSize;
 
-  constexpr size_t kBlock = size_t{1} << 20;
-  std::vector<uint8_t> block(kBlock + kSignatureSize - 1);
-  std::vector<uint8_t> halves(kBlock / 2 + 1);
+  // Blocks of 1 MiB (less for a small file): the search stops at the first signature, which
+  // for a piece without a camouflage prefix is at the start.
+  const size_t block_size = static_cast<size_t>(std::min<uint64_t>(uint64_t{1} << 20, length));
+  std::vector<uint8_t> block(block_size + kSignatureSize - 1);
+  std::vector<uint8_t> halves(block_size / 2 + 1);
   const auto& keys = KeyTable();
 
-  for (uint64_t start = 0; start <= last_start; start += kBlock) {
+  for (uint64_t start = 0; start <= last_start; start += block_size) {
     // Candidate starts [start, end]; the block holds their eight bytes.
-    const uint64_t end = std::min<uint64_t>(last_start, start + kBlock - 1);
+    const uint64_t end = std::min<uint64_t>(last_start, start + block_size - 1);
     const size_t have =
         ReadFully(file, start, block.data(), static_cast<size_t>(end - start) + kSignatureSize);
     if (have < kSignatureSize) break;

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz (every library instrumented) and runs
+# each for a bounded time. Exits non-zero when a target finds a crash or a mismatch.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${FUZZ_SECONDS:-15}"
+build=build-fuzz
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVORNADEL_FUZZ=ON -DVORNADEL_BUILD_UI=OFF -DVORNADEL_BUILD_TESTS=OFF \
+  -DVORNADEL_BUILD_BENCH=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$build" --target fuzz_read_header fuzz_unwrap -j2
+
+corpus="$build/corpus"
+mkdir -p "$corpus/read_header" "$corpus/unwrap"
+# Seeds: a well-formed header (piece 1 of 3 of "a.txt", 1000 bytes) without and behind a
+# 1500-byte filler prefix, and a two-block chain.
+header='Vornadel\x00\x01\x00\x00\x00\x03\x00\x01\x00\x05\x00a.000\x04\x00\x00\x00\xef\xbe\x05\x00a.txt\xe8\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00DATA'
+printf "\x00$header" >"$corpus/read_header/seed-plain"
+printf "\x01\x00\x05\xdc\x00$header" >"$corpus/read_header/seed-1500"
+printf '\x05\x03\x03abc\x02de\x00\x3b' >"$corpus/unwrap/seed-chain"
+
+ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_read_header" -max_total_time="$seconds" \
+  -dict=fuzz/header.dict -max_len=8192 -print_final_stats=1 "$corpus/read_header"
+ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_unwrap" -max_total_time="$seconds" \
+  -max_len=4096 -print_final_stats=1 "$corpus/unwrap"
+echo "fuzz: no crash in ${seconds}s per target"
