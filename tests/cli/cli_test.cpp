@@ -1,0 +1,398 @@
+// vornadel-cli run as a user would: in temporary folders, standard input not a terminal.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace vornadel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs the built program in folder cwd with stdin from /dev/null.
+CliRun RunCli(const std::string& cwd, const std::vector<std::string>& args) {
+  const TempDir io;
+  const std::string out_path = io.path("out");
+  const std::string err_path = io.path("err");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  std::vector<std::string> argv_text = {VORNADEL_CLI_PATH};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argv_text) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  CliRun run;
+  if (posix_spawn(&pid, VORNADEL_CLI_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.out = ReadAll(out_path);
+  run.err = ReadAll(err_path);
+  return run;
+}
+
+std::string RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(n, '\0');
+  for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
+  return bytes;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A source "src.bin" of 300,000 random bytes in a fresh folder.
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    source = RandomBytes(300'000, 7);
+    dir.Write("src.bin", source);
+  }
+  CliRun Cli(const std::vector<std::string>& args) const { return RunCli(dir.folder(), args); }
+  // Splits src.bin into pieces/ (64 to 100 KB, so four or five pieces) and expects success.
+  void SplitIntoPieces(std::vector<std::string> extra = {}) const {
+    std::vector<std::string> args = {"split", "src.bin", "-o", "pieces", "-s", "64-100"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const CliRun run = Cli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+
+  TempDir dir;
+  std::string source;
+};
+
+TEST_F(CliTest, SplitCheckRestoreRoundTrips) {
+  struct Case {
+    std::vector<std::string> split_options;
+    std::string first_piece;
+  };
+  const std::vector<Case> cases = {
+      {{}, "src.000"},
+      {{"--letters", "-n", "movie"}, "movie.aaa"},
+      {{"--ext", ".jpg", "--camouflage", "images", "--crc32", "never"}, "src000.jpg"},
+  };
+  fs::create_directories(dir.path("images"));
+  dir.Write("images/a.jpg", std::string("\xFF\xD8\xFF\xE0 camouflage image", 22));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first_piece);
+    fs::remove_all(dir.path("pieces"));
+    fs::remove_all(dir.path("out"));
+    SplitIntoPieces(c.split_options);
+    const CliRun check = Cli({"check", "pieces/" + c.first_piece});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_TRUE(Contains(check.out, "☆★☆ エラーファイルリスト ☆★☆")) << check.out;
+    const CliRun restore = Cli({"restore", "pieces/" + c.first_piece, "-o", "out"});
+    ASSERT_EQ(restore.status, 0) << restore.err;
+    EXPECT_EQ(restore.out, dir.path("out/src.bin") + "\n");
+    EXPECT_TRUE(dir.Read("out/src.bin") == source);
+  }
+  // The camouflaged pieces start with the image and carry its extension.
+  EXPECT_EQ(dir.Read("pieces/src000.jpg").substr(0, 4), "\xFF\xD8\xFF\xE0");
+}
+
+TEST_F(CliTest, SplitDefaultsToTheSourceFolderAndName) {
+  const CliRun run = Cli({"split", "src.bin", "-s", "1,440", "--log-dir", "logs"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "src.000\n");
+  EXPECT_TRUE(dir.Exists("src.000"));
+  EXPECT_TRUE(dir.Exists("src.crc"));
+  EXPECT_TRUE(dir.Exists("logs/src.log"));
+  EXPECT_FALSE(dir.Exists("src.log"));
+}
+
+TEST_F(CliTest, RestoreWhileDeletingNeedsASoundSet) {
+  SplitIntoPieces();
+  const std::vector<std::string> pieces = FilesIn(dir.path("pieces"));
+  fs::remove(dir.path("pieces/src.002"));
+  CliRun run = Cli({"restore", "pieces/src.000", "-o", "out", "--delete"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "src.002  ―")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "壊れたor足りないファイルがあります")) << run.err;
+  EXPECT_FALSE(dir.Exists("out/src.bin"));
+  EXPECT_TRUE(dir.Exists("pieces/src.000"));
+
+  fs::remove_all(dir.path("pieces"));
+  SplitIntoPieces();
+  run = Cli({"restore", "pieces/src.000", "-o", "out", "--delete"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(dir.Read("out/src.bin") == source);
+  EXPECT_EQ(FilesIn(dir.path("pieces")), (std::vector<std::string>{"src.crc", "src.log"}));
+}
+
+TEST_F(CliTest, CheckReportsMissingAndDamagedPieces) {
+  SplitIntoPieces();
+  fs::remove(dir.path("pieces/src.001"));
+  std::string third = dir.Read("pieces/src.002");
+  third[third.size() - 10] ^= 0x55;
+  dir.Write("pieces/src.002", third);
+  const CliRun run = Cli({"check", "pieces/src.000", "--save-errors", "errors"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.out, "src.001  ―\n")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "src.002  Ｘ\n")) << run.out;
+  EXPECT_TRUE(Contains(run.err, "壊れたor足りないファイルがあります")) << run.err;
+  // Saved as code page 932 with ".err" added.
+  const std::string saved = dir.Read("errors.err");
+  EXPECT_TRUE(Contains(saved, "src.001  \x81\x5c\r\n")) << saved;
+}
+
+TEST_F(CliTest, ResplitRemakesThePiecesOfAMissingList) {
+  SplitIntoPieces();
+  const std::string first = dir.Read("pieces/src.001");
+  const std::string third = dir.Read("pieces/src.003");
+  fs::remove(dir.path("pieces/src.001"));
+  fs::remove(dir.path("pieces/src.003"));
+  CliRun run = Cli({"check", "pieces/src.000", "--save-errors", "missing.err"});
+  ASSERT_EQ(run.status, 1);
+
+  run = Cli({"resplit", "pieces/src.log", "src.bin", "-o", "pieces", "--missing", "missing.err",
+             "--crc32", "never"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "src.001\nsrc.003\n");
+  EXPECT_TRUE(dir.Read("pieces/src.001") == first);
+  EXPECT_TRUE(dir.Read("pieces/src.003") == third);
+  run = Cli({"check", "pieces/src.000"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+}
+
+TEST_F(CliTest, ResplitByPieceNumbersAndAll) {
+  SplitIntoPieces();
+  const std::string crc32_list = dir.Read("pieces/src.crc");
+  const std::string second = dir.Read("pieces/src.001");
+  std::string damaged = second;
+  damaged[damaged.size() - 1] ^= 0x01;
+  dir.Write("pieces/src.001", damaged);
+  ASSERT_EQ(Cli({"check", "pieces/src.000"}).status, 1);
+
+  // The piece exists: replacing it is a question, refused without a terminal.
+  CliRun run = Cli({"resplit", "pieces/src.log", "src.bin", "-o", "pieces", "--pieces", "2"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "-y")) << run.err;
+  EXPECT_TRUE(dir.Read("pieces/src.001") == damaged);
+
+  run = Cli({"resplit", "pieces/src.log", "src.bin", "-o", "pieces", "--pieces", "2", "-y"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(dir.Read("pieces/src.001") == second);
+
+  run = Cli({"resplit", "pieces/src.log", "src.bin", "-o", "again", "--all"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const std::string& name : FilesIn(dir.path("pieces"))) {
+    if (name == "src.log" || name == "src.crc") continue;
+    EXPECT_TRUE(dir.Read("again/" + name) == dir.Read("pieces/" + name)) << name;
+  }
+  // The CRC32 list of the whole set again, as the split wrote it.
+  EXPECT_EQ(dir.Read("again/src.crc"), crc32_list);
+}
+
+TEST_F(CliTest, ResplitRefusesASourceOfAnotherSize) {
+  SplitIntoPieces();
+  dir.Write("other.bin", source + "x");
+  const CliRun run = Cli({"resplit", "pieces/src.log", "other.bin", "--all"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "以前のファイルとファイルサイズが異なります")) << run.err;
+}
+
+TEST_F(CliTest, QuestionsAreRefusedWithoutATerminalUnlessYes) {
+  SplitIntoPieces();
+  const std::vector<std::string> before = FilesIn(dir.path("pieces"));
+  const std::string first = dir.Read("pieces/src.000");
+  // Splitting again over the pieces asks before replacing them.
+  CliRun run = Cli({"split", "src.bin", "-o", "pieces", "-s", "64-100"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "同名ファイルがあります")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "pass -y (--yes)")) << run.err;
+  EXPECT_TRUE(dir.Read("pieces/src.000") == first);
+
+  // The CRC32 list question.
+  run = Cli({"split", "src.bin", "-o", "asked", "-s", "100", "--crc32", "ask"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "CRC32のリストを作成しますか？")) << run.err;
+  EXPECT_FALSE(dir.Exists("asked/src.crc"));
+  run = Cli({"split", "src.bin", "-o", "asked", "-s", "100", "--crc32", "ask", "-y"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(dir.Exists("asked/src.crc"));
+
+  // An existing output file.
+  fs::create_directories(dir.path("out"));
+  dir.Write("out/src.bin", "old");
+  run = Cli({"restore", "pieces/src.000", "-o", "out"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(dir.Read("out/src.bin") == "old");
+  run = Cli({"restore", "pieces/src.000", "-o", "out", "--yes"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(dir.Read("out/src.bin") == source);
+}
+
+TEST_F(CliTest, PasswordAnswerIsReadFromAFile) {
+  dir.Write("answer.txt", "ひみつ\r\nsecond line\r\n");
+  dir.Write("wrong.txt", "himitsu\n");
+  CliRun run = Cli({"split", "src.bin", "-o", "pieces", "-s", "64-100", "--question", "合言葉は？",
+                    "--answer-file", "answer.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The protected set checks as sound without its answer.
+  run = Cli({"check", "pieces/src.000"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+
+  run = Cli({"restore", "pieces/src.000", "-o", "wrong", "--answer-file", "wrong.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "パスワードが違います")) << run.err;
+
+  run = Cli({"restore", "pieces/src.000", "-o", "none"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "--answer-file")) << run.err;
+  EXPECT_FALSE(dir.Exists("none/src.bin"));
+
+  run = Cli({"restore", "pieces/src.000", "-o", "out", "--answer-file", "answer.txt", "--delete"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(dir.Read("out/src.bin") == source);
+  EXPECT_FALSE(dir.Exists("pieces/src.000"));
+}
+
+TEST_F(CliTest, RenameGivesPiecesTheirInternalNamesAndUndoes) {
+  SplitIntoPieces({"--rename", "6", "--rename-prefix", "x"});
+  std::vector<std::string> renamed = FilesIn(dir.path("pieces"));
+  ASSERT_FALSE(dir.Exists("pieces/src.000"));
+  CliRun run = Cli({"rename", "pieces", "--history", "names"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, dir.path("pieces") + "/\n")) << run.out;
+  EXPECT_TRUE(Contains(run.out, " > src.000\n")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "src.log > \"UnKnown\"\n")) << run.out;
+  EXPECT_TRUE(dir.Exists("pieces/src.000"));
+  EXPECT_EQ(Cli({"check", "pieces/src.000"}).status, 0);
+
+  run = Cli({"rename", "--undo", "names.rnh"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(FilesIn(dir.path("pieces")), renamed);
+}
+
+TEST_F(CliTest, DistributeFillsSizeLimitedSubfolders) {
+  fs::create_directories(dir.path("photos"));
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+    dir.Write(std::string("photos/") + name, std::string(400 * 1024, 'p'));
+  }
+  const CliRun run = Cli({"distribute", "photos", "--size", "1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(FilesIn(dir.path("photos/000")),
+            (std::vector<std::string>{"a.jpg", "b.jpg", "index.html"}));
+  EXPECT_EQ(FilesIn(dir.path("photos/001")), (std::vector<std::string>{"c.jpg", "index.html"}));
+}
+
+TEST_F(CliTest, BadUsageExitsWithTwoAndNamesTheOption) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{"frobnicate"}, "frobnicate"},
+      {{"--frobnicate"}, "--frobnicate"},
+      {{"split", "src.bin", "-s", "100", "--bogus"}, "--bogus"},
+      {{"split", "src.bin"}, "-s"},
+      {{"split", "src.bin", "-s"}, "-s"},
+      {{"split", "src.bin", "-s", "12x"}, "-s"},
+      {{"split", "src.bin", "-s", "0"}, "-s"},
+      {{"split", "src.bin", "-s", "2G"}, "-s"},
+      {{"split", "src.bin", "-s", "100", "--crc32", "sometimes"}, "--crc32"},
+      {{"split", "src.bin", "-s", "100", "--rename", "3"}, "--rename"},
+      {{"split", "src.bin", "-s", "100", "--question", "q"}, "--answer-file"},
+      {{"split", "src.bin", "-s", "100", "--answer-file", "a"}, "--question"},
+      {{"split", "src.bin", "-s", "100", "--log-only=yes"}, "--log-only"},
+      {{"split"}, "SOURCE"},
+      {{"restore", "a.000", "b.000"}, "b.000"},
+      {{"check", "a.000", "--delete"}, "--delete"},
+      {{"resplit", "x.log", "src.bin"}, "--pieces"},
+      {{"resplit", "x.log", "src.bin", "--all", "--pieces", "1"}, "--missing"},
+      {{"distribute", "photos"}, "--size"},
+      {{"distribute", "photos", "--size", "ten"}, "--size"},
+      {{"rename", "--undo", "h.rnh", "--filter", "*.000"}, "--filter"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Cli(c.args);
+    SCOPED_TRACE(c.args.front() + " ... " + c.named);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_TRUE(Contains(run.err, c.named)) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  EXPECT_EQ(FilesIn(dir.folder()), std::vector<std::string>{"src.bin"});
+}
+
+TEST_F(CliTest, FileErrorsAndRefusalsExitWithOne) {
+  CliRun run = Cli({"split", "nothing.bin", "-s", "100"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vornadel-cli: エラー: 指定されたファイルは存在しません\n");
+  run = Cli({"split", "src.bin", "-s", "100", "-n", ""});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "入力項目が足りません")) << run.err;
+  run = Cli({"check", "src.bin"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "Vornadelの分割ファイルではありません")) << run.err;
+  run = Cli({"resplit", "missing.log", "src.bin", "--all"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "missing.log")) << run.err;
+}
+
+TEST(CliHelpTest, HelpAndVersion) {
+  const TempDir dir;
+  for (const std::string command :
+       {"split", "restore", "check", "resplit", "rename", "distribute"}) {
+    const CliRun run = RunCli(dir.folder(), {command, "--help"});
+    SCOPED_TRACE(command);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(Contains(run.out, "Usage: vornadel-cli " + command)) << run.out;
+    EXPECT_TRUE(Contains(run.out, "Example")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "Exit status")) << run.out;
+  }
+  CliRun run = RunCli(dir.folder(), {"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(Contains(run.out, "resplit")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "130")) << run.out;
+  run = RunCli(dir.folder(), {"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.rfind("vornadel-cli ", 0) == 0) << run.out;
+  run = RunCli(dir.folder(), {});
+  EXPECT_EQ(run.status, 2);
+}
+
+}  // namespace
+}  // namespace vornadel
