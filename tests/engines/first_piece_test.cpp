@@ -94,6 +94,19 @@ TEST(FirstPieceTest, InspectsAFirstPieceWithAQuestion) {
   EXPECT_EQ(later.target_folder, "/r/");
 }
 
+TEST(FirstPieceTest, DetailsGroupLargeNumbers) {
+  Header h;
+  h.source_name = "a.bin";
+  h.source_size = 5000000000;
+  h.piece_count = 1234;
+  h.piece_number = 1;
+  h.flags = kFlagFirst;
+  std::vector<std::string> lines = FirstPieceDetails("/p/", h);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[2], "ファイル容量 : 5,000,000,000 Bytes");
+  EXPECT_EQ(lines[3], "全分割数　　 : 1,234 個");
+}
+
 TEST(FirstPieceTest, OnePieceSetAndMissingFile) {
   TempDir dir;
   WriteSet(dir, SourceBytes(10), {10}, {});

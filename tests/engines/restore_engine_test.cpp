@@ -136,6 +136,20 @@ TEST_F(RestoreTest, ReportsProgressPerPieceInKibAndGroupedBytes) {
   EXPECT_EQ(run.progress.calls[2].line2, "Process  : 5,000 / 5,000");
 }
 
+TEST_F(RestoreTest, SourceSizesAbove4GiBKeepAll64BitsInProgress) {
+  // Every header claims a 5,000,000,000-byte source; the walk and the progress arithmetic do
+  // not depend on the payloads adding up to it.
+  SetSpec spec;
+  spec.edit_header = [](size_t, Header& h) { h.source_size = 5000000000; };
+  BuiltSet set = WriteSet(pieces_, SourceBytes(3000), {1000, 2000}, spec);
+  RunLog run;
+  Restore(run, ParamsFor(set));
+  EXPECT_EQ(run.progress.maximum, 4882812);
+  ASSERT_EQ(run.progress.calls.size(), 2u);
+  EXPECT_EQ(run.progress.calls[1].line2, "Process  : 3,000 / 5,000,000,000");
+  EXPECT_EQ(run.result.bytes_written, 3000);
+}
+
 // One damaged set per refusal: the message, the end, and what the output holds.
 struct Refusal {
   const char* label;
