@@ -10,6 +10,15 @@
 
 namespace vornadel {
 
+namespace {
+
+[[noreturn]] void ThrowAnswerNotRepresentable() {
+  // The answer is a secret and is not repeated in the message.
+  throw EncodingError("回答にコードページ932で表せない文字が含まれています");
+}
+
+}  // namespace
+
 TRazuvir2::TRazuvir2(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::PasswordPrompt>()) {
   ui_->setupUi(this);
@@ -40,10 +49,7 @@ void TRazuvir2::Prepare(const std::string& question, bool mask) {
 
 std::string TRazuvir2::Answer() const {
   std::optional<std::string> answer = Utf8ToCp932(FromQ(ui_->Edit1->text()));
-  if (!answer) {
-    // The answer itself is a secret and is not repeated in the message.
-    throw EncodingError("回答にコードページ932で表せない文字が含まれています");
-  }
+  if (!answer) ThrowAnswerNotRepresentable();
   return *answer;
 }
 
@@ -53,7 +59,7 @@ std::optional<std::string> TRazuvir2::Ask(const std::string& question, bool mask
   std::optional<std::string> answer = Utf8ToCp932(FromQ(ui_->Edit1->text()));
   ui_->Edit1->clear();
   if (!accepted) return std::nullopt;
-  if (!answer) return Answer();  // throws the encoding error
+  if (!answer) ThrowAnswerNotRepresentable();
   return answer;
 }
 

@@ -6,14 +6,13 @@
 #include <QWidget>
 #include <memory>
 
+#include "confirm_dialog.h"
+#include "password_prompt.h"
 #include "user_dialogs.h"
 
 class QMessageBox;
 
 namespace vornadel {
-
-class TRazuvir2;
-class TRazuvir3;
 
 // Qt's filter text for a filter of the program ("description|pattern;pattern|..."): "desc
 // (pattern pattern);;...". The pattern "*.*" matches every name, as the program means it.
