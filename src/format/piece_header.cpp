@@ -67,32 +67,32 @@ class Cursor {
  public:
   Cursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   bool U8(uint8_t& v) {
-    if (size_ - pos_ < 1) return false;
+    if (!Has(1)) return false;
     v = data_[pos_++];
     return true;
   }
   bool U16(uint16_t& v) {
-    if (size_ - pos_ < 2) return false;
+    if (!Has(2)) return false;
     v = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
     pos_ += 2;
     return true;
   }
   bool U32(uint32_t& v) {
-    if (size_ - pos_ < 4) return false;
+    if (!Has(4)) return false;
     v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | data_[pos_ + i];
     pos_ += 4;
     return true;
   }
   bool U64(uint64_t& v) {
-    if (size_ - pos_ < 8) return false;
+    if (!Has(8)) return false;
     v = 0;
     for (int i = 7; i >= 0; --i) v = (v << 8) | data_[pos_ + i];
     pos_ += 8;
     return true;
   }
   bool Text(size_t n, uint8_t key, std::string& out) {
-    if (size_ - pos_ < n) return false;
+    if (!Has(n)) return false;
     out.resize(n);
     for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(data_[pos_ + i] ^ key);
     pos_ += n;
@@ -100,11 +100,19 @@ class Cursor {
   }
   void Skip(size_t n) { pos_ += std::min(n, size_ - pos_); }
   size_t position() const { return pos_; }
+  // True once a read failed because the bytes ended.
+  bool ran_out() const { return ran_out_; }
 
  private:
+  bool Has(size_t n) {
+    if (size_ - pos_ >= n) return true;
+    ran_out_ = true;
+    return false;
+  }
   const uint8_t* data_;
   size_t size_;
   size_t pos_ = 0;
+  bool ran_out_ = false;
 };
 
 constexpr HeaderRead NotFound() {
@@ -113,9 +121,17 @@ constexpr HeaderRead NotFound() {
 
 // Reads the header whose signature (already matched with key) starts at data[0]; data holds
 // the size bytes from there to the end of the buffer. The payload offset is relative to data.
+// *cut tells whether the bytes ended before the reader was done.
 HeaderRead ParseHeaderAt(const uint8_t* data, size_t size, uint8_t key, Header& header,
-                         const Header& reference) {
+                         const Header& reference, bool* cut = nullptr) {
   Cursor in(data, size);
+  struct ReportCut {
+    const Cursor& in;
+    bool* cut;
+    ~ReportCut() {
+      if (cut != nullptr) *cut = in.ran_out();
+    }
+  } report{in, cut};
   in.Skip(kSignatureSize);
   uint8_t status = kHeaderOk;
 
@@ -243,26 +259,29 @@ HeaderRead FindHeader(File& file, Header& header, const Header& reference) {
   if (length < kSignatureSize) return NotFound();
   const uint64_t last_start = length - kSignatureSize;
 
-  // Blocks of 1 MiB (less for a small file): the search stops at the first signature, which
-  // for a piece without a camouflage prefix is at the start.
-  const size_t block_size = static_cast<size_t>(std::min<uint64_t>(uint64_t{1} << 20, length));
-  std::vector<uint8_t> block(block_size + kSignatureSize - 1);
-  std::vector<uint8_t> halves(block_size / 2 + 1);
+  // Candidate starts are scanned in blocks: first [0, 64 KiB), which holds the header of every
+  // piece without a long camouflage prefix, then up to each MiB boundary.
+  constexpr uint64_t kFirstBlock = uint64_t{64} << 10;
+  constexpr uint64_t kBlock = uint64_t{1} << 20;
+  std::vector<uint8_t> block;
+  std::vector<uint8_t> halves;
   const auto& keys = KeyTable();
 
-  for (uint64_t start = 0; start <= last_start; start += block_size) {
-    // Candidate starts [start, end]; the block holds their eight bytes.
-    const uint64_t end = std::min<uint64_t>(last_start, start + block_size - 1);
-    const size_t have =
-        ReadFully(file, start, block.data(), static_cast<size_t>(end - start) + kSignatureSize);
+  uint64_t start = 0;
+  while (start <= last_start) {
+    const uint64_t block_end = start < kFirstBlock ? kFirstBlock : (start / kBlock + 1) * kBlock;
+    // Candidates [start, end]; the block holds their eight bytes.
+    const uint64_t end = std::min<uint64_t>(last_start, block_end - 1);
+    block.resize(static_cast<size_t>(end - start) + kSignatureSize);
+    const size_t have = ReadFully(file, start, block.data(), block.size());
     if (have < kSignatureSize) break;
     const uint64_t end_read = std::min<uint64_t>(end, start + have - kSignatureSize);
     // Bytes i / 2 for the candidates beyond the clear limit (they may lie in earlier blocks).
     const uint64_t half_first = start / 2;
     size_t half_count = 0;
     if (end_read > kClearLimit) {
-      half_count = ReadFully(file, half_first, halves.data(),
-                             static_cast<size_t>(end_read / 2 - half_first + 1));
+      halves.resize(static_cast<size_t>(end_read / 2 - half_first + 1));
+      half_count = ReadFully(file, half_first, halves.data(), halves.size());
     }
     for (uint64_t i = start; i <= end_read; ++i) {
       uint8_t key = 0;
@@ -271,17 +290,23 @@ HeaderRead FindHeader(File& file, Header& header, const Header& reference) {
         if (h >= half_count) break;  // the file shrank while it was read
         key = keys[halves[h]];
       }
-      const uint8_t* p = block.data() + (i - start);
+      const size_t at = static_cast<size_t>(i - start);
+      const uint8_t* p = block.data() + at;
       if ((p[0] ^ key) != static_cast<uint8_t>(kSignature[0]) || !SignatureAt(p, key)) continue;
 
-      // The header can be up to kMaxHeaderSize bytes long; read it from the file.
-      const size_t want = static_cast<size_t>(std::min<uint64_t>(kMaxHeaderSize, length - i));
-      std::vector<uint8_t> head(want);
-      const size_t got = ReadFully(file, i, head.data(), want);
-      HeaderRead r = ParseHeaderAt(head.data(), got, key, header, reference);
+      bool cut = false;
+      HeaderRead r = ParseHeaderAt(p, have - at, key, header, reference, &cut);
+      if (cut && start + have < length) {
+        // The header goes on past this block (it can be up to kMaxHeaderSize bytes long).
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(kMaxHeaderSize, length - i));
+        std::vector<uint8_t> head(want);
+        const size_t got = ReadFully(file, i, head.data(), want);
+        r = ParseHeaderAt(head.data(), got, key, header, reference);
+      }
       if (r.payload_offset != 0) r.payload_offset += i;
       return r;
     }
+    start = end + 1;
   }
   return NotFound();
 }

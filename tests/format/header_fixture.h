@@ -1,7 +1,9 @@
 // Small helpers shared by the format tests: building piece files in memory.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,7 +43,10 @@ inline std::vector<uint8_t> PieceFile(const std::string& prefix, Header header, 
 
 inline std::string RandomBytes(std::mt19937_64& rng, size_t n) {
   std::string s(n, '\0');
-  for (auto& c : s) c = static_cast<char>(rng());
+  for (size_t i = 0; i < n; i += 8) {
+    const uint64_t r = rng();
+    std::memcpy(s.data() + i, &r, std::min<size_t>(8, n - i));
+  }
   return s;
 }
 

@@ -304,11 +304,14 @@ TEST(FindHeader, SameResultAsReadHeaderOverTheWholeFile) {
   constexpr size_t kMiB = size_t{1} << 20;
   std::mt19937_64 rng(99);
   testing::TempDir dir;
+  // The reader's blocks end at 64 KiB and at every MiB: signatures and headers across them.
+  constexpr size_t kFirst = size_t{64} << 10;
   std::vector<size_t> prefixes = {
-      0,        1,    100,      1023,     1024,         1025,
-      1026,     4095, kMiB - 9, kMiB - 8, kMiB - 7,     kMiB - 4,
-      kMiB - 1, kMiB, kMiB + 1, kMiB + 2, 2 * kMiB - 3, 3 * kMiB + 12345};
-  for (int i = 0; i < 4; ++i) prefixes.push_back(rng() % (2 * kMiB));
+      0,          1,        100,         1023,       1024,         1025,
+      1026,       4095,     kFirst - 60, kFirst - 9, kFirst - 8,   kFirst - 7,
+      kFirst - 1, kFirst,   kMiB - 60,   kMiB - 9,   kMiB - 8,     kMiB - 7,
+      kMiB - 4,   kMiB - 1, kMiB,        kMiB + 1,   2 * kMiB - 3, 3 * kMiB + 12345};
+  for (int i = 0; i < 3; ++i) prefixes.push_back(rng() % (2 * kMiB));
 
   Header reference = SampleHeader();
   int index = 0;
