@@ -1,10 +1,10 @@
 // ReadHeader over arbitrary bytes, and FindHeader over the same bytes as a file: both must give
 // the same status, payload offset and record, and neither may read outside the input.
 //
-// Input: a mode byte; with bit 0 set, the next three bytes give the length of a filler prefix
-// made of the fifth byte repeated (below 4097 bytes, or up to a little over 2 MiB when the mode
-// is 3 modulo 8, so that signatures land on FindHeader's block boundaries); the remaining bytes
-// follow the prefix.
+// Input: a mode byte; with bit 0 set, the next three bytes choose the length of a filler prefix
+// made of the fifth byte repeated: below 4097 bytes (around the clear limit of 1024), or within
+// 2 KiB of FindHeader's block ends at 64 KiB (mode 3 modulo 16) and 1 MiB (mode 5 modulo 16).
+// The remaining bytes follow the prefix.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -42,9 +42,10 @@ int MemoryFile() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes;
   if (size >= 5 && (data[0] & 1)) {
-    // Mostly short prefixes (around the clear limit of 1024); long ones when the mode is 3 mod 8.
-    const size_t limit = ((data[0] & 7) == 3) ? (size_t{17} << 17) + 1 : 4097;
-    const size_t prefix = ((size_t{data[1]} << 16) | (size_t{data[2]} << 8) | data[3]) % limit;
+    const size_t v = (size_t{data[1]} << 16) | (size_t{data[2]} << 8) | data[3];
+    size_t prefix = v % 4097;
+    if ((data[0] & 15) == 3) prefix = (size_t{64} << 10) - 2048 + v % 4096;
+    if ((data[0] & 15) == 5) prefix = (size_t{1} << 20) - 2048 + v % 4096;
     bytes.assign(prefix, data[4]);
     bytes.insert(bytes.end(), data + 5, data + size);
   } else {
