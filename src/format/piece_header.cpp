@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -119,19 +117,9 @@ constexpr HeaderRead NotFound() {
   return {0, kHeaderNotFound};
 }
 
-// Reads the header whose signature (already matched with key) starts at data[0]; data holds
-// the size bytes from there to the end of the buffer. The payload offset is relative to data.
-// *cut tells whether the bytes ended before the reader was done.
-HeaderRead ParseHeaderAt(const uint8_t* data, size_t size, uint8_t key, Header& header,
-                         const Header& reference, bool* cut = nullptr) {
-  Cursor in(data, size);
-  struct ReportCut {
-    const Cursor& in;
-    bool* cut;
-    ~ReportCut() {
-      if (cut != nullptr) *cut = in.ran_out();
-    }
-  } report{in, cut};
+// Reads the fields of a header whose signature (already matched with key) starts the cursor's
+// bytes. The payload offset is relative to the signature.
+HeaderRead ParseFields(Cursor& in, uint8_t key, Header& header, const Header& reference) {
   in.Skip(kSignatureSize);
   uint8_t status = kHeaderOk;
 
@@ -175,6 +163,16 @@ HeaderRead ParseHeaderAt(const uint8_t* data, size_t size, uint8_t key, Header& 
   }
   if (header.reserved != 0) return NotFound();
   return {in.position(), status};
+}
+
+// The header whose signature starts at data[0], data holding the size bytes from there to the
+// end of the buffer. *cut tells whether the bytes ended before the reader was done.
+HeaderRead ParseHeaderAt(const uint8_t* data, size_t size, uint8_t key, Header& header,
+                         const Header& reference, bool* cut = nullptr) {
+  Cursor in(data, size);
+  const HeaderRead r = ParseFields(in, key, header, reference);
+  if (cut != nullptr) *cut = in.ran_out();
+  return r;
 }
 
 // Fills buffer with up to n bytes at offset; fewer only at the end of the file.
