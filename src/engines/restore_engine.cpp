@@ -1,11 +1,16 @@
 #include "engines/restore_engine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "common/cp932.h"
 #include "common/file.h"
+#include "common/fs_error.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
 #include "engines/first_piece.h"
@@ -37,6 +42,18 @@ std::optional<std::string> PieceAt(const FileNameParts& parts, int64_t count,
     if (std::filesystem::equivalent(folder + name, path, ec) && !ec) return name;
   }
   return std::nullopt;
+}
+
+// Makes the directory entry of a newly created output durable, so that deleting a piece can
+// never outlast the file that holds its bytes. A file system that cannot sync a folder
+// (EINVAL) has nothing more to offer.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno);
+  const int rc = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (rc != 0 && error != EINVAL) ThrowErrno(error);
 }
 
 class Restorer {
@@ -84,6 +101,7 @@ class Restorer {
   File output_;
   uint16_t running_ = kCrc16Init;
   int64_t written_ = 0;
+  bool folder_synced_ = false;
 };
 
 RestoreResult Restorer::Run() {
@@ -151,6 +169,10 @@ RestoreResult Restorer::Walk(RestoreResult& result, Finish& finish) {
       // The piece goes only once its payload is durable in the output; a failing flush
       // propagates and the piece stays.
       output_.Sync();
+      if (!folder_synced_) {
+        SyncFolder(FolderOf(result.output_path));
+        folder_synced_ = true;
+      }
       DeleteFileQuietly(path);
     }
 
