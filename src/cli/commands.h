@@ -43,7 +43,8 @@ struct Session {
 // so that folder parts are never empty. An empty text stays empty.
 std::string AbsolutePath(const std::string& path);
 
-// The exit status after an engine returned: 130 after Ctrl-C, else status.
+// The exit status after an engine returned: 130 (with a line saying so) after Ctrl-C, else
+// status.
 int AfterRun(int status);
 
 }  // namespace vornadel::cli

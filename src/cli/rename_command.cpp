@@ -72,7 +72,7 @@ int RunRename(const Args& args) {
   if (const auto file = parsed.Value("history")) {
     list.SaveHistory(WithHistoryExtension(AbsolutePath(*file)));
   }
-  return interrupted ? kExitInterrupted : kExitOk;
+  return interrupted ? AfterRun(kExitInterrupted) : kExitOk;
 }
 
 }  // namespace vornadel::cli

@@ -79,7 +79,7 @@ int RunCheck(const Args& args) {
   std::vector<std::string> details = inspection->details;
   const CheckResult result = CheckWholeSet(*inspection, details, session);
   PrintLines(details);
-  if (Interrupted() || result.stop == CheckStop::Cancelled) return kExitInterrupted;
+  if (Interrupted() || result.stop == CheckStop::Cancelled) return AfterRun(kExitInterrupted);
   if (const auto file = parsed.Value("save-errors")) {
     SaveErrorList(ErrorListFileName(AbsolutePath(*file)), details);
   }
@@ -143,7 +143,7 @@ int RunRestore(const Args& args) {
     // Only a set that the full check finds sound is restored while deleting.
     std::vector<std::string> details = inspection->details;
     const CheckResult check = CheckWholeSet(*inspection, details, session);
-    if (Interrupted() || check.stop == CheckStop::Cancelled) return kExitInterrupted;
+    if (Interrupted() || check.stop == CheckStop::Cancelled) return AfterRun(kExitInterrupted);
     if (!check.sound()) {
       if (!check.stopped()) {
         for (const std::string& row : ErrorListRows(details)) ReportLine(row);

@@ -22,7 +22,9 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 int AfterRun(int status) {
-  return Interrupted() ? kExitInterrupted : status;
+  if (!Interrupted() && status != kExitInterrupted) return status;
+  ReportLine("interrupted");
+  return kExitInterrupted;
 }
 
 }  // namespace vornadel::cli

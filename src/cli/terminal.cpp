@@ -64,7 +64,7 @@ std::optional<std::string> ReadTerminalLine(bool echo_off) {
     const ssize_t n = read(STDIN_FILENO, &c, 1);
     if (n < 0 && errno == EINTR && !Interrupted()) continue;
     if (n <= 0 || Interrupted()) {
-      if (echo_off) WritePrompt("\n");
+      WritePrompt("\n");
       return std::nullopt;
     }
     if (c == '\n') break;
