@@ -90,9 +90,9 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
 
   // 2. A run with the extension ".bmp" counts as camouflaged, but without images there is
   // nothing to put in front of a piece: it is made without a prefix, as the split does.
-  const bool camouflaged =
-      !params.images.empty() ||
-      (!params.plan.empty() && HasBitmapExtension(ParsePlanRow(params.plan.front()).piece_name));
+  const bool camouflaged = !params.images.empty() ||
+                           (!params.plan.empty() && HasBitmapExtension(params.plan.front().substr(
+                                                        0, params.plan.front().find(','))));
   const bool with_prefix = camouflaged && !params.images.empty();
 
   // 3. The target folder.

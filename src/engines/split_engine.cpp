@@ -220,7 +220,7 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
         n = FeedSourceCrc(source, static_cast<uint64_t>(offset), planned, buffer, file_crc, tick);
       } else {
         const std::string piece_path = target + piece_name;
-        if (ask_overwrite && (FileExists(piece_path) || FolderExists(piece_path))) {
+        if (ask_overwrite && FileExists(piece_path)) {
           if (!AskQuestion(messages, "同名ファイルがあります。以降すべて上書きしますか？")) {
             stopped = true;
             break;
