@@ -1,6 +1,8 @@
 #include "engines/missing_list.h"
 
+#include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "common/cp932.h"
@@ -12,9 +14,11 @@
 namespace vornadel {
 namespace {
 
-// A text as a sequence of characters: one byte, or a code page 932 lead byte with its trail
-// byte. A lead byte at the very end stays a character of its own.
-using Chars = std::vector<std::string>;
+// A text as a sequence of characters: a single byte (below 0x100), or a code page 932 lead
+// byte with its trail byte as lead * 0x100 + trail. A lead byte at the very end stays a
+// character of its own.
+using Char = uint16_t;
+using Chars = std::vector<Char>;
 
 bool IsLeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
@@ -24,21 +28,35 @@ Chars SplitChars(std::string_view text) {
   Chars chars;
   chars.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const size_t n = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-    chars.emplace_back(text.substr(i, n));
-    i += n;
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (IsLeadByte(b) && i + 1 < text.size()) {
+      chars.push_back(static_cast<Char>(b << 8 | static_cast<unsigned char>(text[i + 1])));
+      i += 2;
+    } else {
+      chars.push_back(b);
+      i += 1;
+    }
   }
   return chars;
 }
 
 std::string Join(const Chars& chars) {
   std::string text;
-  for (const auto& c : chars) text += c;
+  text.reserve(chars.size());
+  for (const Char c : chars) {
+    if (c > 0xFF) text.push_back(static_cast<char>(c >> 8));
+    text.push_back(static_cast<char>(c & 0xFF));
+  }
   return text;
 }
 
-bool Is(const std::string& ch, char marker) {
-  return ch.size() == 1 && ch[0] == marker;
+bool Is(Char ch, char marker) {
+  return ch == static_cast<unsigned char>(marker);
+}
+
+// The first byte of a character.
+unsigned char FirstByte(Char ch) {
+  return static_cast<unsigned char>(ch > 0xFF ? ch >> 8 : ch);
 }
 
 // Index of the first occurrence of an ASCII needle that starts at a character boundary and
@@ -54,18 +72,19 @@ size_t FindAscii(const Chars& chars, std::string_view needle) {
 }
 
 // Double-byte characters of code page 932 that the parser replaces.
-constexpr std::string_view kFullWidthPlus = "\x81\x7B";   // ＋
-constexpr std::string_view kFullWidthBlank = "\x81\x40";  // 　
-constexpr std::string_view kFullWidthComma = "\x81\x43";  // ，
-constexpr std::string_view kWaveDash = "\x81\x60";        // ～
+constexpr Char kFullWidthPlus = 0x817B;   // ＋
+constexpr Char kFullWidthBlank = 0x8140;  // 　
+constexpr Char kFullWidthComma = 0x8143;  // ，
+constexpr Char kWaveDash = 0x8160;        // ～
+
+// The longest file name in bytes.
+constexpr size_t kMaxNameBytes = 255;
 
 bool Less(const Chars& a, const Chars& b) {
   return CompareText(Cp932ToUtf8ForDisplay(Join(a)), Cp932ToUtf8ForDisplay(Join(b))) < 0;
 }
 
-bool IsAsciiAlnum(const std::string& ch) {
-  if (ch.size() != 1) return false;
-  const char c = ch[0];
+bool IsAsciiAlnum(Char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
@@ -87,51 +106,56 @@ bool AdvanceCounter(Chars& counter, bool lower_case) {
   // Find where the carry stops.
   size_t k = counter.size();
   while (k > first) {
-    const char c = counter[k - 1][0];
+    const Char c = counter[k - 1];
     if (c != '9' && c != 'z' && c != 'Z') break;
     --k;
   }
   if (width < 3) {
     if (k == first) return false;  // the carry runs past the first character
     for (size_t i = k; i < counter.size(); ++i) {
-      char& c = counter[i][0];
+      Char& c = counter[i];
       c = c == '9' ? '0' : (c == 'z' ? 'a' : 'A');
     }
-    ++counter[k - 1][0];
+    ++counter[k - 1];
     return true;
   }
-  if (k == first && counter[first][0] != '9') return false;  // "z99", "zzz" and the like
-  std::string tail = counter[first] + counter[first + 1] + counter[first + 2];
-  tail = NextPieceName(tail, lower_case);
-  for (size_t i = 0; i < 3; ++i) counter[first + i] = std::string(1, tail[i]);
+  if (k == first && counter[first] != '9') return false;  // "z99", "zzz" and the like
+  const Chars three(counter.begin() + static_cast<std::ptrdiff_t>(first), counter.end());
+  const std::string tail = NextPieceName(Join(three), lower_case);
+  for (size_t i = 0; i < 3; ++i) counter[first + i] = static_cast<unsigned char>(tail[i]);
   return true;
 }
 
 void ParseItem(Chars item, std::vector<std::string>& names) {
   for (auto& ch : item) {
     if (ch == kWaveDash) {
-      ch = "-";
+      ch = '-';
       break;
     }
   }
-  // Backward scan: accumulator, range end, extension, range and bracket flags.
-  Chars a, e, x;
+  // Backward scan: accumulator, range end, extension, range and bracket flags. The
+  // accumulator is kept reversed (characters are added at its front) so the scan stays linear.
+  Chars a_reversed, e, x;
   bool range = false;
   bool bracket = false;
+  auto take_accumulator = [&a_reversed]() {
+    Chars a(a_reversed.rbegin(), a_reversed.rend());
+    a_reversed.clear();
+    return a;
+  };
   for (size_t k = item.size(); k-- > 0;) {
-    const std::string& ch = item[k];
+    const Char ch = item[k];
     if (Is(ch, '-') || Is(ch, '^')) {
       range = true;
-      e = std::move(a);
-      a.clear();
+      e = take_accumulator();
     } else if (Is(ch, '.')) {
-      x.assign(1, ".");
+      x.assign(1, '.');
+      const Chars a = take_accumulator();
       x.insert(x.end(), a.begin(), a.end());
-      a.clear();
     } else if (Is(ch, ']')) {
       bracket = true;
     } else {
-      a.insert(a.begin(), ch);
+      a_reversed.push_back(ch);
     }
   }
   if (e.size() > 3) e.erase(e.begin(), e.end() - 3);
@@ -139,18 +163,56 @@ void ParseItem(Chars item, std::vector<std::string>& names) {
     names.push_back(Join(item));
     return;
   }
-  Chars base, start;
-  for (size_t k = a.size(); k-- > 0;) {
-    if (start.size() < e.size()) {
-      start.insert(start.begin(), a[k]);
-    } else if (bracket && Is(a[k], '[')) {
-      start.insert(start.begin(), base.begin(), base.end());
-      base.clear();
+  // Base and start from the accumulator, walking it from its last character (its front in
+  // reversed form); both are built reversed.
+  Chars base_reversed, start_reversed;
+  for (const Char ch : a_reversed) {
+    if (start_reversed.size() < e.size()) {
+      start_reversed.push_back(ch);
+    } else if (bracket && Is(ch, '[')) {
+      start_reversed.insert(start_reversed.end(), base_reversed.begin(), base_reversed.end());
+      base_reversed.clear();
     } else {
-      base.insert(base.begin(), a[k]);
+      base_reversed.push_back(ch);
     }
   }
+  const Chars base(base_reversed.rbegin(), base_reversed.rend());
+  const Chars start(start_reversed.rbegin(), start_reversed.rend());
   ExpandRange(Join(base), Join(start), Join(e), Join(x), names);
+}
+
+// Reads a text file line by line by the rules of the program's text files (a line ends at CR,
+// an LF right after it is skipped, a lone LF stays in the line, 0x1A ends the file), in blocks.
+template <typename OnLine>
+void ForEachTextLine(const std::string& path, OnLine on_line) {
+  File file = File::OpenRead(path);
+  constexpr size_t kBlock = 1 << 20;
+  std::string block(kBlock, '\0');
+  std::string line;
+  bool skip_lf = false;
+  while (true) {
+    const size_t n = file.Read(block.data(), block.size());
+    if (n == 0) break;
+    for (size_t i = 0; i < n; ++i) {
+      const char c = block[i];
+      if (skip_lf) {
+        skip_lf = false;
+        if (c == '\n') continue;
+      }
+      if (c == '\x1A') {
+        if (!line.empty()) on_line(line);
+        return;
+      }
+      if (c == '\r') {
+        on_line(line);
+        line.clear();
+        skip_lf = true;
+      } else {
+        line.push_back(c);
+      }
+    }
+  }
+  if (!line.empty()) on_line(line);
 }
 
 }  // namespace
@@ -169,9 +231,9 @@ void ParseMissingLine(const std::string& line, std::vector<std::string>& names) 
 
   for (auto& ch : chars) {
     if (ch == kFullWidthPlus || ch == kFullWidthComma) {
-      ch = "+";
+      ch = '+';
     } else if (ch == kFullWidthBlank) {
-      ch = " ";
+      ch = ' ';
     }
   }
 
@@ -183,7 +245,7 @@ void ParseMissingLine(const std::string& line, std::vector<std::string>& names) 
     while (end < chars.size() && !Is(chars[end], ' ')) ++end;
     Chars item;
     for (size_t k = i; k < end; ++k) {
-      const std::string& ch = chars[k];
+      const Char ch = chars[k];
       if (Is(ch, '+') || Is(ch, ',')) {
         ParseItem(std::move(item), names);
         item.clear();
@@ -209,12 +271,15 @@ void ExpandRange(const std::string& base, const std::string& start, const std::s
     completed.assign(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(s.size() - e.size()));
     completed.insert(completed.end(), e.begin(), e.end());
   }
-  if (!Less(s, completed) || s.size() < e.size()) {
+  // No file name is longer than kMaxNameBytes, so a longer range cannot name a piece; it is
+  // kept as one name instead of being multiplied.
+  const bool too_long = base.size() + start.size() + extension.size() > kMaxNameBytes;
+  if (too_long || s.size() < e.size() || !Less(s, completed)) {
     names.push_back(base + start + extension);
     return;
   }
-  const bool lower_case = s.size() >= 3 && static_cast<unsigned char>(s[s.size() - 3][0]) <= 0x39 &&
-                          static_cast<unsigned char>(completed[completed.size() - 3][0]) >= 0x61;
+  const bool lower_case = s.size() >= 3 && FirstByte(s[s.size() - 3]) <= 0x39 &&
+                          FirstByte(completed[completed.size() - 3]) >= 0x61;
   names.push_back(base + start + extension);
   for (size_t count = 1; count < kMaxRangeNames; ++count) {
     if (!AdvanceCounter(s, lower_case)) break;
@@ -253,7 +318,30 @@ MissingListResult ApplyMissingList(const std::string& path, const std::vector<Lo
     result.refused = true;
     return result;
   }
-  result.selected = MatchMissingNames(rows, ParseMissingList(ReadWholeFile(path)));
+  // The file is read in blocks and each line matched as it comes, so that a large file named
+  // by mistake costs neither its size in memory nor a list of every name in it.
+  std::unordered_map<std::string, std::vector<size_t>> rows_by_name;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].piece_name.empty()) rows_by_name[rows[i].piece_name].push_back(i);
+    if (!rows[i].changed_name.empty() && rows[i].changed_name != rows[i].piece_name) {
+      rows_by_name[rows[i].changed_name].push_back(i);
+    }
+  }
+  std::vector<bool> selected(rows.size(), false);
+  std::vector<std::string> names;
+  ForEachTextLine(path, [&](const std::string& line) {
+    names.clear();
+    ParseMissingLine(line, names);
+    for (const auto& name : names) {
+      if (name.empty()) continue;
+      const auto it = rows_by_name.find(name);
+      if (it == rows_by_name.end()) continue;
+      for (const size_t i : it->second) selected[i] = true;
+    }
+  });
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (selected[i]) result.selected.push_back(i);
+  }
   return result;
 }
 

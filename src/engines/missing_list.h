@@ -23,7 +23,9 @@ void ParseMissingLine(const std::string& line, std::vector<std::string>& names);
 
 // Appends the names of one range item: base + counter + extension for every counter from start
 // to end. Ends after kMaxRangeNames names, or when the counter has no successor (past "z99" or
-// "zzz", or a counter of one or two characters whose carry runs past its first character).
+// "zzz", a counter of one or two characters whose carry runs past its first character, or a
+// counter character that is not an ASCII digit or letter). A range whose names would be longer
+// than a file name can be (255 bytes) gives the single name base + start + extension.
 void ExpandRange(const std::string& base, const std::string& start, const std::string& end,
                  const std::string& extension, std::vector<std::string>& names);
 

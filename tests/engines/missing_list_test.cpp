@@ -110,6 +110,17 @@ TEST(MissingListTest, RangeIsBoundedToTheLongestSuffixSequence) {
   EXPECT_EQ(names.back(), "xpzz");  // 17,575 = 25 x 676 + 675
 }
 
+TEST(MissingListTest, OverlongRangeItemIsNotMultiplied) {
+  // A name longer than any file name cannot be a piece: kept as one name, not 17,576.
+  const std::string base(300, 'x');
+  EXPECT_EQ(Parse(base + "aaa-zzz"), Names{base + "aaa"});
+  // Linear in the length of the line: a long line without separators is one name. (Compared
+  // with EXPECT_TRUE so that a failure does not print megabytes.)
+  const std::string line(1 << 16, 'q');
+  EXPECT_TRUE(Parse("[" + line + "0-9]") == Names{line + "0"});
+  EXPECT_TRUE(Parse(line + "-" + line) == Names{line});
+}
+
 TEST(MissingListTest, ShortCountersStopWhenTheCarryRunsOut) {
   EXPECT_EQ(Parse("file8-z"), (Names{"file8", "file9"}));
   EXPECT_EQ(Parse("f98-zz"), (Names{"f98", "f99"}));
@@ -178,6 +189,31 @@ TEST(MissingListTest, ApplyRefusesWithoutALogAndReadsFiles) {
   EXPECT_FALSE(ApplyMissingList("", {}).refused);
   EXPECT_TRUE(ApplyMissingList("", rows).selected.empty());
   EXPECT_THROW(ApplyMissingList(dir.path("none.txt"), rows), FsError);
+}
+
+TEST(MissingListTest, FileLinesFollowTheTextFileRulesAcrossBlocks) {
+  testing::TempDir dir;
+  const std::vector<LogRow> rows = {{"a.000", "-", "1,0,1"},
+                                    {"a.001", "-", "2,1,1"},
+                                    {"a.002", "-", "3,2,1"},
+                                    {"a.003", "-", "4,3,1"}};
+  // A lone LF stays inside the line, so "a.000\na.001" is one name that matches nothing.
+  dir.Write("lf.txt", "a.000\na.001\r\na.002\ra.003");
+  EXPECT_EQ(ApplyMissingList(dir.path("lf.txt"), rows).selected, (std::vector<size_t>{2, 3}));
+  // A CR at the end of one read block and its LF at the start of the next; a name that runs
+  // across the next block boundary.
+  const size_t block = size_t{1} << 20;
+  auto short_lines = [](size_t n) {
+    std::string pad(n, 'q');
+    for (size_t i = 999; i < n; i += 1000) pad[i] = '\r';
+    return pad;
+  };
+  std::string text = short_lines(block - 1);
+  text += "\r\na.001 ";
+  text += short_lines(2 * block - text.size() - 2);
+  text += " a.002\r\n";
+  dir.Write("big.txt", text);
+  EXPECT_EQ(ApplyMissingList(dir.path("big.txt"), rows).selected, (std::vector<size_t>{1, 2}));
 }
 
 TEST(MissingListTest, GarbageNeverCrashes) {
