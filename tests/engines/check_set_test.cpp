@@ -298,3 +298,44 @@ TEST(PieceNamesOfSetTest, FollowsTheSuffixSequence) {
 
 }  // namespace
 }  // namespace vornadel
+
+namespace vornadel {
+namespace {
+
+TEST(RecheckTest, ARepairedSetRechecksWithAnEmptyBlock) {
+  TempDir dir;
+  SetSpec spec;
+  spec.base = "my movie";
+  spec.source_name = "my movie.avi";
+  BuiltSet set = WriteSet(dir, SourceBytes(1000), {300, 300, 300, 100}, spec);
+  std::string saved_second = dir.Read(set.names[1]);
+  std::remove(dir.path(set.names[1]).c_str());
+  std::string third = dir.Read(set.names[2]);
+  dir.Write(set.names[2], third.substr(0, third.size() - 1));
+
+  CheckParams p;
+  p.parts = set.parts;
+  p.names = set.names;
+  p.reference = ReadFirstHeader(dir.path(set.names[0]));
+  std::vector<std::string> details = kDetails;
+  RecordingProgress progress;
+  ScriptedMessages messages;
+  EXPECT_EQ(CheckSet(p, details, progress, messages).rows, 2u);
+  SaveErrorList(dir.path("list.err"), details);
+
+  // Repaired since: the re-check of the listed names finds nothing.
+  dir.Write(set.names[1], saved_second);
+  dir.Write(set.names[2], third);
+  std::vector<std::string> loaded = LoadErrorList(dir.path("list.err"));
+  EXPECT_EQ(loaded, details);
+  p.names = ErrorListRowNames(loaded);
+  EXPECT_EQ(p.names, (std::vector<std::string>{"my movie.001", "my movie.002"}));
+  p.tolerate_piece_numbers = true;
+  CheckResult r = CheckSet(p, loaded, progress, messages);
+  EXPECT_EQ(r.bits & kCheckBadPieces, 0);
+  EXPECT_EQ(loaded, WithBlock(kDetails));
+  EXPECT_FALSE(HasErrorListRows(loaded));
+}
+
+}  // namespace
+}  // namespace vornadel
