@@ -69,6 +69,10 @@ TRazuvir::TRazuvir(UserDialogs& dialogs, QWidget* parent)
   for (size_t i = 0; i < drop_targets_.size(); ++i) {
     drop_targets_[i] = new TDropDst(&dialogs_, this);
     drop_targets_[i]->setObjectName(QStringLiteral("DropDst%1").arg(i + 1));
+    const int number = static_cast<int>(i) + 1;
+    drop_targets_[i]->OnFileDrop = [this, number](TDropDst*, const QStringList& files, int, int) {
+      DropDstFileDrop(number, files);
+    };
   }
   DropDst(1).SetAcceptDrop(false);
   // DropDst4 starts on the distribution folder field once that tab's form has it.
@@ -207,6 +211,14 @@ TRazuvir::OperationGuard::~OperationGuard() {
 
 void TRazuvir::Button11Click() {
   close();
+}
+
+void TRazuvir::DropDstFileDrop(int drop_target, const QStringList& files) {
+  // The working tabs come first in the page, in the order of their tab numbers.
+  const int tag = DropDst(drop_target).Tag;
+  if (tag >= kSplitTab && tag <= kDistributeTab) {
+    tabs_[static_cast<size_t>(tag)]->FileDrop(drop_target, files);
+  }
 }
 
 void TRazuvir::PageControl1Change(int index) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -116,6 +117,9 @@ class TRazuvir : public QWidget {
 
   // Handlers.
   void Button11Click();
+  // DropDst1FileDrop ... DropDst4FileDrop: hands the drop to the working tab named by the drop
+  // target's tag.
+  void DropDstFileDrop(int drop_target, const QStringList& files);
   void PageControl1Change(int index);
 
  protected:

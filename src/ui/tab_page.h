@@ -3,6 +3,7 @@
 // its fields.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include "settings/settings.h"
@@ -25,6 +26,10 @@ class TTabPage : public QWidget {
   virtual void CollectSettings(Settings& /*settings*/) const {}
   // Runs once at window creation after the settings were loaded.
   virtual void FormCreate() {}
+  // A drop on one of the fields this tab moved a drop target onto (DropDst1FileDrop ...):
+  // drop_target is 1 to 4, files the dropped paths in order (drop_convention.h says what a
+  // field takes from them).
+  virtual void FileDrop(int /*drop_target*/, const QStringList& /*files*/) {}
 
  protected:
   TRazuvir& main_window_;

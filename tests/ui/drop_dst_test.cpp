@@ -10,8 +10,12 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <filesystem>
 #include "common/fs_error.h"
+
+#include "drop_convention.h"
 #include "drop_dst.h"
+#include "support/temp_dir.h"
 #include "ui/scripted_dialogs.h"
 
 namespace vornadel::testing {
@@ -158,6 +162,28 @@ TEST_F(DropDstTest, FormTargetWithoutAFormRaisesTheHookError) {
   on_form.OnFileDrop = [&](TDropDst*, const QStringList&, int, int) { ++calls; };
   SendDrop(&form_, {"/tmp/z"});
   EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace vornadel::testing
+
+namespace vornadel::testing {
+namespace {
+
+TEST(DropConventionTest, FolderAndFileFieldsTakeTheFirstItem) {
+  TempDir dir;
+  dir.Write("a.000", "x");
+  std::filesystem::create_directory(dir.path("sub"));
+  const QString file = QString::fromStdString(dir.path("a.000"));
+  const QString folder = QString::fromStdString(dir.path("sub"));
+  // A folder field: the folder itself, or the folder holding the file.
+  EXPECT_EQ(DroppedFolder({folder, file}), std::optional<std::string>(dir.path("sub") + "/"));
+  EXPECT_EQ(DroppedFolder({file, folder}), std::optional<std::string>(dir.folder()));
+  EXPECT_EQ(DroppedFolder({}), std::nullopt);
+  // A file field: a folder is ignored.
+  EXPECT_EQ(DroppedFile({file, folder}), std::optional<std::string>(dir.path("a.000")));
+  EXPECT_EQ(DroppedFile({folder, file}), std::nullopt);
+  EXPECT_EQ(DroppedFile({}), std::nullopt);
 }
 
 }  // namespace
