@@ -85,7 +85,8 @@ std::vector<std::string> PieceNamesOfSet(const FileNameParts& parts, int64_t cou
   std::string suffix = parts.suffix;
   for (int64_t i = 0; i < count; ++i) {
     if (i > 0) {
-      if (suffix.size() != 3) break;
+      // "z99" and "zzz" end their sequences: a larger count cannot name more pieces.
+      if (suffix.size() != 3 || suffix == "z99" || suffix == "zzz") break;
       suffix = NextPieceName(suffix, true);
     }
     names.push_back(ComposePieceName(parts, suffix));

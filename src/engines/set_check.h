@@ -50,7 +50,8 @@ struct CheckResult {
 CheckResult CheckSet(const CheckParams& params, std::vector<std::string>& details,
                      ProgressSink& progress, MessageSink& messages);
 
-// The piece names of a full set: count names from the first suffix of parts on.
+// The piece names of a full set: count names from the first suffix of parts on, never past
+// the last suffix of the sequence ("z99", "zzz").
 std::vector<std::string> PieceNamesOfSet(const FileNameParts& parts, int64_t count);
 
 }  // namespace vornadel

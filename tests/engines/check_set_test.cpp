@@ -294,6 +294,8 @@ TEST(PieceNamesOfSetTest, FollowsTheSuffixSequence) {
   EXPECT_EQ(PieceNamesOfSet(disguised, 2),
             (std::vector<std::string>{"movieaaz.jpg", "movieaba.jpg"}));
   EXPECT_TRUE(PieceNamesOfSet(plain, 0).empty());
+  FileNameParts end{"/p/", "m", "z98", ""};
+  EXPECT_EQ(PieceNamesOfSet(end, 5), (std::vector<std::string>{"m.z98", "m.z99"}));
 }
 
 }  // namespace
