@@ -5,6 +5,7 @@
 
 #include "common/cp932.h"
 #include "engines/divide_log_reader.h"
+#include "format/divide_log.h"
 #include "support/temp_dir.h"
 
 namespace vornadel {
@@ -182,6 +183,41 @@ TEST(LogLoaderTest, LoadFromFileAndFreeSpaceLine) {
   EXPECT_EQ(r.free_space_text->rfind("TargetDriveFree : ", 0), 0u);
   EXPECT_NE(*r.free_space_text, "TargetDriveFree : ??? Bytes");
   EXPECT_EQ(TargetDriveFreeText(""), "TargetDriveFree : ??? Bytes");
+}
+
+TEST(LogLoaderTest, ReadsWhatTheSplitWrites) {
+  testing::TempDir dir;
+  {
+    DivideLogWriter writer(dir.path("full.log"), Sjis("映像.avi"), 5000000000LL, Sjis("色？"),
+                           Sjis("青"));
+    writer.AddRow("movie000.jpg > k3f9q.jpg", 1, 0, 3000000000LL);
+    writer.AddRow("movie001.jpg > ab12x.jpg", 2, 3000000000LL, 2000000000LL);
+    writer.Finish(0x00AF);
+    writer.Close();
+  }
+  {
+    // A split that stopped early: the log ends with its last row.
+    DivideLogWriter writer(dir.path("cut.log"), "a.bin", 20, "", "");
+    writer.AddRow("a.000", 1, 0, 10);
+    writer.Close();
+  }
+  const LogLoadResult full = LoadDivideLog(dir.path("full.log"), "");
+  ASSERT_EQ(full.outcome, LogLoadOutcome::kLoaded);
+  EXPECT_EQ(full.info.FileName, Sjis("映像.avi"));
+  EXPECT_EQ(full.info.FileSize, 5000000000LL);
+  EXPECT_EQ(full.info.Question, Sjis("色？"));
+  EXPECT_EQ(full.info.Answer, Sjis("青"));
+  EXPECT_EQ(full.info.FileCRC, 0x00AF);
+  ASSERT_EQ(full.rows.size(), 2u);
+  ExpectRow(full.rows[0], "movie000.jpg", "k3f9q.jpg", "1,0,3000000000");
+  ExpectRow(full.rows[1], "movie001.jpg", "ab12x.jpg", "2,3000000000,2000000000");
+
+  const LogLoadResult cut = LoadDivideLog(dir.path("cut.log"), "");
+  ASSERT_EQ(cut.outcome, LogLoadOutcome::kLoaded);
+  EXPECT_EQ(cut.info.Question, "");
+  EXPECT_EQ(cut.info.FileCRC, 0);
+  ASSERT_EQ(cut.rows.size(), 1u);
+  ExpectRow(cut.rows[0], "a.000", "-", "1,0,10");
 }
 
 TEST(LogLoaderTest, MissingPathChangesNothingAndForeignFileIsNotALog) {
