@@ -55,7 +55,14 @@ measure() {  # name, command...
   local name="$1"; shift
   warm
   local out
-  out="$( { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)"
+  # GNU time writes its line to a file of its own: the command's output is discarded, and a
+  # failing command stops the benchmark with its messages.
+  if ! /usr/bin/time -o "$dir/time.txt" -f '%e %M' "$@" >/dev/null 2>"$dir/command.err"; then
+    echo "$name failed:" >&2
+    cat "$dir/command.err" >&2
+    exit 1
+  fi
+  out="$(tail -n 1 "$dir/time.txt")"
   times[$name]+="${out% *} "
   mems[$name]+="${out#* } "
 }
