@@ -226,6 +226,26 @@ TEST_F(CliTest, ResplitByPieceNumbersAndAll) {
   EXPECT_EQ(dir.Read("again/src.crc"), crc32_list);
 }
 
+TEST_F(CliTest, CheckTellsAWholeFileCrcMismatchApart) {
+  SplitIntoPieces();
+  // Pieces made again from another source of the same name and size are each sound, but the
+  // whole-file CRC-16 of the log no longer matches them.
+  fs::create_directories(dir.path("other"));
+  std::string changed = source;
+  changed[1000] ^= 0x20;
+  dir.Write("other/src.bin", changed);
+  CliRun run = Cli({"resplit", "pieces/src.log", "other/src.bin", "-o", "remade", "--all"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = Cli({"check", "remade/src.000"});
+  EXPECT_EQ(run.status, 3) << run.out << run.err;
+  EXPECT_TRUE(Contains(run.err, "復元後のCRCが合いません")) << run.err;
+  // Restoring while deleting refuses such a set and keeps every piece.
+  run = Cli({"restore", "remade/src.000", "-o", "out", "--delete"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(dir.Exists("out/src.bin"));
+  EXPECT_TRUE(dir.Exists("remade/src.000"));
+}
+
 TEST_F(CliTest, ResplitRefusesASourceOfAnotherSize) {
   SplitIntoPieces();
   dir.Write("other.bin", source + "x");
