@@ -12,5 +12,5 @@ mkdir -p "$out"
 # beside the sources.
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && QT_QPA_PLATFORM=offscreen "$OLDPWD/build/src/app/vornadel-screenshots" "$out")
+(cd "$work" && XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen "$OLDPWD/build/src/app/vornadel-screenshots" "$out")
 echo "Screenshots in $out"

@@ -173,12 +173,14 @@ void TRazuvir::ApplySettings(const Settings& settings) {
 
 void TRazuvir::LoadSettings() {
   Settings settings = CollectSettings();
+  histories_loaded_ = false;
   try {
     vornadel::LoadSettings(start_folder_, settings);
   } catch (...) {
     ApplySettings(settings);  // what was read before the error stays
     throw;
   }
+  histories_loaded_ = true;
   ApplySettings(settings);
 }
 
@@ -227,6 +229,9 @@ void TRazuvir::PageControl1Change(int index) {
 }
 
 void TRazuvir::FormCloseQuery() {
+  // When the last load stopped before "Path.ini" was read, the histories on screen are not the
+  // ones in the file; writing them would wipe the user's folder histories and last sizes.
+  if (!histories_loaded_ && FileExists(start_folder_ + kPathSettingsFile)) return;
   RunHandler([this] { WritePathSettings(); });
 }
 

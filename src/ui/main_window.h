@@ -127,7 +127,8 @@ class TRazuvir : public QWidget {
 
  private:
   void FormCreate();
-  // Writes "Path.ini"; the close is never vetoed.
+  // Writes "Path.ini" (unless the last load stopped before reading an existing one); the close
+  // is never vetoed.
   void FormCloseQuery();
 
   UserDialogs& dialogs_;
@@ -139,6 +140,7 @@ class TRazuvir : public QWidget {
   TSHBrowseForFolderEx* folder_chooser_ = nullptr;
   std::array<TDropDst*, 4> drop_targets_{};
   int operations_ = 0;
+  bool histories_loaded_ = false;  // the last LoadSettings got through "Path.ini"
   bool close_pending_ = false;
 };
 

@@ -232,3 +232,34 @@ TEST_F(MainWindowTest, ClosingDuringAnOperationCancelsItAndClosesAfterwards) {
 
 }  // namespace
 }  // namespace vornadel::testing
+
+namespace vornadel::testing {
+namespace {
+
+using PathIniGuardTest = WindowTest;
+
+TEST_F(PathIniGuardTest, HistoriesNotReadBecauseOfAnEarlierErrorAreNotOverwritten) {
+  dir_.Write("DivSize.ini", "1O24\r\n");
+  dir_.Write("Path.ini", kPathIni);
+  TRazuvir& window = Open();
+  window.show();
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(dir_.Read("Path.ini"), kPathIni);
+}
+
+TEST_F(PathIniGuardTest, AfterASuccessfulReloadTheCloseWritesAgain) {
+  dir_.Write("DivSize.ini", "1O24\r\n");
+  dir_.Write("Path.ini", kPathIni);
+  TRazuvir& window = Open();
+  window.show();
+  dir_.Write("DivSize.ini", "1024\r\n");
+  window.LoadSettings();
+  dir_.Write("Path.ini", "");
+  window.close();
+  EXPECT_EQ(dir_.Read("Path.ini"), kPathIni);
+}
+
+}  // namespace
+}  // namespace vornadel::testing
