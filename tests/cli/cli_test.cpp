@@ -246,6 +246,24 @@ TEST_F(CliTest, CheckTellsAWholeFileCrcMismatchApart) {
   EXPECT_TRUE(dir.Exists("remade/src.000"));
 }
 
+TEST_F(CliTest, ResplitOfDisguisedPiecesKeepsImageAndListName) {
+  fs::create_directories(dir.path("camouflage"));
+  dir.Write("camouflage/cover.jpg", std::string("\xFF\xD8\xFF\xE0 cover", 10));
+  // The camouflage folder defaults to "camouflage" in the current folder; sizes take units.
+  CliRun run = Cli({"split", "src.bin", "-o", "pieces", "-s", "64K-100K", "--ext", "jpg"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, "src001.jpg\n")) << run.out;
+  const std::string second = dir.Read("pieces/src001.jpg");
+  EXPECT_EQ(second.substr(0, 10), std::string("\xFF\xD8\xFF\xE0 cover", 10));
+
+  run = Cli({"resplit", "pieces/src.log", "src.bin", "-o", "remade", "--pieces", "2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "src001.jpg\n");
+  EXPECT_TRUE(dir.Read("remade/src001.jpg") == second);
+  // The CRC32 list is named after the set, as the split named it.
+  EXPECT_EQ(FilesIn(dir.path("remade")), (std::vector<std::string>{"src.crc", "src001.jpg"}));
+}
+
 TEST_F(CliTest, ResplitRefusesASourceOfAnotherSize) {
   SplitIntoPieces();
   dir.Write("other.bin", source + "x");
