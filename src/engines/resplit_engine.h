@@ -51,7 +51,7 @@ struct ReSplitParams {
   bool ask_before_overwrite = false;
   int crc32_list_mode = 2;  // 0 create automatically, 1 ask, anything else never
 
-  // Test seam: bytes per streamed block (0: the default of 4 MiB).
+  // Test seam: bytes per streamed block (0: the default of 512 KiB).
   size_t block_size = 0;
 };
 

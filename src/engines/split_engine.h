@@ -81,7 +81,7 @@ struct SplitParams {
   // Test seam: the random source for the size plan and the random names. Empty: seeded from
   // the clock at the start of the call.
   RandomBelow random;
-  // Test seam: bytes per streamed block (0: the default of 4 MiB).
+  // Test seam: bytes per streamed block (0: the default of 512 KiB).
   size_t block_size = 0;
 };
 
