@@ -20,7 +20,9 @@ inline constexpr int64_t kMaxSplitBound = int64_t{2097151} * 1024;
 inline constexpr int64_t kMaxNumericPieces = 3600;
 inline constexpr int64_t kMaxLetterPieces = 17576;
 
-// How many random names a rename tries before giving up with the error of the last failure.
+// How many random names the renaming of one piece draws before giving up: it then throws the
+// FsError of the last failed rename (a name that was already taken counts as EEXIST). A rename
+// fails again and again when, say, another program holds the piece open.
 inline constexpr int kMaxRenameTries = 1000;
 
 // Uniform random integer in 0 … bound - 1 (bound >= 1). Seeded from the clock by default;
@@ -34,7 +36,7 @@ RandomBelow MakeSeededRandom(uint64_t seed);
 
 // The piece sizes of a split. Every piece but the last is between the smaller bound and the
 // larger bound minus one byte (exactly the bound when both are equal); the last holds the rest.
-// Only the first `kept` sizes are stored (a set never has more pieces than its suffixes
+// Only the first `keep` sizes are stored (a set never has more pieces than its suffixes
 // allow); count is the full number of pieces, which every header carries.
 struct SizePlan {
   int64_t count = 0;
