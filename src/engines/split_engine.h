@@ -22,7 +22,7 @@ inline constexpr int64_t kMaxLetterPieces = 17576;
 
 // How many random names the renaming of one piece draws before giving up: it then throws the
 // FsError of the last failed rename (a name that was already taken counts as EEXIST). A rename
-// fails again and again when, say, the folder does not let the user rename files.
+// fails again and again when, say, the new name is too long for the file system.
 inline constexpr int kMaxRenameTries = 1000;
 
 // Uniform random integer in 0 … bound - 1 (bound >= 1). Seeded from the clock by default;

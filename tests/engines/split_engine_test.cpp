@@ -329,6 +329,21 @@ TEST_F(SplitTest, ARenameThatKeepsFailingEndsWithTheLastError) {
   EXPECT_EQ(progress.finishes, 1);
 }
 
+TEST_F(SplitTest, ARenameThatFailsEveryTimeIsRetriedAThousandTimes) {
+  SplitParams p = Params(1000);
+  p.rename_length = 4;
+  p.rename_prefix = std::string(300, 'n');  // no file system takes a name this long
+  try {
+    Run(p);
+    ADD_FAILURE() << "no error";
+  } catch (const FsError& e) {
+    EXPECT_EQ(e.error_number(), ENAMETOOLONG);
+  }
+  EXPECT_EQ(random.bounds.size(), static_cast<size_t>(kMaxRenameTries) * 4);
+  EXPECT_TRUE(OutExists("movie.000"));
+  EXPECT_EQ(Lines(Out("movie.log")).back(), "[SplitFiles]");
+}
+
 TEST_F(SplitTest, PasswordScramblesOnlyTheFirstPayload) {
   SplitParams p = Params(3000);
   p.question = Cp932FromUtf8OrThrow("好きな色は？");
