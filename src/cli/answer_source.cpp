@@ -20,8 +20,7 @@ std::optional<std::string> AskAnswerOnTerminal(const std::string& question_cp932
     WritePrompt("問題: " + Cp932ToUtf8ForDisplay(question_cp932) + "\n");
   }
   for (;;) {
-    WritePrompt(prompt);
-    const auto line = ReadTerminalLine(true);
+    const auto line = ReadTerminalLine(prompt, true);
     if (!line) return std::nullopt;
     const auto answer = Utf8ToCp932(*line);
     if (answer) return answer;

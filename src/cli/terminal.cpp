@@ -44,7 +44,7 @@ class EchoOff {
     active_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
   }
   ~EchoOff() {
-    if (active_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+    if (active_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
   }
   EchoOff(const EchoOff&) = delete;
   EchoOff& operator=(const EchoOff&) = delete;
@@ -56,8 +56,9 @@ class EchoOff {
 
 }  // namespace
 
-std::optional<std::string> ReadTerminalLine(bool echo_off) {
+std::optional<std::string> ReadTerminalLine(const std::string& prompt, bool echo_off) {
   EchoOff echo(echo_off);
+  WritePrompt(prompt);
   std::string line;
   for (;;) {
     char c = 0;

@@ -15,9 +15,11 @@ bool StderrIsTerminal();
 // Writes "vornadel-cli: " + text as one line on standard error (line breaks become blanks).
 void ReportLine(const std::string& text);
 
-// Reads one line from standard input (without its line end). With echo_off the terminal does
-// not show what is typed (termios). nullopt at the end of input or after Ctrl-C.
-std::optional<std::string> ReadTerminalLine(bool echo_off);
+// Shows prompt on standard error and reads one line from standard input (without its line
+// end). With echo_off the terminal does not show what is typed (termios); echo goes off before
+// the prompt is shown, so nothing typed after the prompt is lost. nullopt at the end of input
+// or after Ctrl-C.
+std::optional<std::string> ReadTerminalLine(const std::string& prompt, bool echo_off);
 
 // Writes text to standard error without a line end (a prompt).
 void WritePrompt(const std::string& text);

@@ -24,8 +24,7 @@ bool TerminalMessages::Show(const Message& message) {
     for (char& c : prompt) {
       if (c == '\r' || c == '\n') c = ' ';
     }
-    WritePrompt(message.caption + ": " + prompt + " [y/N] ");
-    const auto answer = ReadTerminalLine(false);
+    const auto answer = ReadTerminalLine(message.caption + ": " + prompt + " [y/N] ", false);
     return answer && (*answer == "y" || *answer == "Y" || *answer == "yes" || *answer == "YES" ||
                       *answer == "Yes");
   }
