@@ -47,9 +47,12 @@ head -c "$size" /dev/urandom >"$src"
 declare -A times mems
 warm() {
   # Fresh memory is slow to write the first time here, and idle page cache is dropped after about
-  # a minute: write a scratch file and re-read the source before every timed command.
-  head -c 256M /dev/zero >"$dir/scratch" && rm -f "$dir/scratch"
+  # a minute: write a scratch file as large as the source (its pages are then reused by the timed
+  # command) and re-read the source before every timed command. Then
+  # flush what earlier commands left dirty, so that no command pays for another's writeback.
+  head -c "$size" /dev/zero >"$dir/scratch" && rm -f "$dir/scratch"
   cat "$src" >/dev/null
+  sync
 }
 measure() {  # name, command...
   local name="$1"; shift
