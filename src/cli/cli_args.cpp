@@ -17,23 +17,23 @@ void ParsedArgs::ExpectPositionals(size_t min, size_t max, const std::string& wh
 
 namespace {
 
-const OptionSpec* FindLong(const std::vector<OptionSpec>& specs, const std::string& name) {
-  for (const OptionSpec& spec : specs) {
-    if (spec.name == name) return &spec;
+const OptionDef* FindLong(const std::vector<OptionDef>& defs, const std::string& name) {
+  for (const OptionDef& def : defs) {
+    if (def.name == name) return &def;
   }
   return nullptr;
 }
 
-const OptionSpec* FindShort(const std::vector<OptionSpec>& specs, char c) {
-  for (const OptionSpec& spec : specs) {
-    if (spec.short_name != 0 && spec.short_name == c) return &spec;
+const OptionDef* FindShort(const std::vector<OptionDef>& defs, char c) {
+  for (const OptionDef& def : defs) {
+    if (def.short_name != 0 && def.short_name == c) return &def;
   }
   return nullptr;
 }
 
 }  // namespace
 
-ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs) {
+ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionDef>& defs) {
   ParsedArgs parsed;
   bool options_ended = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -46,7 +46,7 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<Opt
       options_ended = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionDef* def = nullptr;
     std::string shown;
     std::optional<std::string> inline_value;
     if (arg.rfind("--", 0) == 0) {
@@ -54,26 +54,26 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<Opt
       const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
       if (eq != std::string::npos) inline_value = arg.substr(eq + 1);
       shown = "--" + name;
-      spec = FindLong(specs, name);
+      def = FindLong(defs, name);
     } else {
       shown = arg.substr(0, 2);
-      spec = FindShort(specs, arg[1]);
+      def = FindShort(defs, arg[1]);
       if (arg.size() > 2) inline_value = arg.substr(2);
-      if (spec != nullptr && !spec->takes_value && inline_value) {
+      if (def != nullptr && !def->takes_value && inline_value) {
         throw UsageError("unknown option " + arg);
       }
     }
-    if (spec == nullptr) throw UsageError("unknown option " + shown);
-    if (!spec->takes_value) {
+    if (def == nullptr) throw UsageError("unknown option " + shown);
+    if (!def->takes_value) {
       if (inline_value) throw UsageError("option " + shown + " takes no value");
-      parsed.values_[spec->name].push_back(std::string());
+      parsed.values_[def->name].push_back(std::string());
       continue;
     }
     if (!inline_value) {
       if (i + 1 >= args.size()) throw UsageError("option " + shown + " needs a value");
       inline_value = args[++i];
     }
-    parsed.values_[spec->name].push_back(*inline_value);
+    parsed.values_[def->name].push_back(*inline_value);
   }
   return parsed;
 }

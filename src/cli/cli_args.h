@@ -16,7 +16,7 @@ class UsageError : public std::runtime_error {
 };
 
 // One option a command accepts: "--name", optionally "-c", with or without a value.
-struct OptionSpec {
+struct OptionDef {
   std::string name;  // without the leading "--"
   char short_name = 0;
   bool takes_value = false;
@@ -34,7 +34,7 @@ class ParsedArgs {
 
  private:
   friend ParsedArgs ParseArgs(const std::vector<std::string>& args,
-                              const std::vector<OptionSpec>& specs);
+                              const std::vector<OptionDef>& defs);
   std::map<std::string, std::vector<std::string>> values_;
   std::vector<std::string> positionals_;
 };
@@ -42,6 +42,6 @@ class ParsedArgs {
 // Parses "--name value", "--name=value", "-c value", "-cvalue", flags and positionals; "--"
 // ends the options. Throws UsageError for an unknown option, a missing value or a value given
 // to a flag.
-ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs);
+ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionDef>& defs);
 
 }  // namespace vornadel::cli

@@ -13,7 +13,7 @@
 namespace vornadel::cli {
 namespace {
 
-const std::vector<OptionSpec> kDistributeOptions = {
+const std::vector<OptionDef> kDistributeOptions = {
     {"size", 's', true}, {"random", 0, false}, {"thumbnails", 0, false}, {"url-path", 0, true}};
 
 }  // namespace

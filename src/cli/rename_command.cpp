@@ -11,7 +11,7 @@
 namespace vornadel::cli {
 namespace {
 
-const std::vector<OptionSpec> kRenameOptions = {
+const std::vector<OptionDef> kRenameOptions = {
     {"filter", 0, true}, {"history", 0, true}, {"undo", 0, true}};
 
 // Ctrl-C between two files: the run stops after the file in hand.

@@ -21,7 +21,7 @@
 namespace vornadel::cli {
 namespace {
 
-const std::vector<OptionSpec> kResplitOptions = {
+const std::vector<OptionDef> kResplitOptions = {
     {"output", 'o', true},   {"pieces", 0, true}, {"missing", 0, true}, {"all", 0, false},
     {"camouflage", 0, true}, {"crc32", 0, true},  {"yes", 'y', false}};
 
@@ -66,9 +66,9 @@ int RunResplit(const Args& args) {
 
   // The plan, chosen as on the tab.
   std::vector<size_t> selected;
-  if (const auto spec = parsed.Value("pieces")) {
+  if (const auto def = parsed.Value("pieces")) {
     try {
-      selected = SelectRowsByPieceNumbers(log.rows, *spec);
+      selected = SelectRowsByPieceNumbers(log.rows, *def);
     } catch (const ConversionError& error) {
       throw UsageError(std::string("option --pieces: ") + error.what());
     }

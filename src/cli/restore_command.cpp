@@ -20,9 +20,9 @@
 namespace vornadel::cli {
 namespace {
 
-const std::vector<OptionSpec> kRestoreOptions = {
+const std::vector<OptionDef> kRestoreOptions = {
     {"output", 'o', true}, {"delete", 0, false}, {"answer-file", 0, true}, {"yes", 'y', false}};
-const std::vector<OptionSpec> kCheckOptions = {{"save-errors", 0, true}};
+const std::vector<OptionDef> kCheckOptions = {{"save-errors", 0, true}};
 
 constexpr const char* kCheckTitle = "チェック中";
 constexpr const char* kBadPiecesText = "壊れたor足りないファイルがあります";

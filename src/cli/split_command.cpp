@@ -17,7 +17,7 @@
 namespace vornadel::cli {
 namespace {
 
-const std::vector<OptionSpec> kSplitOptions = {
+const std::vector<OptionDef> kSplitOptions = {
     {"output", 'o', true}, {"name", 'n', true},        {"size", 's', true},
     {"letters", 0, false}, {"ext", 0, true},           {"camouflage", 0, true},
     {"rename", 0, true},   {"rename-prefix", 0, true}, {"rename-suffix", 0, true},

@@ -116,17 +116,17 @@ ListKeyAction PlanListKeyAction(ListKey key, KeyModifiers modifiers) {
 }
 
 std::vector<size_t> SelectRowsByPieceNumbers(const std::vector<LogRow>& rows,
-                                             const std::string& spec) {
+                                             const std::string& numbers) {
   struct Range {
     int64_t first;
     int64_t last;
   };
   std::vector<Range> ranges;
   size_t pos = 0;
-  while (pos <= spec.size()) {
-    size_t comma = spec.find(',', pos);
-    if (comma == std::string::npos) comma = spec.size();
-    const std::string item = Trimmed(spec.substr(pos, comma - pos));
+  while (pos <= numbers.size()) {
+    size_t comma = numbers.find(',', pos);
+    if (comma == std::string::npos) comma = numbers.size();
+    const std::string item = Trimmed(numbers.substr(pos, comma - pos));
     const size_t dash = item.find('-');
     if (dash == std::string::npos) {
       const int64_t n = ParsePieceNumber(item, item);

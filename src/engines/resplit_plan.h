@@ -56,10 +56,10 @@ ListKeyAction LogListKeyAction(ListKey key, KeyModifiers modifiers);   // ListVi
 ListKeyAction PlanListKeyAction(ListKey key, KeyModifiers modifiers);  // ListView2KeyDown
 
 // For the command line: the indices of the log rows whose piece number (first field of the
-// details) is named by spec, a list of numbers and ranges such as "2,5-7" (blanks allowed around
+// details) is named by numbers: piece numbers and ranges such as "2,5-7" (blanks allowed around
 // the items). Indices ascend without duplicates. Throws ConversionError for an item that is not
 // a number or a range of two numbers.
 std::vector<size_t> SelectRowsByPieceNumbers(const std::vector<LogRow>& rows,
-                                             const std::string& spec);
+                                             const std::string& numbers);
 
 }  // namespace vornadel

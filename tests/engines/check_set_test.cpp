@@ -18,7 +18,7 @@ using testing::ReadFirstHeader;
 using testing::RecordingProgress;
 using testing::ScriptedMessages;
 using testing::ScriptedPrompt;
-using testing::SetSpec;
+using testing::SetRecipe;
 using testing::SourceBytes;
 using testing::TempDir;
 using testing::WriteSet;
@@ -37,8 +37,8 @@ std::vector<std::string> WithBlock(std::vector<std::string> lines,
 
 class CheckTest : public ::testing::Test {
  protected:
-  BuiltSet Write(const SetSpec& spec = {}, std::vector<size_t> sizes = {300, 300, 300, 100}) {
-    return WriteSet(dir_, SourceBytes(1000), sizes, spec);
+  BuiltSet Write(const SetRecipe& recipe = {}, std::vector<size_t> sizes = {300, 300, 300, 100}) {
+    return WriteSet(dir_, SourceBytes(1000), sizes, recipe);
   }
   CheckResult Check(const BuiltSet& set, std::vector<std::string> names = {},
                     bool tolerate = false) {
@@ -78,7 +78,7 @@ TEST_F(CheckTest, SoundSetHasNoRowsAndEndsWithTheSeparator) {
 }
 
 TEST_F(CheckTest, EachMarkOnce) {
-  SetSpec other_set;
+  SetRecipe other_set;
   other_set.edit_header = [](size_t i, Header& h) {
     if (i == 1) {
       h.source_size += 5;
@@ -130,11 +130,11 @@ TEST_F(CheckTest, MissingPieceKeepsTheNumbersOfTheFollowingPieces) {
 }
 
 TEST_F(CheckTest, WholeFileCrcMismatchSetsBitOneOnlyWithoutRows) {
-  SetSpec spec;
-  spec.edit_header = [](size_t i, Header& h) {
+  SetRecipe recipe;
+  recipe.edit_header = [](size_t i, Header& h) {
     if (i == 3) h.file_crc ^= 1;
   };
-  BuiltSet set = Write(spec);
+  BuiltSet set = Write(recipe);
   CheckResult r = Check(set);
   EXPECT_EQ(r.bits, kCheckFileCrc);
   EXPECT_FALSE(r.sound());
@@ -175,10 +175,10 @@ TEST_F(CheckTest, ListedNamesNeverLeaveThePieceFolder) {
 }
 
 TEST_F(CheckTest, ProtectedSetChecksAsSoundAndRestoresWhileDeleting) {
-  SetSpec spec;
-  spec.question = "色";
-  spec.answer = "みどり";
-  BuiltSet set = Write(spec);
+  SetRecipe recipe;
+  recipe.question = "色";
+  recipe.answer = "みどり";
+  BuiltSet set = Write(recipe);
   CheckResult r = Check(set);
   EXPECT_TRUE(r.sound());
 
@@ -199,10 +199,10 @@ TEST_F(CheckTest, ProtectedSetChecksAsSoundAndRestoresWhileDeleting) {
 }
 
 TEST_F(CheckTest, ProtectedSetWithADamagedThirdPieceGetsItsRow) {
-  SetSpec spec;
-  spec.question = "q";
-  spec.answer = "a";
-  BuiltSet set = Write(spec);
+  SetRecipe recipe;
+  recipe.question = "q";
+  recipe.answer = "a";
+  BuiltSet set = Write(recipe);
   std::string bytes = dir_.Read(set.names[2]);
   bytes[bytes.size() - 1] ^= 0x01;
   dir_.Write(set.names[2], bytes);
@@ -212,13 +212,13 @@ TEST_F(CheckTest, ProtectedSetWithADamagedThirdPieceGetsItsRow) {
 }
 
 TEST_F(CheckTest, WrappedSetChecksAsSound) {
-  SetSpec spec;
-  spec.wrap = true;
-  EXPECT_TRUE(Check(Write(spec)).sound());
-  spec.question = "q";
-  spec.answer = "a";
+  SetRecipe recipe;
+  recipe.wrap = true;
+  EXPECT_TRUE(Check(Write(recipe)).sound());
+  recipe.question = "q";
+  recipe.answer = "a";
   TempDir other;
-  BuiltSet set = WriteSet(other, SourceBytes(1000), {500, 500}, spec);
+  BuiltSet set = WriteSet(other, SourceBytes(1000), {500, 500}, recipe);
   CheckParams p;
   p.parts = set.parts;
   p.names = set.names;
@@ -266,9 +266,9 @@ TEST_F(CheckTest, PiecesThisProgramCannotReadStopTheCheck) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    SetSpec spec;
-    spec.edit_header = c.edit;
-    BuiltSet set = WriteSet(dir, SourceBytes(1000), {300, 300, 300, 100}, spec);
+    SetRecipe recipe;
+    recipe.edit_header = c.edit;
+    BuiltSet set = WriteSet(dir, SourceBytes(1000), {300, 300, 300, 100}, recipe);
     std::remove(dir.path(set.names[1]).c_str());
     CheckParams p;
     p.parts = set.parts;
@@ -306,10 +306,10 @@ namespace {
 
 TEST(RecheckTest, ARepairedSetRechecksWithAnEmptyBlock) {
   TempDir dir;
-  SetSpec spec;
-  spec.base = "my movie";
-  spec.source_name = "my movie.avi";
-  BuiltSet set = WriteSet(dir, SourceBytes(1000), {300, 300, 300, 100}, spec);
+  SetRecipe recipe;
+  recipe.base = "my movie";
+  recipe.source_name = "my movie.avi";
+  BuiltSet set = WriteSet(dir, SourceBytes(1000), {300, 300, 300, 100}, recipe);
   std::string saved_second = dir.Read(set.names[1]);
   std::remove(dir.path(set.names[1]).c_str());
   std::string third = dir.Read(set.names[2]);

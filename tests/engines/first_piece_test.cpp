@@ -11,7 +11,7 @@ namespace vornadel {
 namespace {
 
 using testing::BuiltSet;
-using testing::SetSpec;
+using testing::SetRecipe;
 using testing::SourceBytes;
 using testing::TempDir;
 using testing::WriteSet;
@@ -51,8 +51,8 @@ TEST(FirstPieceTest, PlaceTextsByFlags) {
 }
 
 TEST(FirstPieceTest, TargetFolderAndStatusTexts) {
-  EXPECT_EQ(ProposeTargetFolder("/p/a.000", false, "/def"), "/p/");
-  EXPECT_EQ(ProposeTargetFolder("/p/a.000", true, "/def"), "/def/");
+  EXPECT_EQ(ProposeTargetFolder("/p/a.000", false, "/recipe"), "/p/");
+  EXPECT_EQ(ProposeTargetFolder("/p/a.000", true, "/recipe"), "/recipe/");
   EXPECT_EQ(ProposeTargetFolder("/p/a.000", true, ""), "");
   EXPECT_EQ(RestoreFileSizeText(5000000000), "RestoreFileSize : 5,000,000,000 Bytes");
   EXPECT_EQ(RestoreFileSizeText(std::nullopt), "RestoreFileSize : ??? Bytes");
@@ -60,12 +60,12 @@ TEST(FirstPieceTest, TargetFolderAndStatusTexts) {
 
 TEST(FirstPieceTest, InspectsAFirstPieceWithAQuestion) {
   TempDir dir;
-  SetSpec spec;
-  spec.base = "movie.avi";
-  spec.source_name = "movie.avi";
-  spec.question = "好きな色は？";
-  spec.answer = "x";
-  BuiltSet set = WriteSet(dir, SourceBytes(4567), {1000, 1000, 1000, 1000, 567}, spec);
+  SetRecipe recipe;
+  recipe.base = "movie.avi";
+  recipe.source_name = "movie.avi";
+  recipe.question = "好きな色は？";
+  recipe.answer = "x";
+  BuiltSet set = WriteSet(dir, SourceBytes(4567), {1000, 1000, 1000, 1000, 567}, recipe);
   PieceInspection r = InspectFirstPiece(dir.path("movie.avi.000"), Header{}, false, "");
   EXPECT_TRUE(r.changed);
   EXPECT_FALSE(r.error.has_value());
@@ -134,9 +134,9 @@ TEST(FirstPieceTest, UnreadablePiecesAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    SetSpec spec;
-    spec.edit_header = c.edit;
-    WriteSet(dir, SourceBytes(100), {50, 50}, spec);
+    SetRecipe recipe;
+    recipe.edit_header = c.edit;
+    WriteSet(dir, SourceBytes(100), {50, 50}, recipe);
     if (!c.bytes.empty()) dir.Write("data.000", c.bytes);
     PieceInspection r = InspectFirstPiece(dir.path("data.000"), Header{}, false, "");
     EXPECT_TRUE(r.changed);

@@ -103,15 +103,15 @@ TEST(PlanListTest, KeysOfBothLists) {
 TEST(PlanListTest, SelectRowsByPieceNumbers) {
   const auto rows = SetRows(8);
   struct Case {
-    std::string spec;
+    std::string numbers;
     std::vector<size_t> indices;
   } cases[] = {
       {"2,5-7", {1, 4, 5, 6}}, {" 3 , 3,1-1 ", {0, 2}}, {"7-5", {}},
       {"9,20-30", {}},         {"8-100", {7}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
-    EXPECT_EQ(SelectRowsByPieceNumbers(rows, c.spec), c.indices);
+    SCOPED_TRACE(c.numbers);
+    EXPECT_EQ(SelectRowsByPieceNumbers(rows, c.numbers), c.indices);
   }
   for (const std::string bad : {"", "a", "2,", "1-", "-3", "1-2-3", "99999999999"}) {
     SCOPED_TRACE(bad);

@@ -20,7 +20,7 @@ using testing::ReadFirstHeader;
 using testing::RecordingProgress;
 using testing::ScriptedMessages;
 using testing::ScriptedPrompt;
-using testing::SetSpec;
+using testing::SetRecipe;
 using testing::SourceBytes;
 using testing::TempDir;
 using testing::WriteSet;
@@ -57,28 +57,28 @@ struct RoundTripCase {
   const char* label;
   size_t source_size;
   std::vector<size_t> sizes;
-  SetSpec spec;
+  SetRecipe recipe;
   size_t block_size;
 };
 
 TEST_F(RestoreTest, RoundTripsRestoreTheSourceExactly) {
-  SetSpec plain;
-  SetSpec letters;
+  SetRecipe plain;
+  SetRecipe letters;
   letters.first_suffix = "aaa";
-  SetSpec small_image;
+  SetRecipe small_image;
   small_image.extension = ".jpg";
   small_image.prefixes = {ImagePrefix(1024), ImagePrefix(300, 4)};
-  SetSpec large_image;
+  SetRecipe large_image;
   large_image.extension = ".bmp";
   large_image.prefixes = {ImagePrefix(5000), ImagePrefix(1025, 5)};
-  SetSpec wrapped;
+  SetRecipe wrapped;
   wrapped.wrap = true;
-  SetSpec protected_set;
+  SetRecipe protected_set;
   protected_set.question = "好きな色は？";
   protected_set.answer = "あお";
-  SetSpec protected_wrapped = protected_set;
+  SetRecipe protected_wrapped = protected_set;
   protected_wrapped.wrap = true;
-  SetSpec japanese;
+  SetRecipe japanese;
   japanese.source_name = "表示.dat";  // 0x5C as the second byte of a double-byte character
 
   const std::vector<RoundTripCase> cases = {
@@ -100,22 +100,22 @@ TEST_F(RestoreTest, RoundTripsRestoreTheSourceExactly) {
     TempDir pieces;
     TempDir out;
     const std::string source = SourceBytes(c.source_size);
-    BuiltSet set = WriteSet(pieces, source, c.sizes, c.spec);
+    BuiltSet set = WriteSet(pieces, source, c.sizes, c.recipe);
     RestoreParams p;
     p.parts = set.parts;
     p.target_folder = out.folder();
     p.reference = ReadFirstHeader(pieces.path(set.names[0]));
     p.block_size = c.block_size;
     RunLog run;
-    run.prompt.answer = Cp932FromUtf8OrThrow(c.spec.answer);
+    run.prompt.answer = Cp932FromUtf8OrThrow(c.recipe.answer);
     Restore(run, p);
     EXPECT_EQ(run.result.result, 0);
     EXPECT_EQ(run.result.end, RestoreEnd::Done);
     EXPECT_TRUE(run.messages.shown.empty());
-    EXPECT_EQ(out.Read(c.spec.source_name), source);
-    EXPECT_EQ(run.result.output_path, out.path(c.spec.source_name));
+    EXPECT_EQ(out.Read(c.recipe.source_name), source);
+    EXPECT_EQ(run.result.output_path, out.path(c.recipe.source_name));
     EXPECT_EQ(run.result.pieces_used, static_cast<int64_t>(c.sizes.size()));
-    EXPECT_EQ(run.prompt.questions.size(), c.spec.question.empty() ? 0u : 1u);
+    EXPECT_EQ(run.prompt.questions.size(), c.recipe.question.empty() ? 0u : 1u);
     for (const auto& name : set.names) EXPECT_TRUE(pieces.Exists(name)) << name;
   }
 }
@@ -139,9 +139,9 @@ TEST_F(RestoreTest, ReportsProgressPerPieceInKibAndGroupedBytes) {
 TEST_F(RestoreTest, SourceSizesAbove4GiBKeepAll64BitsInProgress) {
   // Every header claims a 5,000,000,000-byte source; the walk and the progress arithmetic do
   // not depend on the payloads adding up to it.
-  SetSpec spec;
-  spec.edit_header = [](size_t, Header& h) { h.source_size = 5000000000; };
-  BuiltSet set = WriteSet(pieces_, SourceBytes(3000), {1000, 2000}, spec);
+  SetRecipe recipe;
+  recipe.edit_header = [](size_t, Header& h) { h.source_size = 5000000000; };
+  BuiltSet set = WriteSet(pieces_, SourceBytes(3000), {1000, 2000}, recipe);
   RunLog run;
   Restore(run, ParamsFor(set));
   EXPECT_EQ(run.progress.maximum, 4882812);
@@ -154,7 +154,7 @@ TEST_F(RestoreTest, SourceSizesAbove4GiBKeepAll64BitsInProgress) {
 struct Refusal {
   const char* label;
   std::function<void(TempDir&, BuiltSet&)> damage;
-  SetSpec spec;
+  SetRecipe recipe;
   std::string message;  // "" when none is shown
   RestoreEnd end;
   size_t output_length;  // bytes of the source the output holds
@@ -167,27 +167,27 @@ TEST_F(RestoreTest, EachRefusalShowsItsMessageAndKeepsThePartialOutput) {
     bytes[bytes.size() - at_from_end] ^= 0x01;
     d.Write(name, bytes);
   };
-  SetSpec version1;
+  SetRecipe version1;
   version1.edit_header = [](size_t i, Header& h) {
     if (i == 2) h.version = 1;
   };
-  SetSpec format_word;
+  SetRecipe format_word;
   format_word.edit_header = [](size_t i, Header& h) {
     if (i == 2) h.format_word = 0x0100;
   };
-  SetSpec wrap200;
+  SetRecipe wrap200;
   wrap200.edit_header = [](size_t i, Header& h) {
     if (i == 2) h.flags |= 0x0200;
   };
-  SetSpec other_size;
+  SetRecipe other_size;
   other_size.edit_header = [](size_t i, Header& h) {
     if (i == 2) h.source_size += 1;
   };
-  SetSpec other_name;
+  SetRecipe other_name;
   other_name.edit_header = [](size_t i, Header& h) {
     if (i == 2) h.source_name = "other.bin";
   };
-  SetSpec whole_crc;
+  SetRecipe whole_crc;
   whole_crc.edit_header = [](size_t i, Header& h) {
     if (i == 3) h.file_crc ^= 0x0101;
   };
@@ -270,7 +270,7 @@ TEST_F(RestoreTest, EachRefusalShowsItsMessageAndKeepsThePartialOutput) {
     TempDir pieces;
     TempDir out;
     const std::string source = SourceBytes(1000);
-    BuiltSet set = WriteSet(pieces, source, sizes, c.spec);
+    BuiltSet set = WriteSet(pieces, source, sizes, c.recipe);
     if (c.damage) c.damage(pieces, set);
     RestoreParams p;
     p.parts = set.parts;
@@ -291,11 +291,11 @@ TEST_F(RestoreTest, EachRefusalShowsItsMessageAndKeepsThePartialOutput) {
 }
 
 TEST_F(RestoreTest, WrongAnswerCutsTheOutputBackAndAsksOnlyOnce) {
-  SetSpec spec;
-  spec.question = "問題";
-  spec.answer = "secret";
+  SetRecipe recipe;
+  recipe.question = "問題";
+  recipe.answer = "secret";
   const std::string source = SourceBytes(900);
-  BuiltSet set = WriteSet(pieces_, source, {400, 500}, spec);
+  BuiltSet set = WriteSet(pieces_, source, {400, 500}, recipe);
   RunLog run;
   run.prompt.answer = "Secret";
   Restore(run, ParamsFor(set));
@@ -313,10 +313,10 @@ TEST_F(RestoreTest, WrongAnswerCutsTheOutputBackAndAsksOnlyOnce) {
 }
 
 TEST_F(RestoreTest, CancelledPromptEndsSilentlyWithAnEmptyOutput) {
-  SetSpec spec;
-  spec.question = "q";
-  spec.answer = "a";
-  BuiltSet set = WriteSet(pieces_, SourceBytes(300), {100, 200}, spec);
+  SetRecipe recipe;
+  recipe.question = "q";
+  recipe.answer = "a";
+  BuiltSet set = WriteSet(pieces_, SourceBytes(300), {100, 200}, recipe);
   RunLog run;  // prompt answer nullopt: cancel
   Restore(run, ParamsFor(set));
   EXPECT_EQ(run.result.result, 1);
@@ -326,10 +326,10 @@ TEST_F(RestoreTest, CancelledPromptEndsSilentlyWithAnEmptyOutput) {
 }
 
 TEST_F(RestoreTest, DamagedProtectedFirstPieceIsCaughtBeforeTheQuestion) {
-  SetSpec spec;
-  spec.question = "q";
-  spec.answer = "a";
-  BuiltSet set = WriteSet(pieces_, SourceBytes(300), {100, 200}, spec);
+  SetRecipe recipe;
+  recipe.question = "q";
+  recipe.answer = "a";
+  BuiltSet set = WriteSet(pieces_, SourceBytes(300), {100, 200}, recipe);
   std::string bytes = pieces_.Read(set.names[0]);
   bytes.back() ^= 0x40;
   pieces_.Write(set.names[0], bytes);
@@ -422,9 +422,9 @@ TEST_F(RestoreTest, DiskFullEndsWithTheFileErrorAndDeletesNoPiece) {
 }
 
 TEST_F(RestoreTest, OutputNameUsesOnlyTheFinalComponentOfTheStoredName) {
-  SetSpec spec;
-  spec.source_name = "..\\..\\evil.bin";
-  BuiltSet set = WriteSet(pieces_, SourceBytes(100), {100}, spec);
+  SetRecipe recipe;
+  recipe.source_name = "..\\..\\evil.bin";
+  BuiltSet set = WriteSet(pieces_, SourceBytes(100), {100}, recipe);
   RunLog run;
   Restore(run, ParamsFor(set));
   EXPECT_EQ(run.result.result, 0);
@@ -435,7 +435,7 @@ TEST_F(RestoreTest, OutputNameUsesOnlyTheFinalComponentOfTheStoredName) {
     SCOPED_TRACE(bad);
     TempDir pieces;
     TempDir out;
-    SetSpec s;
+    SetRecipe s;
     s.source_name = bad;
     BuiltSet b = WriteSet(pieces, SourceBytes(10), {10}, s);
     RestoreParams p;
@@ -454,9 +454,9 @@ TEST_F(RestoreTest, OutputNameUsesOnlyTheFinalComponentOfTheStoredName) {
 
 TEST_F(RestoreTest, RefusesAnOutputThatIsOneOfThePieces) {
   // A source called "data.001" split under the base "data": its second piece has its name.
-  SetSpec spec;
-  spec.source_name = "data.001";
-  BuiltSet set = WriteSet(pieces_, SourceBytes(300), {100, 200}, spec);
+  SetRecipe recipe;
+  recipe.source_name = "data.001";
+  BuiltSet set = WriteSet(pieces_, SourceBytes(300), {100, 200}, recipe);
   const std::string second = pieces_.Read("data.001");
   RestoreParams p = ParamsFor(set);
   p.target_folder = pieces_.folder();

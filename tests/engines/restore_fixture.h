@@ -46,7 +46,7 @@ inline std::string WrapBlocks(const std::string& payload, size_t block = 200) {
   return out;
 }
 
-struct SetSpec {
+struct SetRecipe {
   std::string source_name = "data.bin";  // UTF-8, stored as code page 932
   std::string base = "data";
   std::string first_suffix = "000";
@@ -67,18 +67,18 @@ struct BuiltSet {
 };
 
 inline BuiltSet WriteSet(const TempDir& dir, const std::string& source,
-                         const std::vector<size_t>& sizes, const SetSpec& spec) {
+                         const std::vector<size_t>& sizes, const SetRecipe& recipe) {
   BuiltSet set;
   set.source = source;
-  set.parts = {dir.folder(), spec.base, spec.first_suffix, spec.extension};
-  const std::string source_cp = Cp932FromUtf8OrThrow(spec.source_name);
-  const std::string question_cp = Cp932FromUtf8OrThrow(spec.question);
-  const std::string answer_cp = Cp932FromUtf8OrThrow(spec.answer);
-  std::string suffix = spec.first_suffix;
+  set.parts = {dir.folder(), recipe.base, recipe.first_suffix, recipe.extension};
+  const std::string source_cp = Cp932FromUtf8OrThrow(recipe.source_name);
+  const std::string question_cp = Cp932FromUtf8OrThrow(recipe.question);
+  const std::string answer_cp = Cp932FromUtf8OrThrow(recipe.answer);
+  std::string suffix = recipe.first_suffix;
   size_t offset = 0;
   for (size_t i = 0; i < sizes.size(); ++i) {
     if (i > 0) suffix = NextPieceName(suffix, true);
-    const std::string name = ComposePieceName(spec.base, suffix, spec.extension);
+    const std::string name = ComposePieceName(recipe.base, suffix, recipe.extension);
     set.names.push_back(name);
     std::string payload = source.substr(offset, sizes[i]);
     offset += sizes[i];
@@ -98,7 +98,7 @@ inline BuiltSet WriteSet(const TempDir& dir, const std::string& source,
                            payload.size() - 1, answer_cp);
       }
     }
-    if (spec.wrap) {
+    if (recipe.wrap) {
       payload = WrapBlocks(payload);
       h.flags |= kWrapBlocks;
     }
@@ -107,10 +107,10 @@ inline BuiltSet WriteSet(const TempDir& dir, const std::string& source,
     uint16_t flags = 0;
     if (i == 0) flags |= kFlagFirst;
     if (i + 1 == sizes.size()) flags |= kFlagLast;
-    if (spec.edit_header) spec.edit_header(i, h);
+    if (recipe.edit_header) recipe.edit_header(i, h);
 
     std::string prefix;
-    if (!spec.prefixes.empty()) prefix = spec.prefixes[i % spec.prefixes.size()];
+    if (!recipe.prefixes.empty()) prefix = recipe.prefixes[i % recipe.prefixes.size()];
     const uint8_t key =
         prefix.size() > 1024
             ? KeyForPrefix(reinterpret_cast<const uint8_t*>(prefix.data()), prefix.size())
