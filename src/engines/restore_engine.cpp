@@ -85,6 +85,13 @@ class Restorer {
     output_.Write(data, n);
     written_ += static_cast<int64_t>(n);
   }
+  // Appends restored bytes that stand as they are in the piece at piece_offset: the running CRC
+  // from the block in hand, the output copied inside the kernel where it can be.
+  void AppendFromPiece(File& piece, uint64_t piece_offset, const uint8_t* data, size_t n) {
+    running_ = Crc16(running_, data, n);
+    output_.CopyFrom(piece, piece_offset, n);
+    written_ += static_cast<int64_t>(n);
+  }
   void CutBack(int64_t length) {
     output_.Truncate(static_cast<uint64_t>(length));
     output_.Seek(static_cast<uint64_t>(length));
@@ -251,14 +258,16 @@ std::optional<RestoreEnd> Restorer::RestorePiece(const std::string& name, const 
           size_t in_range = static_cast<size_t>(std::min<uint64_t>(n, stored_end - pos));
           stored_crc = Crc16(stored_crc, data, in_range);
         }
-        pos += n;
         if (wrapped) {
           unwrapped.clear();
           unwrapper->Feed(data, n, unwrapped);
           emit(reinterpret_cast<uint8_t*>(unwrapped.data()), unwrapped.size());
-        } else {
+        } else if (unscramble) {
           emit(data, n);
+        } else {
+          AppendFromPiece(piece, pos, data, n);
         }
+        pos += n;
         progress_.Tick(written_ / 1024);
       });
   if (wrapped) {

@@ -104,6 +104,30 @@ TEST(File, WriteFaultReportsDiskFull) {
   f.Close();
 }
 
+TEST(File, CopyFromAppendsARangeAndReportsFaults) {
+  TempDir dir;
+  std::string bytes(300000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  dir.Write("src.bin", bytes);
+  File source = File::OpenRead(dir.path("src.bin"));
+  File out = File::Create(dir.path("out.bin"));
+  out.Write("head");
+  out.CopyFrom(source, 1000, 200000);
+  out.CopyFrom(source, 0, 0);
+  EXPECT_EQ(out.Position(), 200004u);
+  out.Close();
+  EXPECT_EQ(dir.Read("out.bin"), "head" + bytes.substr(1000, 200000));
+
+  // A source that ends early is a short read; a full disk is reported as such.
+  File again = File::Create(dir.path("again.bin"));
+  EXPECT_EQ(FsErrorText([&] { again.CopyFrom(source, 299000, 2000); }),
+            "ストリームからの読み込みエラー");
+  File::SetWriteFaultForTesting([](const std::string&, uint64_t, size_t) { return ENOSPC; });
+  const std::string text = FsErrorText([&] { again.CopyFrom(source, 0, 10); });
+  File::SetWriteFaultForTesting(nullptr);
+  EXPECT_EQ(text, "ディスクがいっぱいです");
+}
+
 TEST(File, DestructorClosesAndMoveTransfersOwnership) {
   TempDir dir;
   File a = File::Create(dir.path("m.bin"));
