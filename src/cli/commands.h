@@ -43,6 +43,15 @@ struct Session {
 // so that folder parts are never empty. An empty text stays empty.
 std::string AbsolutePath(const std::string& path);
 
+// The target folder with its separator, created with its parents when missing. False after the
+// refusal "指定したフォルダを作ることができません" was shown.
+bool PrepareTargetFolder(std::string& target, MessageSink& messages);
+
+// The camouflage images for a disguising extension: the files of the folder (default
+// "camouflage" in the current folder) matching "*" + extension below the size limit, sorted.
+std::vector<std::string> CamouflageImages(const std::optional<std::string>& folder_option,
+                                          const std::string& extension);
+
 // The exit status after an engine returned: 130 (with a line saying so) after Ctrl-C, else
 // status.
 int AfterRun(int status);

@@ -111,15 +111,7 @@ int RunResplit(const Args& args) {
       !AskWarning(messages, "以前の元ファイルとファイル名が違います。続けますか？")) {
     return AfterRun(kExitFailed);
   }
-  target = WithTrailingSeparator(target);
-  if (!FolderExists(target)) {
-    try {
-      CreateFolders(target);
-    } catch (const FsError&) {
-      ShowError(messages, "指定したフォルダを作ることができません");
-      return kExitFailed;
-    }
-  }
+  if (!PrepareTargetFolder(target, messages)) return kExitFailed;
 
   ReSplitParams params;
   params.source_path = source;
@@ -130,11 +122,7 @@ int RunResplit(const Args& args) {
   params.crc32_list_name = Crc32ListNameOfSet(log.rows.front().piece_name);
   const std::string extension = PieceExtension(plan.rows().front().piece_name);
   if (!extension.empty()) {
-    const std::string folder =
-        WithTrailingSeparator(AbsolutePath(parsed.Value("camouflage").value_or("camouflage")));
-    SortedNameList images;
-    CollectFiles(images, folder, "*", extension, kCamouflageSizeLimit);
-    params.images = images.items();
+    params.images = CamouflageImages(parsed.Value("camouflage"), extension);
   }
   params.ask_before_overwrite = true;
   params.crc32_list_mode = crc32_mode;

@@ -124,15 +124,7 @@ int RunRestore(const Args& args) {
     ShowError(messages, "入力項目が足りません");
     return kExitFailed;
   }
-  target = WithTrailingSeparator(target);
-  if (!FolderExists(target)) {
-    try {
-      CreateFolders(target);
-    } catch (const FsError&) {
-      ShowError(messages, "指定したフォルダを作ることができません");
-      return kExitFailed;
-    }
-  }
+  if (!PrepareTargetFolder(target, messages)) return kExitFailed;
   // Restoring while deleting always compares the free space with the size of the source.
   if (delete_after_use && FreeSpace(target) < inspection->header.source_size) {
     ShowError(messages, "残り容量が足りません");

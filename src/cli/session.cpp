@@ -3,6 +3,11 @@
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/terminal.h"
+#include "common/file.h"
+#include "common/file_list.h"
+#include "common/fs_error.h"
+#include "common/path_text.h"
+#include "format/camouflage.h"
 
 namespace vornadel::cli {
 
@@ -19,6 +24,27 @@ std::string AbsolutePath(const std::string& path) {
   // Keep a trailing separator the user typed (it marks a folder).
   if (path.back() == '/' && (text.empty() || text.back() != '/')) text += '/';
   return text;
+}
+
+bool PrepareTargetFolder(std::string& target, MessageSink& messages) {
+  target = WithTrailingSeparator(target);
+  if (FolderExists(target)) return true;
+  try {
+    CreateFolders(target);
+  } catch (const FsError&) {
+    ShowError(messages, "指定したフォルダを作ることができません");
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> CamouflageImages(const std::optional<std::string>& folder_option,
+                                          const std::string& extension) {
+  const std::string folder =
+      WithTrailingSeparator(AbsolutePath(folder_option.value_or("camouflage")));
+  SortedNameList images;
+  CollectFiles(images, folder, "*", extension, kCamouflageSizeLimit);
+  return images.items();
 }
 
 int AfterRun(int status) {

@@ -101,15 +101,7 @@ int RunSplit(const Args& args) {
     ShowError(messages, "指定されたファイルは存在しません");
     return kExitFailed;
   }
-  target = WithTrailingSeparator(target);
-  if (!FolderExists(target)) {
-    try {
-      CreateFolders(target);
-    } catch (const FsError&) {
-      ShowError(messages, "指定したフォルダを作ることができません");
-      return kExitFailed;
-    }
-  }
+  if (!PrepareTargetFolder(target, messages)) return kExitFailed;
 
   std::string question;
   std::string answer;
@@ -161,11 +153,7 @@ int RunSplit(const Args& args) {
   params.size_bound_a = bound_a;
   params.size_bound_b = bound_b;
   if (!extension.empty()) {
-    const std::string folder =
-        WithTrailingSeparator(AbsolutePath(parsed.Value("camouflage").value_or("camouflage")));
-    SortedNameList images;
-    CollectFiles(images, folder, "*", extension, kCamouflageSizeLimit);
-    params.camouflage_images = images.items();
+    params.camouflage_images = CamouflageImages(parsed.Value("camouflage"), extension);
   }
   params.rename_length = rename_length;
   params.rename_prefix = parsed.Value("rename-prefix").value_or("");
