@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
@@ -44,6 +45,42 @@ void RefuseFolder(int fd, const std::string& path) {
   }
 }
 
+// Takes the exclusive lock of an output and makes sure that the name holds a regular file.
+// Closes fd and throws on refusal. A file system without flock support (ENOLCK, EOPNOTSUPP)
+// gives no lock and no refusal.
+void LockOutput(int fd, const std::string& path) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ThrowCreateError(path, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    ThrowCreateError(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  }
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
+    ::close(fd);
+    ThrowBusyError(path);
+  }
+}
+
+// Opens an output without following a symbolic link and without blocking on a FIFO (which the
+// regular-file check then refuses).
+int OpenOutput(const std::string& path, int extra_flags) {
+  const int fd = OpenRetrying(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | extra_flags, 0666);
+  if (fd < 0) ThrowCreateError(path, errno);
+  LockOutput(fd, path);
+  // Back to blocking I/O for a regular file.
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 File::~File() {
@@ -70,9 +107,18 @@ File File::OpenRead(const std::string& path) {
 }
 
 File File::Create(const std::string& path) {
-  const int fd = OpenRetrying(path, O_RDWR | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) ThrowCreateError(path, errno);
-  return File(fd, path);
+  File file(OpenOutput(path, 0), path);
+  // The old contents go only now that the file is ours.
+  int rc;
+  do {
+    rc = ::ftruncate(file.fd_, 0);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) ThrowCreateError(path, errno);
+  return file;
+}
+
+File File::CreateNew(const std::string& path) {
+  return File(OpenOutput(path, O_EXCL), path);
 }
 
 File File::OpenReadWrite(const std::string& path) {
@@ -181,6 +227,26 @@ void File::CopyFrom(File& source, uint64_t source_offset, size_t n) {
   }
 }
 
+FileIdentity File::Identity() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) ThrowErrno(errno);
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+uint64_t File::LinkCount() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) ThrowErrno(errno);
+  return static_cast<uint64_t>(st.st_nlink);
+}
+
+bool File::IsStillAt(const std::string& path) const {
+  struct stat open_st;
+  struct stat named_st;
+  if (::fstat(fd_, &open_st) != 0 || open_st.st_nlink == 0) return false;
+  if (::stat(path.c_str(), &named_st) != 0) return false;
+  return open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino;
+}
+
 uint64_t File::Position() const {
   const off_t pos = ::lseek(fd_, 0, SEEK_CUR);
   if (pos < 0) ThrowErrno(errno);
@@ -247,6 +313,27 @@ void WriteWholeFile(const std::string& path, const std::string& bytes) {
 bool FileExists(const std::string& path) {
   struct stat st;
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsSymbolicLink(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  const auto ia = IdentityOf(a);
+  return ia && ia == IdentityOf(b);
 }
 
 bool FolderExists(const std::string& path) {

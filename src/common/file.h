@@ -5,9 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vornadel {
+
+// What names a file on its volume: two paths with the same identity are the same file, whatever
+// their names, links or case.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 
 class File {
  public:
@@ -19,8 +28,23 @@ class File {
   File& operator=(const File&) = delete;
 
   static File OpenRead(const std::string& path);       // ThrowOpenError on failure
-  static File Create(const std::string& path);         // create or truncate; ThrowCreateError
   static File OpenReadWrite(const std::string& path);  // existing file; ThrowOpenError
+
+  // Outputs. Both never follow a symbolic link in the final component (a link under the name is
+  // refused, dangling or not) and refuse a name that is not a regular file (a folder, a FIFO, a
+  // device). Both hold an exclusive lock (flock) until the file is closed, so that two runs never
+  // write one file: a file locked by another run is refused with ThrowBusyError and left as it is.
+  //
+  // Creates the file or replaces a regular file of that name: the old contents go only after
+  // the lock was taken.
+  static File Create(const std::string& path);
+  // Creates the file only when nothing at all exists under the name (O_EXCL): a file that
+  // appeared after an existence check is never replaced. ThrowCreateError with EEXIST otherwise.
+  static File CreateNew(const std::string& path);
+  // CreateNew when replace is false, Create otherwise.
+  static File CreateOutput(const std::string& path, bool replace) {
+    return replace ? Create(path) : CreateNew(path);
+  }
 
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
@@ -40,6 +64,14 @@ class File {
   // where the file systems allow it (copy_file_range), through a buffer otherwise. The same
   // errors and test seam as Write; a source that ends early is a short read.
   void CopyFrom(File& source, uint64_t source_offset, size_t n);
+
+  // The identity of the open file and its number of names (0 once every name was removed).
+  FileIdentity Identity() const;
+  uint64_t LinkCount() const;
+  // True while path still names this open file: the same file (not a replacement or a copy),
+  // with at least one name left. False when the name was removed, renamed away, replaced, or
+  // its file system is gone.
+  bool IsStillAt(const std::string& path) const;
 
   uint64_t Position() const;
   void Seek(uint64_t offset);
@@ -66,6 +98,14 @@ std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 
 bool FileExists(const std::string& path);  // a regular file (or anything not a folder) exists
+// True when anything at all is under the name, a dangling symbolic link included (lstat).
+bool EntryExists(const std::string& path);
+// True when path is a symbolic link (lstat).
+bool IsSymbolicLink(const std::string& path);
+// The identity of the file a path names (symbolic links followed); nullopt when it names none.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+// True when both paths name the same existing file.
+bool SameFile(const std::string& a, const std::string& b);
 bool FolderExists(const std::string& path);
 // Creates a folder with its missing parents; throws FsError on failure.
 void CreateFolders(const std::string& path);

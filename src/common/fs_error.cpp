@@ -4,6 +4,7 @@
 //   --------------------------------  ------------------------------------------
 //   open an existing file             "ファイル %s は開けません"
 //   create or replace a file          "ファイル %s を作成できません"
+//   an output locked by another run   "ファイル %s は他の処理で使用中です"
 //   read() fails                      ErrnoText(errno)
 //   fewer bytes than needed           "ストリームからの読み込みエラー"
 //   write() fails, ENOSPC / EDQUOT    "ディスクがいっぱいです"
@@ -55,6 +56,10 @@ void ThrowOpenError(const std::string& path, int error_number) {
 
 void ThrowCreateError(const std::string& path, int error_number) {
   throw FsError("ファイル " + path + " を作成できません", error_number);
+}
+
+void ThrowBusyError(const std::string& path) {
+  throw FsError("ファイル " + path + " は他の処理で使用中です", EWOULDBLOCK);
 }
 
 void ThrowReadError(int error_number) {

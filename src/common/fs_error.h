@@ -10,7 +10,8 @@ namespace vornadel {
 
 class FsError : public std::runtime_error {
  public:
-  FsError(std::string text, int error_number) : std::runtime_error(std::move(text)), errno_(error_number) {}
+  FsError(std::string text, int error_number)
+      : std::runtime_error(std::move(text)), errno_(error_number) {}
   int error_number() const { return errno_; }
 
  private:
@@ -22,13 +23,18 @@ class FsError : public std::runtime_error {
 std::string ErrnoText(int error_number);
 
 // The failures of the file layer, each with its text of the general error report.
-[[noreturn]] void ThrowOpenError(const std::string& path, int error_number);    // "ファイル %s は開けません"
-[[noreturn]] void ThrowCreateError(const std::string& path, int error_number);  // "ファイル %s を作成できません"
-[[noreturn]] void ThrowReadError(int error_number);   // errno text, or "ストリームからの読み込みエラー"
+[[noreturn]] void ThrowOpenError(const std::string& path,
+                                 int error_number);  // "ファイル %s は開けません"
+[[noreturn]] void ThrowCreateError(const std::string& path,
+                                   int error_number);  // "ファイル %s を作成できません"
+// A file that another run of the program is writing: "ファイル %s は他の処理で使用中です".
+[[noreturn]] void ThrowBusyError(const std::string& path);
+[[noreturn]] void ThrowReadError(
+    int error_number);  // errno text, or "ストリームからの読み込みエラー"
 [[noreturn]] void ThrowWriteError(int error_number);  // errno text ("ディスクがいっぱいです" ...)
-[[noreturn]] void ThrowShortRead();                   // "ストリームからの読み込みエラー"
-[[noreturn]] void ThrowShortWrite();                  // "ストリームへの書き込みエラー"
-[[noreturn]] void ThrowErrno(int error_number);       // ErrnoText(error_number)
+[[noreturn]] void ThrowShortRead();              // "ストリームからの読み込みエラー"
+[[noreturn]] void ThrowShortWrite();             // "ストリームへの書き込みエラー"
+[[noreturn]] void ThrowErrno(int error_number);  // ErrnoText(error_number)
 
 // A text that is not a whole number: "'%s' は整数ではありません".
 class ConversionError : public std::runtime_error {

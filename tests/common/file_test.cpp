@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 
 #include "common/fs_error.h"
@@ -221,6 +223,111 @@ TEST(FileSystem, FreeSpace) {
   EXPECT_GT(FreeSpace(dir.folder()), 0);
   EXPECT_EQ(FreeSpace(dir.path("no/such/folder")), -1);
   EXPECT_EQ(FreeSpace(""), -1);
+}
+
+}  // namespace
+}  // namespace vornadel
+
+namespace vornadel {
+namespace {
+
+using vornadel::testing::TempDir;
+
+std::string CreateErrorText(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const FsError& e) {
+    return e.what();
+  }
+  return "(nothing thrown)";
+}
+
+// Outputs never follow a symbolic link, whether it points at a file or nowhere, and never
+// write into anything but a regular file; the target of the link stays as it was.
+TEST(OutputFile, RefusesLinksAndSpecialFiles) {
+  TempDir dir;
+  dir.Write("outside.txt", "precious");
+  ASSERT_EQ(::symlink(dir.path("outside.txt").c_str(), dir.path("to-file").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.path("nowhere").c_str(), dir.path("dangling").c_str()), 0);
+  ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(dir.path("folder").c_str(), 0700), 0);
+
+  struct Case {
+    const char* name;
+    bool replace;
+  };
+  for (const Case c : {Case{"to-file", true}, Case{"to-file", false}, Case{"dangling", true},
+                       Case{"dangling", false}, Case{"fifo", true}, Case{"folder", true}}) {
+    SCOPED_TRACE(std::string(c.name) + (c.replace ? " replace" : " new"));
+    const std::string path = dir.path(c.name);
+    EXPECT_EQ(CreateErrorText([&] { File::CreateOutput(path, c.replace); }),
+              "ファイル " + path + " を作成できません");
+  }
+  EXPECT_EQ(dir.Read("outside.txt"), "precious");
+  EXPECT_FALSE(dir.Exists("nowhere"));
+  EXPECT_TRUE(EntryExists(dir.path("dangling")));
+  EXPECT_FALSE(FileExists(dir.path("dangling")));
+  EXPECT_TRUE(IsSymbolicLink(dir.path("dangling")));
+}
+
+TEST(OutputFile, CreateNewNeverReplacesAndCreateReplaces) {
+  TempDir dir;
+  dir.Write("a.bin", "old contents");
+  const std::string path = dir.path("a.bin");
+  EXPECT_EQ(CreateErrorText([&] { File::CreateNew(path); }),
+            "ファイル " + path + " を作成できません");
+  EXPECT_EQ(dir.Read("a.bin"), "old contents");
+  {
+    File f = File::Create(path);
+    f.Write("new");
+    f.Close();
+  }
+  EXPECT_EQ(dir.Read("a.bin"), "new");
+  File fresh = File::CreateNew(dir.path("b.bin"));
+  fresh.Write("b");
+  fresh.Close();
+  EXPECT_EQ(dir.Read("b.bin"), "b");
+}
+
+// A second writer of one output (another run, seen here as a second open file description) is
+// refused and the first writer's bytes stay.
+TEST(OutputFile, AnOutputBeingWrittenIsRefusedUntilClosed) {
+  TempDir dir;
+  const std::string path = dir.path("out.bin");
+  File first = File::Create(path);
+  first.Write("first run");
+  EXPECT_EQ(CreateErrorText([&] { File::Create(path); }),
+            "ファイル " + path + " は他の処理で使用中です");
+  EXPECT_EQ(dir.Read("out.bin"), "first run");
+  first.Close();
+  File second = File::Create(path);
+  second.Close();
+  EXPECT_EQ(dir.Read("out.bin"), "");
+}
+
+TEST(OutputFile, IdentityFollowsTheFileNotTheName) {
+  TempDir dir;
+  dir.Write("a", "x");
+  ASSERT_EQ(::link(dir.path("a").c_str(), dir.path("hard").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.path("a").c_str(), dir.path("soft").c_str()), 0);
+  dir.Write("copy", "x");
+  EXPECT_TRUE(SameFile(dir.path("a"), dir.path("hard")));
+  EXPECT_TRUE(SameFile(dir.path("a"), dir.folder() + "./soft"));
+  EXPECT_FALSE(SameFile(dir.path("a"), dir.path("copy")));
+  EXPECT_FALSE(SameFile(dir.path("a"), dir.path("missing")));
+  EXPECT_FALSE(SameFile(dir.path("missing"), dir.path("missing")));
+
+  const std::string path = dir.path("out");
+  File out = File::Create(path);
+  EXPECT_TRUE(out.IsStillAt(path));
+  EXPECT_EQ(out.LinkCount(), 1u);
+  ASSERT_EQ(::rename(path.c_str(), dir.path("moved").c_str()), 0);
+  EXPECT_FALSE(out.IsStillAt(path));
+  dir.Write("out", "a replacement under the old name");
+  EXPECT_FALSE(out.IsStillAt(path));
+  ASSERT_EQ(::unlink(dir.path("moved").c_str()), 0);
+  EXPECT_EQ(out.LinkCount(), 0u);
+  EXPECT_EQ(out.Identity(), out.Identity());
 }
 
 }  // namespace
