@@ -242,6 +242,11 @@ int CompareText(std::string_view a, std::string_view b) {
   return CompareBytes(fa, fb);
 }
 
+int CompareNames(std::string_view a, std::string_view b) {
+  if (const int r = CompareText(a, b); r != 0) return r;
+  return CompareBytes(a, b);
+}
+
 bool MatchesWildcard(std::string_view name, std::string_view pattern) {
   WildcardMatcher matcher(FoldedCodePoints(name), ParsePattern(pattern));
   return matcher.Match(0, 0);
@@ -250,8 +255,8 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern) {
 bool SortedNameList::Add(std::string item) {
   const auto at = std::lower_bound(
       items_.begin(), items_.end(), item,
-      [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
-  if (at != items_.end() && CompareText(*at, item) == 0) return false;
+      [](const std::string& a, const std::string& b) { return CompareNames(a, b) < 0; });
+  if (at != items_.end() && *at == item) return false;
   items_.insert(at, std::move(item));
   return true;
 }
@@ -259,8 +264,8 @@ bool SortedNameList::Add(std::string item) {
 bool SortedNameList::Contains(std::string_view item) const {
   const auto at = std::lower_bound(
       items_.begin(), items_.end(), item,
-      [](const std::string& a, std::string_view b) { return CompareText(a, b) < 0; });
-  return at != items_.end() && CompareText(*at, item) == 0;
+      [](const std::string& a, std::string_view b) { return CompareNames(a, b) < 0; });
+  return at != items_.end() && *at == item;
 }
 
 void CollectFiles(SortedNameList& list, const std::string& folder, std::string_view head,

@@ -16,11 +16,16 @@ int CompareText(std::string_view a, std::string_view b);
 // matches every name, with or without a dot.
 bool MatchesWildcard(std::string_view name, std::string_view pattern);
 
-// A list that keeps itself sorted ascending by CompareText and ignores duplicates (items that
-// compare equal).
+// The order of every sorted list of names: CompareText, and names that it finds equal (they
+// differ only in case, "A.jpg" and "a.jpg") by their bytes, so that each has a fixed place.
+// Zero only for the same bytes.
+int CompareNames(std::string_view a, std::string_view b);
+
+// A list that keeps itself sorted ascending by CompareNames and ignores duplicates: items with
+// the same bytes. Names that differ only in case are two entries, next to each other.
 class SortedNameList {
  public:
-  // Returns false when an equal item was already present.
+  // Returns false when the same item was already present.
   bool Add(std::string item);
   bool Contains(std::string_view item) const;
   const std::vector<std::string>& items() const { return items_; }

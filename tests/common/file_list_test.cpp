@@ -142,22 +142,41 @@ TEST(CompareText, IsAStrictWeakOrdering) {
   }
 }
 
-TEST(SortedNameList, SortsWithoutCaseAndIgnoresDuplicates) {
+TEST(SortedNameList, SortsWithoutCaseAndIgnoresOnlyTheSameBytes) {
   SortedNameList list;
   EXPECT_TRUE(list.Add("c.txt"));
-  EXPECT_TRUE(list.Add("A.txt"));
+  EXPECT_TRUE(list.Add("a.TXT"));
   EXPECT_TRUE(list.Add("b.TXT"));
-  EXPECT_FALSE(list.Add("a.TXT"));  // equal without regard to case
+  EXPECT_TRUE(list.Add("A.txt"));   // differs from "a.TXT" in case only: a second entry
+  EXPECT_FALSE(list.Add("a.TXT"));  // the same bytes
   EXPECT_TRUE(list.Add("\xEF\xBD\x81.txt"));
-  EXPECT_EQ(list.size(), 4u);
-  EXPECT_EQ(list[0], "A.txt");
-  EXPECT_EQ(list[1], "\xEF\xBD\x81.txt");
-  EXPECT_EQ(list[2], "b.TXT");
-  EXPECT_EQ(list[3], "c.txt");
-  EXPECT_TRUE(list.Contains("C.TXT"));
+  EXPECT_EQ(list.size(), 5u);
+  // Names equal without regard to case sit next to each other, in byte order.
+  EXPECT_EQ(list.items(),
+            (std::vector<std::string>{"A.txt", "a.TXT", "\xEF\xBD\x81.txt", "b.TXT", "c.txt"}));
+  EXPECT_TRUE(list.Contains("a.TXT"));
+  EXPECT_TRUE(list.Contains("A.txt"));
+  EXPECT_FALSE(list.Contains("C.TXT"));
   EXPECT_FALSE(list.Contains("d.txt"));
   list.Clear();
   EXPECT_TRUE(list.empty());
+}
+
+TEST(SortedNameList, OrderDoesNotDependOnTheOrderOfAdding) {
+  const std::vector<std::string> sorted = {"a.jpg", "A.JPG", "A.jpg", "a.JPG", "b.jpg"};
+  std::vector<std::string> expected = sorted;
+  std::sort(expected.begin(), expected.end(),
+            [](const std::string& x, const std::string& y) { return CompareNames(x, y) < 0; });
+  // Case-only variants after each other in byte order ("A.JPG" < "A.jpg" < "a.JPG" < "a.jpg").
+  EXPECT_EQ(expected, (std::vector<std::string>{"A.JPG", "A.jpg", "a.JPG", "a.jpg", "b.jpg"}));
+  std::vector<std::string> order = sorted;
+  std::mt19937 generator(3);
+  for (int round = 0; round < 5; ++round) {
+    std::shuffle(order.begin(), order.end(), generator);
+    SortedNameList list;
+    for (const std::string& name : order) list.Add(name);
+    EXPECT_EQ(list.items(), expected);
+  }
 }
 
 TEST(CollectFiles, ListsMatchingFilesBelowTheLimit) {
@@ -202,6 +221,17 @@ TEST(CollectFiles, MissingFolderAddsNothing) {
   CollectFiles(list, dir.path("missing/"), "*", ".*", -1);
   CollectFiles(list, "", "*", ".*", -1);
   EXPECT_EQ(list.items(), std::vector<std::string>{"kept"});
+}
+
+TEST(CollectFiles, NamesThatDifferOnlyInCaseAreBothListed) {
+  TempDir dir;
+  dir.Write("a.jpg", "1");
+  dir.Write("A.jpg", "2");
+  dir.Write("b.jpg", "3");
+  SortedNameList list;
+  CollectFiles(list, dir.folder(), "*", ".*", -1);
+  EXPECT_EQ(list.items(),
+            (std::vector<std::string>{dir.path("A.jpg"), dir.path("a.jpg"), dir.path("b.jpg")}));
 }
 
 TEST(CollectFiles, AddsToAListWithoutDuplicates) {
