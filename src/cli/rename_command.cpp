@@ -1,4 +1,5 @@
 // vornadel-cli rename: the ReName tab's listing, renaming to internal names, history and undo.
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/cli_args.h"
@@ -72,7 +73,18 @@ int RunRename(const Args& args) {
   if (const auto file = parsed.Value("history")) {
     list.SaveHistory(WithHistoryExtension(AbsolutePath(*file)));
   }
-  return interrupted ? AfterRun(kExitInterrupted) : kExitOk;
+  if (interrupted) return AfterRun(kExitInterrupted);
+  const std::vector<std::string> done = list.lines();
+  const auto failed = std::count_if(done.begin() + 1, done.end(), [](const std::string& line) {
+    return line.ends_with(kFailedMarker);
+  });
+  if (failed > 0) {
+    ReportLine(std::to_string(failed) +
+               " files could not be renamed (\"Failed\"): a file of the new name exists, or a "
+               "name holds \" > \" or cannot be used here; they keep their names");
+    return kExitFailed;
+  }
+  return kExitOk;
 }
 
 }  // namespace vornadel::cli

@@ -104,7 +104,8 @@ bool RenameList::CheckRunnable(MessageSink& messages) const {
 }
 
 void RenameList::StartRow(const std::string& folder, Row& row) {
-  if (!row.undecodable.empty()) {
+  // A name holding the separator would make a line that the undo splits in the wrong place.
+  if (!row.undecodable.empty() || Contains(row.text, kRenameSeparator)) {
     row = {row.text + kFailedMarker};
     return;
   }
@@ -122,7 +123,8 @@ void RenameList::StartRow(const std::string& folder, Row& row) {
   // component; a name that is not valid code page 932 is never guessed.
   std::optional<std::string> target;
   if (std::optional<std::string> utf8 = Cp932ToUtf8(*internal)) target = SafeFinalComponent(*utf8);
-  if (!target) {
+  // The new name comes first on the line after an undo, where the separator would split it.
+  if (!target || Contains(*target, kRenameSeparator)) {
     row = {row.text + kFailedMarker};
     return;
   }
@@ -137,6 +139,8 @@ void RenameList::StartRow(const std::string& folder, Row& row) {
 void RenameList::UndoRow(const std::string& folder, Row& row) {
   const size_t split = row.text.find(kRenameSeparator);
   if (split == std::string::npos) return;
+  // A failed line keeps its marker, also when its name holds the separator.
+  if (row.text.ends_with(kFailedMarker) || row.text.ends_with(kUnknownMarker)) return;
   const std::string before = row.text.substr(0, split);
   const std::string after = row.text.substr(split + std::string_view(kRenameSeparator).size());
   if (after == kUnknownWord || after == kFailedWord) return;

@@ -150,6 +150,45 @@ TEST_F(RenameListTest, InternalNamesNeverLeaveTheFolder) {
   }
 }
 
+TEST_F(RenameListTest, NamesHoldingTheSeparatorFailAndKeepTheirNames) {
+  // A listed name or an internal name with " > " would make a line that the undo splits in the
+  // wrong place.
+  const std::string odd_piece = Piece("movie.000");
+  const std::string odd_internal = Piece("x > y.001");
+  dir.Write("a > b.000", odd_piece);
+  dir.Write("c.001", odd_internal);
+  dir.Write("d.002", Piece("movie.002"));
+  ListAll();
+  list.Start(messages, false);
+  const Lines after_start = {dir.folder(), "a > b.000 > \"Failed\"", "c.001 > \"Failed\"",
+                             "d.002 > movie.002"};
+  EXPECT_EQ(list.lines(), after_start);
+  EXPECT_EQ(dir.Read("a > b.000"), odd_piece);
+  EXPECT_EQ(dir.Read("c.001"), odd_internal);
+  EXPECT_FALSE(dir.Exists("movie.000"));
+  EXPECT_FALSE(dir.Exists("x > y.001"));
+
+  // The undo leaves the failed lines and their files alone, and the history keeps only the
+  // rename that was made.
+  list.Undo(messages, false);
+  EXPECT_EQ(list.lines(),
+            (Lines{after_start[0], after_start[1], after_start[2], "movie.002 > d.002"}));
+  EXPECT_EQ(dir.Read("a > b.000"), odd_piece);
+  EXPECT_TRUE(dir.Exists("d.002"));
+  list.SaveHistory(dir.path("h.rnh"));
+  EXPECT_EQ(dir.Read("h.rnh"), dir.folder() + "\r\nmovie.002 > d.002\r\n");
+}
+
+TEST_F(RenameListTest, NamesThatDifferOnlyInCaseAreBothListedAndRenamed) {
+  dir.Write("P.000", Piece("movie.000"));
+  dir.Write("p.000", Piece("movie.001"));
+  ListAll();
+  EXPECT_EQ(list.lines(), (Lines{dir.folder(), "P.000", "p.000"}));
+  list.Start(messages, false);
+  EXPECT_EQ(list.lines(), (Lines{dir.folder(), "P.000 > movie.000", "p.000 > movie.001"}));
+  EXPECT_EQ(dir.Read("movie.001"), Piece("movie.001"));
+}
+
 TEST_F(RenameListTest, HeaderBeyondTheSearchedBytesIsUnknown) {
   // A prefix long enough that the header starts inside the first 5,500,000 bytes but ends past
   // them, and one that leaves room for it.
