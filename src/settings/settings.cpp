@@ -297,11 +297,19 @@ void SaveSettings(const std::string& start_folder, const Settings& s) {
   WriteTextLines(PathOf(start_folder, kMainSettingsFile), lines);
 }
 
-void SavePathSettings(const std::string& start_folder, const Settings& s) {
+std::vector<std::string> SavePathSettings(const std::string& start_folder, const Settings& s) {
   std::vector<std::string> lines;
-  auto add_list = [&lines](std::string_view section, const ComboBoxState& box) {
+  std::vector<std::string> dropped;
+  auto add = [&lines, &dropped](const std::string& text) {
+    if (std::optional<std::string> cp932 = Utf8ToCp932(text)) {
+      lines.push_back(std::move(*cp932));
+    } else {
+      dropped.push_back(text);
+    }
+  };
+  auto add_list = [&lines, &add](std::string_view section, const ComboBoxState& box) {
     lines.emplace_back(section);
-    for (const std::string& item : box.items) lines.push_back(Cp932FromUtf8OrThrow(item));
+    for (const std::string& item : box.items) add(item);
   };
   add_list(kDivideTarget, s.split_target);
   add_list(kReDivTarget, s.resplit_target);
@@ -309,10 +317,18 @@ void SavePathSettings(const std::string& start_folder, const Settings& s) {
   add_list(kReNameTarget, s.rename_folder);
   add_list(kDistributeTarget, s.distribute_folder);
   lines.emplace_back(kLastMin);
-  lines.push_back(Cp932FromUtf8OrThrow(s.split_min_size.text));
+  add(s.split_min_size.text);
   lines.emplace_back(kLastMax);
-  lines.push_back(Cp932FromUtf8OrThrow(s.split_max_size.text));
+  add(s.split_max_size.text);
   WriteTextLines(PathOf(start_folder, kPathSettingsFile), lines);
+  return dropped;
+}
+
+std::string PathSettingsDroppedText(const std::vector<std::string>& dropped) {
+  std::string text = "次の項目はシフトJIS (コードページ 932) で表せない文字を含むため、" +
+                     std::string(kPathSettingsFile) + " に保存しませんでした:";
+  for (const std::string& item : dropped) text += "\n" + item;
+  return text;
 }
 
 std::string ReadListFileText(const std::string& start_folder, const std::string& file_name) {

@@ -97,8 +97,16 @@ void LoadSettings(const std::string& start_folder, Settings& settings);
 void SaveSettings(const std::string& start_folder, const Settings& settings);
 
 // Rewrites "Path.ini": the five history lists (top entry first), then "[LastMin]" with
-// ComboBox2's edit text and "[LastMax]" with ComboBox3's. Same errors as SaveSettings.
-void SavePathSettings(const std::string& start_folder, const Settings& settings);
+// ComboBox2's edit text and "[LastMax]" with ComboBox3's. A text that code page 932 cannot hold
+// (a history entry, or a size text, whose section line then stands alone) is left out, so that
+// one such folder never costs the other entries; everything else is written. Returns the texts
+// left out (UTF-8, in file order; empty when all were written), for one notice
+// (PathSettingsDroppedText). FsError when the file cannot be written.
+std::vector<std::string> SavePathSettings(const std::string& start_folder,
+                                          const Settings& settings);
+
+// The notice for the texts SavePathSettings left out, naming each on a line of its own.
+std::string PathSettingsDroppedText(const std::vector<std::string>& dropped);
 
 // The editors of the list files (Memo0, Memo1, Memo3). file_name is one of kExtensionListFile,
 // kSplitSizeListFile, kDistributeSizeListFile.

@@ -272,11 +272,33 @@ TEST(SaveSettingsTest, PathNotHeldByCodePage932IsRefusedBeforeWriting) {
   s.log_folder = "/caf\xC3\xA9/";  // é
   EXPECT_THROW(SaveSettings(dir.folder(), s), EncodingError);
   EXPECT_EQ(dir.Read("Vornadel.ini"), "old");
-  s.log_folder.clear();
-  s.distribute_folder.items = {"/caf\xC3\xA9/"};
+}
+
+TEST(SavePathSettingsTest, TextsOutsideCodePage932AreLeftOutAndTheRestIsWritten) {
+  TempDir dir;
   dir.Write("Path.ini", "old");
-  EXPECT_THROW(SavePathSettings(dir.folder(), s), EncodingError);
-  EXPECT_EQ(dir.Read("Path.ini"), "old");
+  Settings s;
+  const std::string cafe = "/caf\xC3\xA9/";  // é
+  s.split_target.items = {"/a/", cafe, "/" + kHyouUtf8 + "/"};
+  s.distribute_folder.items = {cafe + "x/"};
+  s.rename_folder.items = {"/r/"};
+  s.split_min_size.text = "1,440";
+  s.split_max_size.text = "\xC3\xA9";
+  const std::vector<std::string> dropped = SavePathSettings(dir.folder(), s);
+  EXPECT_EQ(dropped, (std::vector<std::string>{cafe, cafe + "x/", "\xC3\xA9"}));
+  EXPECT_EQ(dir.Read("Path.ini"), Crlf({"[DivideTarget]", "/a/", "/" + kHyouCp932 + "/",
+                                        "[ReDivTarget]", "[RestoreTarget]", "[ReNameTarget]", "/r/",
+                                        "[DistributeTarget]", "[LastMin]", "1,440", "[LastMax]"}));
+  EXPECT_EQ(PathSettingsDroppedText(dropped),
+            "次の項目はシフトJIS (コードページ 932) で表せない文字を含むため、Path.ini "
+            "に保存しませんでした:\n" +
+                cafe + "\n" + cafe + "x/\n\xC3\xA9");
+
+  // Everything written: nothing to tell.
+  s.split_target.items = {"/a/"};
+  s.distribute_folder.items.clear();
+  s.split_max_size.text = "2,880";
+  EXPECT_TRUE(SavePathSettings(dir.folder(), s).empty());
 }
 
 TEST(SavePathSettingsTest, EmptyHistoriesGiveNineLines) {
