@@ -42,7 +42,7 @@ int RunDistribute(const Args& args) {
   request.announce_end = false;
 
   const auto result = RunDistribution(request, session.progress, session.messages);
-  if (!result) return kExitFailed;
+  if (!result || result->refused) return kExitFailed;  // the reason was shown; nothing moved
   if (result->cancelled) return AfterRun(kExitInterrupted);
   std::printf("%lld files in %d subfolders of %s\n", static_cast<long long>(result->files_handled),
               result->folders, request.folder_text.c_str());

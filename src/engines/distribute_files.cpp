@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string_view>
 
 #include "common/cp932.h"
 #include "common/file.h"
@@ -21,13 +22,46 @@ namespace {
 constexpr const char* kFirstFolder = "000";
 constexpr const char* kLastFolder = "z99";
 
-// Inserts name after every name that does not sort after it, so that names equal without
-// regard to case are all kept.
+// Inserts name in the order of every sorted name list; names that differ only in case are all
+// kept, in byte order.
 void AddSorted(std::vector<std::string>& names, std::string name) {
   const auto at = std::upper_bound(
       names.begin(), names.end(), name,
-      [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+      [](const std::string& a, const std::string& b) { return CompareNames(a, b) < 0; });
   names.insert(at, std::move(name));
+}
+
+// The name of the index page in any case: on a file system that ignores case, "INDEX.HTML" is
+// the page's file too.
+bool IsIndexPageName(const std::string& name) {
+  const std::string_view page = kIndexPageName;
+  if (name.size() != page.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != page[i]) return false;
+  }
+  return true;
+}
+
+// Takes the files named like the index page out of pending: moved into a subfolder, each
+// would be replaced by that subfolder's page. Returns their names.
+std::vector<std::string> TakeOutIndexPageNames(std::vector<std::string>& pending) {
+  std::vector<std::string> kept;
+  std::erase_if(pending, [&kept](const std::string& path) {
+    if (!IsIndexPageName(NameOf(path))) return false;
+    kept.push_back(NameOf(path));
+    return true;
+  });
+  return kept;
+}
+
+// The first subfolder name of a run ("000" … "z99") that is a symbolic link in folder.
+std::optional<std::string> FirstLinkedSubfolder(const std::string& folder) {
+  for (std::string suffix = kFirstFolder;; suffix = NextPieceName(suffix, /*lower_case=*/true)) {
+    if (IsSymbolicLink(folder + suffix)) return suffix;
+    if (suffix == kLastFolder) return std::nullopt;
+  }
 }
 
 int64_t SizeOfFile(const std::string& path) {
@@ -51,6 +85,24 @@ int64_t LimitBytes(int64_t megabytes) {
 }
 
 }  // namespace
+
+std::string LinkedSubfolderRefusalText(const std::string& subfolder) {
+  return "サブフォルダ " + subfolder +
+         " がシンボリックリンクのため、振分けを中止しました。ファイルは移動していません";
+}
+
+std::string LinkedSubfolderStopText(const std::string& subfolder) {
+  return "サブフォルダ " + subfolder +
+         " がシンボリックリンクになったため、振分けを中止しました。残りのファイルは移動して"
+         "いません";
+}
+
+std::string IndexPageNamesKeptText(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += "「" + name + "」";
+  return text + "は目次ページ " + kIndexPageName +
+         " と同じ名前のため、移動せずに元のフォルダに残しました";
+}
 
 RandomIndex ClockSeededRandomIndex() {
   auto engine = std::make_shared<std::mt19937_64>(
@@ -76,6 +128,12 @@ DistributeResult DistributeFiles(const DistributeParams& params, ProgressSink& p
   for (const std::string& path : pending) Cp932FromUtf8OrThrow(NameOf(path));
 
   DistributeResult result;
+  if (const std::optional<std::string> link = FirstLinkedSubfolder(folder)) {
+    ShowError(messages, LinkedSubfolderRefusalText(*link));
+    result.refused = true;
+    return result;
+  }
+  result.kept_in_place = TakeOutIndexPageNames(pending);
   progress.SetTitle(kDistributeTitle);
   progress.SetMaximum(static_cast<int64_t>(pending.size()));
   ProgressScope scope(progress);
@@ -103,6 +161,11 @@ DistributeResult DistributeFiles(const DistributeParams& params, ProgressSink& p
         return result;
       }
       suffix = NextPieceName(suffix, /*lower_case=*/true);
+      if (IsSymbolicLink(folder + suffix)) {
+        result.stopped_at_link = true;
+        ShowError(messages, LinkedSubfolderStopText(suffix));
+        return result;
+      }
       CreateFolders(folder + suffix);
       ++result.folders;
       used = size;
@@ -150,11 +213,16 @@ std::optional<DistributeResult> RunDistribution(DistributeRequest& request, Prog
   params.layout = request.layout;
   params.url_path = request.url_path;
   const DistributeResult result = DistributeFiles(params, progress, messages, random_index);
+  const std::string kept =
+      result.kept_in_place.empty() ? std::string() : IndexPageNamesKeptText(result.kept_in_place);
   if (result.cancelled) {
     ShowError(messages, kDistributeFailedText);
   } else if (result.completed() && request.announce_end) {
-    ShowInformation(messages, kDistributeFinishedText);
+    ShowInformation(messages, kept.empty() ? std::string(kDistributeFinishedText)
+                                           : kDistributeFinishedText + std::string("\n") + kept);
+    return result;
   }
+  if (!kept.empty()) ShowInformation(messages, kept);
   return result;
 }
 

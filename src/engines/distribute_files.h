@@ -22,6 +22,14 @@ inline constexpr const char* kDistributeOutOfFoldersText =
     "サブフォルダが z99 を超えるため振分けを中止しました。残りのファイルは移動していません";
 inline constexpr const char* kDistributeTitle = "振分け";
 
+// Refusal before anything moves: a subfolder name of the run ("000" … "z99") is a symbolic
+// link, through which files would leave the folder.
+std::string LinkedSubfolderRefusalText(const std::string& subfolder);
+// The same found during the run (a link made meanwhile): the run stops there.
+std::string LinkedSubfolderStopText(const std::string& subfolder);
+// The notice for files named like the index page, which stay where they are.
+std::string IndexPageNamesKeptText(const std::vector<std::string>& names);
+
 inline constexpr int64_t kBytesPerMegabyte = 1'048'576;
 
 // Draws an index from 0 to count - 1 (count > 0), uniformly.
@@ -38,12 +46,19 @@ struct DistributeParams {
 };
 
 struct DistributeResult {
+  bool refused = false;  // a subfolder name is a symbolic link: nothing was moved or created
   bool stopped_past_last_folder = false;  // "z99" was full: the rest stays where it was
+  bool stopped_at_link = false;  // the next subfolder became a symbolic link: the rest stays
   bool cancelled = false;
   int64_t files_handled = 0;  // files placed on an index page (moved or not)
   int64_t moves_failed = 0;   // of these, moves that failed (a file of that name was there)
   int folders = 0;            // subfolders used, "000" included
-  bool completed() const { return !stopped_past_last_folder && !cancelled; }
+  // Files named like the index page ("index.html", any case), which its page would replace in
+  // the subfolder: they are not distributed and stay in the folder.
+  std::vector<std::string> kept_in_place;
+  bool completed() const {
+    return !refused && !stopped_past_last_folder && !stopped_at_link && !cancelled;
+  }
 };
 
 // The run. Sizes and the limit are 64-bit. A subfolder takes files while their total stays below
@@ -52,6 +67,10 @@ struct DistributeResult {
 // Progress after each file (position = files handled); a cancel stops after that file and writes
 // the current page. When a file would need a subfolder after "z99", the run writes the page of
 // "z99", shows kDistributeOutOfFoldersText ("エラー") and stops; no further file is moved.
+// Files never go through a symbolic link: when a subfolder name of the run is one, the run is
+// refused before anything moves (LinkedSubfolderRefusalText), or stops when such a link appears
+// during the run (LinkedSubfolderStopText). Files named like the index page stay in the folder
+// (kept_in_place); the run shows nothing about them, RunDistribution does.
 // Throws EncodingError before anything is moved when a name or url_path cannot be held in code
 // page 932 (the index pages are code page 932), FsError when a file cannot be opened (the run
 // stops there; files moved so far stay, the current page is not written).
@@ -65,8 +84,10 @@ int64_t ParseDistributeMegabytes(const std::string& text);
 // Button27 "振分け" with the tab's values: checks the inputs (each refusal one "エラー" message,
 // nothing moved), adds the separator to folder_text, records it at the top of history, converts
 // the size, runs DistributeFiles and shows the finish notice when announce_end is set and the
-// run completed, the failure notice after a cancelled run. Returns nullopt when the run did not
-// start. A size text that is not a number throws ConversionError (nothing moved).
+// run completed, the failure notice after a cancelled run. Files kept in place are named in the
+// finish notice, or in a notice of their own ("情報") when there is none. Returns nullopt when
+// the run did not start. A size text that is not a number throws ConversionError (nothing
+// moved).
 struct DistributeRequest {
   DistributeRequest(std::string& folder, std::vector<std::string>& folder_history, std::string size)
       : folder_text(folder), history(folder_history), size_text(std::move(size)) {}

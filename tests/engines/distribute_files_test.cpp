@@ -229,6 +229,117 @@ TEST_F(DistributeFilesTest, NameOutsideCodePage932IsRefusedBeforeAnythingMoves) 
   EXPECT_TRUE(dir.Exists("a.jpg"));
 }
 
+TEST_F(DistributeFilesTest, SubfolderThatIsASymbolicLinkRefusesTheRunBeforeAnythingMoves) {
+  TempDir outside;
+  for (const char* link : {"000", "001", "z99"}) {
+    SCOPED_TRACE(link);
+    TempDir d;
+    MakeFile(d, "a.jpg", 10);
+    MakeFile(d, "b.jpg", 10);
+    fs::create_directory_symlink(outside.path(""), d.path(link));
+    ScriptedMessages m;
+    const DistributeResult r = DistributeFiles(Params(d, 1), progress, m);
+    EXPECT_TRUE(r.refused);
+    EXPECT_FALSE(r.completed());
+    EXPECT_EQ(r.files_handled, 0);
+    EXPECT_EQ(FilesIn(d.folder()), (std::set<std::string>{"a.jpg", "b.jpg"}));
+    EXPECT_TRUE(fs::is_empty(outside.path("")));
+    EXPECT_FALSE(fs::exists(d.path("000")) && !fs::is_symlink(d.path("000")));
+    ASSERT_EQ(m.shown.size(), 1u);
+    EXPECT_EQ(m.shown[0].text, LinkedSubfolderRefusalText(link));
+    EXPECT_EQ(m.shown[0].caption, "エラー");
+  }
+  // A dangling link is refused the same way.
+  MakeFile(dir, "a.jpg", 10);
+  fs::create_directory_symlink(outside.path("gone"), dir.path("000"));
+  EXPECT_TRUE(Run(Params(dir, 1)).refused);
+  EXPECT_TRUE(dir.Exists("a.jpg"));
+  EXPECT_FALSE(fs::exists(outside.path("gone")));
+}
+
+// Makes the subfolder "001" a symbolic link to target when the first file has been moved.
+class LinkPlantingProgress : public RecordingProgress {
+ public:
+  LinkPlantingProgress(std::string link, std::string target)
+      : link_(std::move(link)), target_(std::move(target)) {}
+  bool Progress(int64_t position, const std::string& l1, const std::string& l2) override {
+    if (position == 1) fs::create_directory_symlink(target_, link_);
+    return RecordingProgress::Progress(position, l1, l2);
+  }
+
+ private:
+  std::string link_, target_;
+};
+
+TEST_F(DistributeFilesTest, SubfolderThatBecomesALinkDuringTheRunStopsIt) {
+  TempDir outside;
+  MakeFile(dir, "a.jpg", 600 * kKiB);
+  MakeFile(dir, "b.jpg", 600 * kKiB);
+  LinkPlantingProgress planting(dir.path("001"), outside.path(""));
+  const DistributeResult r = DistributeFiles(Params(dir, 1), planting, messages);
+  EXPECT_TRUE(r.stopped_at_link);
+  EXPECT_FALSE(r.completed());
+  EXPECT_EQ(FilesIn(dir.path("000")), (std::set<std::string>{"a.jpg", "index.html"}));
+  EXPECT_EQ(dir.Read("000/index.html"), PageText({"a.jpg"}));
+  EXPECT_TRUE(dir.Exists("b.jpg"));
+  EXPECT_TRUE(fs::is_empty(outside.path("")));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, LinkedSubfolderStopText("001"));
+  EXPECT_EQ(planting.finishes, 1);
+}
+
+TEST_F(DistributeFilesTest, FilesNamedLikeTheIndexPageStayInTheFolder) {
+  dir.Write("index.html", "my own page");
+  dir.Write("INDEX.HTML", "another");
+  MakeFile(dir, "a.jpg", 10);
+  const DistributeResult r = Run(Params(dir, 1));
+  EXPECT_TRUE(r.completed());
+  EXPECT_EQ(r.files_handled, 1);
+  EXPECT_EQ(r.kept_in_place, (Names{"INDEX.HTML", "index.html"}));
+  EXPECT_EQ(dir.Read("index.html"), "my own page");
+  EXPECT_EQ(dir.Read("INDEX.HTML"), "another");
+  EXPECT_EQ(FilesIn(dir.path("000")), (std::set<std::string>{"a.jpg", "index.html"}));
+  EXPECT_EQ(dir.Read("000/index.html"), PageText({"a.jpg"}));
+  EXPECT_TRUE(messages.shown.empty());  // the engine leaves the notice to its caller
+}
+
+TEST_F(DistributeFilesTest, NamesThatDifferOnlyInCaseAreBothDistributed) {
+  MakeFile(dir, "a.jpg", 10);
+  MakeFile(dir, "A.jpg", 10);
+  MakeFile(dir, "b.jpg", 10);
+  DistributeParams p = Params(dir, 1);
+  p.random = true;
+  const DistributeResult r = Run(p, [](size_t count) { return count - 1; });
+  EXPECT_EQ(r.files_handled, 3);
+  EXPECT_TRUE(FilesIn(dir.folder()).empty());
+  EXPECT_EQ(FilesIn(dir.path("000")),
+            (std::set<std::string>{"A.jpg", "a.jpg", "b.jpg", "index.html"}));
+  // Moved as b, a, A and still listed in one fixed order.
+  EXPECT_EQ(dir.Read("000/index.html"), PageText({"A.jpg", "a.jpg", "b.jpg"}));
+}
+
+TEST(RunDistributionTest, FilesKeptInPlaceAreNamedInTheNotice) {
+  for (const bool announce : {true, false}) {
+    SCOPED_TRACE(announce);
+    TempDir dir;
+    dir.Write("index.html", "mine");
+    MakeFile(dir, "a.jpg", 10);
+    RecordingProgress progress;
+    ScriptedMessages messages;
+    std::vector<std::string> history;
+    std::string folder = dir.folder();
+    DistributeRequest request{folder, history, "1"};
+    request.announce_end = announce;
+    ASSERT_TRUE(RunDistribution(request, progress, messages).has_value());
+    const std::string kept = IndexPageNamesKeptText({"index.html"});
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              announce ? std::string(kDistributeFinishedText) + "\n" + kept : kept);
+    EXPECT_EQ(messages.shown[0].caption, "情報");
+    EXPECT_EQ(dir.Read("index.html"), "mine");
+  }
+}
+
 TEST(RunDistributionTest, RefusalsMoveNothing) {
   TempDir dir;
   MakeFile(dir, "a.jpg", 10);
