@@ -128,6 +128,7 @@ int RunResplit(const Args& args) {
   params.crc32_list_mode = crc32_mode;
 
   const ReSplitResult result = ReSplitFile(params, session.progress, messages);
+  if (result.refused) return kExitFailed;  // the engine said why; nothing was written
   if (result.failed) {
     if (!Interrupted()) ShowError(messages, "再分割に失敗しました");
     return AfterRun(kExitFailed);

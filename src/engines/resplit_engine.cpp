@@ -1,8 +1,10 @@
 #include "engines/resplit_engine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <limits>
+#include <optional>
 
 #include "common/cp932.h"
 #include "common/file.h"
@@ -42,6 +44,97 @@ bool HasBitmapExtension(const std::string& piece_name) {
     if (c != want[i]) return false;
   }
   return true;
+}
+
+// One plan row ready to be made.
+struct PlannedPiece {
+  std::string text;  // the plan row as given (code page 932)
+  PlanRow row;
+  std::string disk_name;  // UTF-8
+  std::string path;       // target folder + disk name
+};
+
+constexpr const char* kNothingWritten = "再分割を中止しました（何も書き込んでいません）";
+
+std::string RowForDisplay(const PlannedPiece& piece) {
+  return "'" + Cp932ToUtf8ForDisplay(piece.text) + "'";
+}
+
+// Reads every row before the first piece is made, so that a bad row stops the run before
+// anything is written.
+std::vector<PlannedPiece> ReadPlan(const std::vector<std::string>& plan,
+                                   const std::string& target) {
+  std::vector<PlannedPiece> pieces;
+  pieces.reserve(plan.size());
+  for (const std::string& text : plan) {
+    PlannedPiece piece;
+    piece.text = text;
+    piece.row = ParsePlanRow(text);
+    piece.disk_name = PlanRowDiskName(piece.row);
+    piece.path = target + piece.disk_name;
+    pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
+// A row that does not fit the set: a piece number outside 1 … piece count, or bytes past the
+// end of the source as the log describes it.
+std::optional<std::string> RowRefusal(const PlannedPiece& piece, const Header& set) {
+  const PlanRow& row = piece.row;
+  if (row.number < 1 || row.number > set.piece_count) {
+    return "分割ログの行 " + RowForDisplay(piece) + " の番号 " + std::to_string(row.number) +
+           " が 1 から " + std::to_string(set.piece_count) + " の範囲にありません。" +
+           kNothingWritten;
+  }
+  // offset and length are not negative (ParsePlanRow).
+  if (row.length > set.source_size || row.offset > set.source_size - row.length) {
+    return "分割ログの行 " + RowForDisplay(piece) + " の範囲が元ファイルのサイズ (" +
+           GroupDigits(set.source_size) + " Bytes) を超えています。" + kNothingWritten;
+  }
+  return std::nullopt;
+}
+
+// An output that would write through a symbolic link or over an input of the run.
+std::optional<std::string> OutputRefusal(const std::string& path,
+                                         const std::vector<FileIdentity>& inputs) {
+  if (IsSymbolicLink(path)) {
+    return "出力先 " + path + " はシンボリックリンクです。リンク先を書き換えないよう、" +
+           kNothingWritten;
+  }
+  const std::optional<FileIdentity> identity = IdentityOf(path);
+  if (identity && std::find(inputs.begin(), inputs.end(), *identity) != inputs.end()) {
+    return "出力先 " + path + " は元ファイル（またはカモフラージュ画像）と同じファイルです。" +
+           kNothingWritten;
+  }
+  return std::nullopt;
+}
+
+// Everything that must hold before the first byte is written; the reason for a refusal.
+std::optional<std::string> FindRefusal(const ReSplitParams& params, const File& source,
+                                       const std::vector<PlannedPiece>& pieces,
+                                       const std::string& target) {
+  const Header& set = params.header_template;
+  const uint64_t source_size = source.Size();
+  if (set.source_size < 0 || source_size != static_cast<uint64_t>(set.source_size)) {
+    return "以前のファイルとファイルサイズが異なります（元ファイル " +
+           GroupDigits(static_cast<int64_t>(source_size)) + " Bytes、分割ログ " +
+           GroupDigits(set.source_size) + " Bytes）。" + kNothingWritten;
+  }
+  for (const PlannedPiece& piece : pieces) {
+    if (auto refusal = RowRefusal(piece, set)) return refusal;
+  }
+  std::vector<FileIdentity> inputs = {source.Identity()};
+  for (const std::string& image : params.images) {
+    if (const auto identity = IdentityOf(image)) inputs.push_back(*identity);
+  }
+  for (const PlannedPiece& piece : pieces) {
+    if (auto refusal = OutputRefusal(piece.path, inputs)) return refusal;
+  }
+  const bool list_may_be_written = params.crc32_list_mode == 0 || params.crc32_list_mode == 1;
+  if (!pieces.empty() && list_may_be_written) {
+    return OutputRefusal(target + params.crc32_list_name, inputs);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -101,11 +194,17 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
 
   SortedNameList made;
   {
-    // 4. Progress box and source; the progress box is finished before the source is closed
-    // on every way out.
-    progress.SetTitle("再分割中   " + NameOf(params.source_path));
+    // 4. The source and every row, checked before anything is written; then the progress box,
+    // which is finished before the source is closed on every way out.
     File source = File::OpenRead(params.source_path);
-    const int64_t rows = static_cast<int64_t>(params.plan.size());
+    const std::vector<PlannedPiece> pieces = ReadPlan(params.plan, target);
+    if (const std::optional<std::string> refusal = FindRefusal(params, source, pieces, target)) {
+      ShowError(messages, *refusal);
+      result.refused = true;
+      return result;
+    }
+    progress.SetTitle("再分割中   " + NameOf(params.source_path));
+    const int64_t rows = static_cast<int64_t>(pieces.size());
     progress.SetMaximum(rows);
     ProgressScope progress_scope(progress);
 
@@ -115,20 +214,25 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
 
     // 5. The pieces.
     for (int64_t i = 0; i < rows; ++i) {
-      const PlanRow row = ParsePlanRow(params.plan[static_cast<size_t>(i)]);
-      const std::string disk_name = PlanRowDiskName(row);
-      const std::string path = target + disk_name;
+      const PlannedPiece& piece = pieces[static_cast<size_t>(i)];
+      const PlanRow& row = piece.row;
 
-      if (ask_overwrite && FileExists(path)) {
+      // What is under the name decides (a link itself, not what it points to).
+      const bool exists = EntryExists(piece.path);
+      if (ask_overwrite && exists) {
         if (!AskQuestion(messages, "同名ファイルがあります。以降すべて上書きしますか？")) {
           stopped = true;
           break;
         }
         ask_overwrite = false;
       }
+      if (params.before_create) params.before_create(piece.path);
+      // A name that held nothing is claimed exclusively: a file that appeared since is
+      // refused, never replaced. The piece is then written into the claimed empty file.
+      if (!exists) File::CreateNew(piece.path).Close();
 
       PieceJob job;
-      job.path = path;
+      job.path = piece.path;
       job.header = set_header;
       job.header.piece_name = row.piece_name;
       job.header.piece_number = row.number;
@@ -148,10 +252,10 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
       }
       WritePiece(source, job, buffer, nullptr, [&progress, i](uint64_t) { progress.Tick(i); });
 
-      made.Add(disk_name);
+      made.Add(piece.disk_name);
       ++result.pieces_written;
       std::string display = Cp932ToUtf8ForDisplay(row.piece_name);
-      if (row.changed_name != "-") display += " > " + disk_name;
+      if (row.changed_name != "-") display += " > " + piece.disk_name;
       if (!progress.Progress(i + 1, "FileName : " + display,
                              "Process  : " + GroupDigits(i + 1) + " / " + GroupDigits(rows))) {
         stopped = true;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,19 +54,34 @@ struct ReSplitParams {
 
   // Test seam: bytes per streamed block (0: the default of 512 KiB).
   size_t block_size = 0;
+  // Test seam: called with a piece's path between the look at what is under its name and the
+  // creation of its file.
+  std::function<void(const std::string& path)> before_create;
 };
 
 struct ReSplitResult {
-  bool failed = true;                   // true when the run stopped early (No, cancel)
-  int64_t pieces_written = 0;           // pieces completed
+  bool failed = true;          // true when the run stopped early (No, cancel) or was refused
+  bool refused = false;        // refused before anything was written; the reason was shown
+  int64_t pieces_written = 0;  // pieces completed
   std::vector<std::string> made_names;  // names on disk (UTF-8), sorted without regard to case
 };
 
 // Runs the re-split. With the extension ".bmp" and an empty image list the pieces are made
 // without a prefix, as the split does without images. An empty plan makes nothing and writes
-// no CRC32 list. Throws ConversionError or PlanRowError for a bad row, FsError for an unsafe
-// name on disk or a failure of the file system (after finishing the progress box and closing
-// the source); a bad row is found before its file is created.
+// no CRC32 list.
+//
+// Before anything is written (the target folder aside) every row is read and the run is
+// refused, with one "エラー" message and refused set, when
+//   - the source's size is not the log's "[FileSize]" (the header template's source size),
+//   - a row's piece number is below 1 or above the piece count, or its offset + length passes
+//     "[FileSize]",
+//   - an output (a piece, or the CRC32 list when it may be written) is a symbolic link, or is
+//     the same file (device and inode) as the source or a camouflage image.
+// Each piece is created without following a link; a name that held nothing when it was looked
+// at is created exclusively, so a file that appeared meanwhile is never replaced (FsError).
+//
+// Throws ConversionError or PlanRowError for a bad row, FsError for an unsafe name on disk or a
+// failure of the file system (after finishing the progress box and closing the source).
 ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
                           MessageSink& messages);
 

@@ -50,6 +50,12 @@ std::vector<std::string> PlanFromLog(const std::vector<std::string>& log,
   return plan;
 }
 
+size_t EntriesIn(const std::string& folder) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
+  return n;
+}
+
 class ReSplitTest : public ::testing::Test {
  protected:
   // Splits a source of n bytes into pieces of `piece` bytes in split/ (no camouflage).
@@ -176,11 +182,11 @@ TEST_F(ReSplitTest, RenamedRowIsWrittenUnderItsChangedName) {
   EXPECT_EQ(progress.calls[0].line2, "Process  : 1 / 1");
 }
 
-TEST_F(ReSplitTest, OffsetsPastTheEndAndLengthsBeyondItAreCut) {
+TEST_F(ReSplitTest, RowsReachingExactlyToTheEndAreMade) {
   source = PatternBytes(1000, 5);
   dir.Write("src.bin", source);
   piece_count = 3;
-  Run(Params({"movie.001,-,2,900,500", "movie.002,-,3,5000,100"}));
+  Run(Params({"movie.001,-,2,900,100", "movie.002,-,3,1000,0"}));
   EXPECT_EQ(progress.title, "再分割中   src.bin");
   EXPECT_EQ(progress.maximum, 2);
   EXPECT_EQ(progress.finishes, 1);
@@ -190,6 +196,159 @@ TEST_F(ReSplitTest, OffsetsPastTheEndAndLengthsBeyondItAreCut) {
   EXPECT_EQ(last.header.payload_length, 0);
   EXPECT_EQ(last.payload, "");
   EXPECT_EQ(last.header.flags, 2);
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ReSplitTest, RowsAndSourcesThatDoNotFitTheLogAreRefusedBeforeAnythingIsWritten) {
+  source = PatternBytes(1000, 5);
+  dir.Write("src.bin", source);
+  piece_count = 3;
+  const struct {
+    std::vector<std::string> plan;
+    int64_t file_size;  // "[FileSize]"
+    std::string text;   // the start of the message
+  } cases[] = {
+      // The good row first: nothing at all is written, not even the pieces before the bad row.
+      {{"movie.000,-,1,0,100", "movie.001,-,2,900,500"},
+       1000,
+       "分割ログの行 'movie.001,-,2,900,500' の範囲が元ファイルのサイズ (1,000 Bytes) を超えて"},
+      {{"movie.002,-,3,5000,100"}, 1000, "分割ログの行 'movie.002,-,3,5000,100' の範囲が"},
+      {{"movie.002,-,3,1001,0"}, 1000, "分割ログの行 'movie.002,-,3,1001,0' の範囲が"},
+      {{"movie.002,-,3,9223372036854775807,100"}, 1000, "分割ログの行 'movie.002,-,3,92233720"},
+      {{"movie.000,-,0,0,100"},
+       1000,
+       "分割ログの行 'movie.000,-,0,0,100' の番号 0 が 1 から 3 の範囲にありません"},
+      {{"movie.000,-,-1,0,100"}, 1000, "分割ログの行 'movie.000,-,-1,0,100' の番号 -1 が"},
+      {{"movie.003,-,4,0,100"}, 1000, "分割ログの行 'movie.003,-,4,0,100' の番号 4 が"},
+      {{"movie.000,-,1,0,100"},
+       999,
+       "以前のファイルとファイルサイズが異なります（元ファイル 1,000 Bytes、分割ログ 999 Bytes）"},
+      {{"movie.000,-,1,0,100"}, 1001, "以前のファイルとファイルサイズが異なります"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plan.back());
+    ScriptedMessages m;
+    RecordingProgress pr;
+    ReSplitParams p = Params(c.plan);
+    p.header_template.source_size = c.file_size;
+    p.crc32_list_mode = 0;
+    const ReSplitResult r = ReSplitFile(p, pr, m);
+    EXPECT_TRUE(r.failed);
+    EXPECT_TRUE(r.refused);
+    EXPECT_EQ(r.pieces_written, 0);
+    ASSERT_EQ(m.shown.size(), 1u);
+    EXPECT_EQ(m.shown[0].caption, "エラー");
+    EXPECT_EQ(m.shown[0].text.rfind(c.text, 0), 0u) << m.shown[0].text;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path("re")));
+    EXPECT_EQ(pr.executes, 0);
+    EXPECT_EQ(dir.Read("src.bin"), source);
+  }
+}
+
+// The source, or an image, under the name of an output; each case in a fresh folder.
+TEST_F(ReSplitTest, OutputThatIsTheSourceOrAnImageIsRefusedBeforeAnythingIsWritten) {
+  const struct {
+    const char* name;
+    std::string source_at;  // where the source lies ("" src.bin), relative to the test folder
+    std::string link_at;    // a hard link to the source ("" none)
+    std::string target;     // the target folder
+    std::string row;        // the plan (a piece after movie.000 so that a second piece exists)
+    std::string list_name;  // CRC32 list name
+    int list_mode;
+    std::string image_at;  // a camouflage image ("" none)
+  } cases[] = {
+      {"source is a piece", "re/movie.001", "", "re", "movie.001,-,2,1000,1000", "movie.crc", 0,
+       ""},
+      {"hard link to the source", "", "re/movie.001", "re", "movie.001,-,2,1000,1000", "movie.crc",
+       2, ""},
+      {"row names the source", "", "", ".", "movie.001,src.bin,2,1000,1000", "movie.crc", 2, ""},
+      {"list is the source", "re/movie.crc", "", "re", "movie.001,-,2,1000,1000", "movie.crc", 1,
+       ""},
+      {"image is a piece", "", "", "re", "movie.001,-,2,1000,1000", "movie.crc", 2, "re/movie.001"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir d;
+    std::filesystem::create_directories(d.path("re"));
+    const std::string src = PatternBytes(3000, 5);
+    const std::string source_path = d.path(c.source_at.empty() ? "src.bin" : c.source_at);
+    d.Write(c.source_at.empty() ? "src.bin" : c.source_at, src);
+    if (!c.link_at.empty()) std::filesystem::create_hard_link(source_path, d.path(c.link_at));
+    const std::string image = PatternBytes(700, 9);
+    if (!c.image_at.empty()) d.Write(c.image_at, image);
+    const size_t entries = EntriesIn(d.path("re"));
+
+    ReSplitParams p;
+    p.source_path = source_path;
+    p.target_folder = d.path(c.target) + "/";
+    p.header_template.piece_count = 3;
+    p.header_template.source_size = 3000;
+    p.plan = {"movie.000,-,1,0,1000", c.row};
+    p.crc32_list_name = c.list_name;
+    p.crc32_list_mode = c.list_mode;
+    if (!c.image_at.empty()) p.images = {d.path(c.image_at)};
+    ScriptedMessages m;
+    RecordingProgress pr;
+    const ReSplitResult r = ReSplitFile(p, pr, m);
+    EXPECT_TRUE(r.refused);
+    EXPECT_TRUE(r.failed);
+    ASSERT_EQ(m.shown.size(), 1u);
+    EXPECT_NE(m.shown[0].text.find("と同じファイルです"), std::string::npos) << m.shown[0].text;
+    EXPECT_EQ(d.Read(c.source_at.empty() ? "src.bin" : c.source_at), src);
+    if (!c.image_at.empty()) {
+      EXPECT_EQ(d.Read(c.image_at), image);
+    }
+    EXPECT_FALSE(d.Exists(c.target + "/movie.000"));
+    EXPECT_EQ(EntriesIn(d.path("re")), entries);
+  }
+}
+
+TEST_F(ReSplitTest, SymbolicLinksAreNeverWrittenThrough) {
+  source = PatternBytes(3000, 5);
+  dir.Write("src.bin", source);
+  piece_count = 3;
+  std::filesystem::create_directories(dir.path("re"));
+  std::filesystem::create_directories(dir.path("outside"));
+  dir.Write("outside/victim", "keep me");
+  const struct {
+    const char* link;    // name in re/
+    const char* points;  // target, relative to the test folder
+    int list_mode;
+  } cases[] = {
+      {"movie.001", "outside/victim", 2},   // a link to a file outside, replacing allowed
+      {"movie.001", "outside/created", 2},  // a dangling link
+      {"movie.crc", "outside/victim", 0},   // the CRC32 list
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    std::filesystem::create_symlink(dir.path(c.points), dir.path(std::string("re/") + c.link));
+    ScriptedMessages m;
+    ReSplitParams p = Params({"movie.000,-,1,0,1000", "movie.001,-,2,1000,1000"});
+    p.ask_before_overwrite = false;
+    p.crc32_list_mode = c.list_mode;
+    const ReSplitResult r = ReSplitFile(p, progress, m);
+    EXPECT_TRUE(r.refused);
+    ASSERT_EQ(m.shown.size(), 1u);
+    EXPECT_NE(m.shown[0].text.find("シンボリックリンク"), std::string::npos);
+    EXPECT_EQ(dir.Read("outside/victim"), "keep me");
+    EXPECT_FALSE(dir.Exists("outside/created"));
+    EXPECT_FALSE(ReExists("movie.000"));
+    std::filesystem::remove(dir.path(std::string("re/") + c.link));
+  }
+}
+
+TEST_F(ReSplitTest, FileThatAppearsAfterTheLookIsNeverReplaced) {
+  SplitSet(3000, 1024);
+  ReSplitParams p = Params(PlanFromLog(log, {1, 2}));
+  p.ask_before_overwrite = true;
+  p.before_create = [this](const std::string& path) {
+    if (path == dir.path("re/movie.001")) dir.Write("re/movie.001", "another run's file");
+  };
+  EXPECT_THROW(Run(p), FsError);
+  EXPECT_EQ(dir.Read("re/movie.001"), "another run's file");
+  EXPECT_EQ(Re("movie.000"), dir.Read("split/movie.000"));
+  EXPECT_TRUE(messages.shown.empty());  // nothing was there when it looked: no question
+  EXPECT_EQ(progress.finishes, progress.executes);
 }
 
 TEST_F(ReSplitTest, OverwriteQuestionYesOnceNoStops) {
