@@ -272,6 +272,31 @@ TEST_F(CliTest, ResplitRefusesASourceOfAnotherSize) {
   EXPECT_TRUE(Contains(run.err, "以前のファイルとファイルサイズが異なります")) << run.err;
 }
 
+TEST_F(CliTest, ResplitRefusesToWriteOverItsSourceOrPastTheLog) {
+  SplitIntoPieces();
+  // The source lies under the name of the piece to be made again; -y answers the name warning.
+  fs::create_directories(dir.path("remade"));
+  dir.Write("remade/src.001", source);
+  CliRun run =
+      Cli({"resplit", "pieces/src.log", "remade/src.001", "-o", "remade", "--pieces", "1-2", "-y"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "と同じファイルです")) << run.err;
+  EXPECT_FALSE(Contains(run.err, "再分割に失敗しました")) << run.err;
+  EXPECT_TRUE(dir.Read("remade/src.001") == source);
+  EXPECT_EQ(FilesIn(dir.path("remade")), std::vector<std::string>{"src.001"});
+  EXPECT_EQ(run.out, "");
+
+  // A log row that reaches past the source size of its log.
+  dir.Write("bad.log",
+            "DivideLog for Vornadel\r\n[FileName]\r\nsrc.bin\r\n[FileSize]\r\n300000\r\n"
+            "[SplitFiles]\r\nsrc.000,1,0,200000\r\nsrc.001,2,200000,200000\r\n"
+            "[FileCRC]\r\n1234\r\n");
+  run = Cli({"resplit", "bad.log", "src.bin", "-o", "bad", "--all"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "'src.001,-,2,200000,200000'")) << run.err;
+  EXPECT_TRUE(fs::is_empty(dir.path("bad")));
+}
+
 TEST_F(CliTest, QuestionsAreRefusedWithoutATerminalUnlessYes) {
   SplitIntoPieces();
   const std::vector<std::string> before = FilesIn(dir.path("pieces"));
@@ -343,6 +368,40 @@ TEST_F(CliTest, RenameGivesPiecesTheirInternalNamesAndUndoes) {
   run = Cli({"rename", "--undo", "names.rnh"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(FilesIn(dir.path("pieces")), renamed);
+}
+
+TEST_F(CliTest, RenameReportsFilesItCouldNotRename) {
+  SplitIntoPieces();
+  fs::rename(dir.path("pieces/src.001"), dir.path("pieces/a > b"));
+  const CliRun run = Cli({"rename", "pieces"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.out, "a > b > \"Failed\"\n")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "src.002 > src.002\n")) << run.out;
+  EXPECT_TRUE(Contains(run.err, "1 files could not be renamed")) << run.err;
+  EXPECT_TRUE(dir.Exists("pieces/a > b"));
+  EXPECT_FALSE(dir.Exists("pieces/src.001"));
+}
+
+TEST_F(CliTest, DistributeKeepsAnIndexPageAndRefusesALinkedSubfolder) {
+  fs::create_directories(dir.path("photos"));
+  dir.Write("photos/a.jpg", "a");
+  dir.Write("photos/index.html", "mine");
+  CliRun run = Cli({"distribute", "photos", "--size", "1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "「index.html」")) << run.err;
+  EXPECT_EQ(dir.Read("photos/index.html"), "mine");
+  EXPECT_EQ(FilesIn(dir.path("photos/000")), (std::vector<std::string>{"a.jpg", "index.html"}));
+
+  fs::create_directories(dir.path("outside"));
+  fs::create_directories(dir.path("linked"));
+  dir.Write("linked/b.jpg", "b");
+  fs::create_directory_symlink(dir.path("outside"), dir.path("linked/000"));
+  run = Cli({"distribute", "linked", "--size", "1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "シンボリックリンク")) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(dir.Exists("linked/b.jpg"));
+  EXPECT_TRUE(fs::is_empty(dir.path("outside")));
 }
 
 TEST_F(CliTest, DistributeFillsSizeLimitedSubfolders) {
