@@ -94,17 +94,25 @@ std::optional<std::string> RowRefusal(const PlannedPiece& piece, const Header& s
   return std::nullopt;
 }
 
+// The inputs of a run: the source first, then the camouflage images.
+struct RunInputs {
+  FileIdentity source;
+  std::vector<FileIdentity> images;
+};
+
 // An output that would write through a symbolic link or over an input of the run.
-std::optional<std::string> OutputRefusal(const std::string& path,
-                                         const std::vector<FileIdentity>& inputs) {
+std::optional<std::string> OutputRefusal(const std::string& path, const RunInputs& inputs) {
   if (IsSymbolicLink(path)) {
     return "出力先 " + path + " はシンボリックリンクです。リンク先を書き換えないよう、" +
            kNothingWritten;
   }
   const std::optional<FileIdentity> identity = IdentityOf(path);
-  if (identity && std::find(inputs.begin(), inputs.end(), *identity) != inputs.end()) {
-    return "出力先 " + path + " は元ファイル（またはカモフラージュ画像）と同じファイルです。" +
-           kNothingWritten;
+  if (!identity) return std::nullopt;
+  if (*identity == inputs.source) {
+    return "出力先 " + path + " は元ファイルと同じファイルです。" + kNothingWritten;
+  }
+  if (std::find(inputs.images.begin(), inputs.images.end(), *identity) != inputs.images.end()) {
+    return "出力先 " + path + " はカモフラージュ画像と同じファイルです。" + kNothingWritten;
   }
   return std::nullopt;
 }
@@ -123,9 +131,9 @@ std::optional<std::string> FindRefusal(const ReSplitParams& params, const File& 
   for (const PlannedPiece& piece : pieces) {
     if (auto refusal = RowRefusal(piece, set)) return refusal;
   }
-  std::vector<FileIdentity> inputs = {source.Identity()};
+  RunInputs inputs{source.Identity(), {}};
   for (const std::string& image : params.images) {
-    if (const auto identity = IdentityOf(image)) inputs.push_back(*identity);
+    if (const auto identity = IdentityOf(image)) inputs.images.push_back(*identity);
   }
   for (const PlannedPiece& piece : pieces) {
     if (auto refusal = OutputRefusal(piece.path, inputs)) return refusal;

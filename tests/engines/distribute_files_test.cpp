@@ -257,6 +257,19 @@ TEST_F(DistributeFilesTest, SubfolderThatIsASymbolicLinkRefusesTheRunBeforeAnyth
   EXPECT_FALSE(fs::exists(outside.path("gone")));
 }
 
+TEST_F(DistributeFilesTest, MoveNeverReplacesALinkUnderTheFilesName) {
+  TempDir outside;
+  outside.Write("victim", "keep me");
+  MakeFile(dir, "a.jpg", 10);
+  fs::create_directory(dir.path("000"));
+  fs::create_symlink(outside.path("victim"), dir.path("000/a.jpg"));
+  const DistributeResult r = Run(Params(dir, 1));
+  EXPECT_EQ(r.moves_failed, 1);
+  EXPECT_TRUE(dir.Exists("a.jpg"));
+  EXPECT_TRUE(fs::is_symlink(dir.path("000/a.jpg")));
+  EXPECT_EQ(outside.Read("victim"), "keep me");
+}
+
 // Makes the subfolder "001" a symbolic link to target when the first file has been moved.
 class LinkPlantingProgress : public RecordingProgress {
  public:

@@ -245,46 +245,50 @@ TEST_F(ReSplitTest, RowsAndSourcesThatDoNotFitTheLogAreRefusedBeforeAnythingIsWr
   }
 }
 
-// The source, or an image, under the name of an output; each case in a fresh folder.
+// The source, or an image, under the name of an output; each case in a fresh folder. The plan
+// makes piece 1 and then the piece of the case, so that nothing may be written even before it.
 TEST_F(ReSplitTest, OutputThatIsTheSourceOrAnImageIsRefusedBeforeAnythingIsWritten) {
   const struct {
     const char* name;
-    std::string source_at;  // where the source lies ("" src.bin), relative to the test folder
+    std::string source_at;  // where the source lies, relative to the test folder
     std::string link_at;    // a hard link to the source ("" none)
+    std::string image_at;   // a camouflage image ("" none)
     std::string target;     // the target folder
-    std::string row;        // the plan (a piece after movie.000 so that a second piece exists)
-    std::string list_name;  // CRC32 list name
-    int list_mode;
-    std::string image_at;  // a camouflage image ("" none)
+    std::string row;        // the second plan row
+    int list_mode;          // CRC32 list "movie.crc": 0 automatic, 1 ask, 2 none
+    std::string output;     // the output refused
+    std::string input;      // the input it is
   } cases[] = {
-      {"source is a piece", "re/movie.001", "", "re", "movie.001,-,2,1000,1000", "movie.crc", 0,
-       ""},
-      {"hard link to the source", "", "re/movie.001", "re", "movie.001,-,2,1000,1000", "movie.crc",
-       2, ""},
-      {"row names the source", "", "", ".", "movie.001,src.bin,2,1000,1000", "movie.crc", 2, ""},
-      {"list is the source", "re/movie.crc", "", "re", "movie.001,-,2,1000,1000", "movie.crc", 1,
-       ""},
-      {"image is a piece", "", "", "re", "movie.001,-,2,1000,1000", "movie.crc", 2, "re/movie.001"},
+      {"source is a piece", "re/movie.001", "", "", "re", "movie.001,-,2,1000,1000", 2,
+       "re/movie.001", "元ファイル"},
+      {"hard link to the source", "src.bin", "re/movie.001", "", "re", "movie.001,-,2,1000,1000", 2,
+       "re/movie.001", "元ファイル"},
+      {"row names the source", "src.bin", "", "", ".", "movie.001,src.bin,2,1000,1000", 2,
+       "./src.bin", "元ファイル"},
+      {"list is the source", "re/movie.crc", "", "", "re", "movie.001,-,2,1000,1000", 1,
+       "re/movie.crc", "元ファイル"},
+      {"image is a piece", "src.bin", "", "re/movie.001", "re", "movie.001,-,2,1000,1000", 2,
+       "re/movie.001", "カモフラージュ画像"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir d;
     std::filesystem::create_directories(d.path("re"));
     const std::string src = PatternBytes(3000, 5);
-    const std::string source_path = d.path(c.source_at.empty() ? "src.bin" : c.source_at);
-    d.Write(c.source_at.empty() ? "src.bin" : c.source_at, src);
-    if (!c.link_at.empty()) std::filesystem::create_hard_link(source_path, d.path(c.link_at));
+    d.Write(c.source_at, src);
+    if (!c.link_at.empty())
+      std::filesystem::create_hard_link(d.path(c.source_at), d.path(c.link_at));
     const std::string image = PatternBytes(700, 9);
     if (!c.image_at.empty()) d.Write(c.image_at, image);
     const size_t entries = EntriesIn(d.path("re"));
 
     ReSplitParams p;
-    p.source_path = source_path;
+    p.source_path = d.path(c.source_at);
     p.target_folder = d.path(c.target) + "/";
     p.header_template.piece_count = 3;
     p.header_template.source_size = 3000;
     p.plan = {"movie.000,-,1,0,1000", c.row};
-    p.crc32_list_name = c.list_name;
+    p.crc32_list_name = "movie.crc";
     p.crc32_list_mode = c.list_mode;
     if (!c.image_at.empty()) p.images = {d.path(c.image_at)};
     ScriptedMessages m;
@@ -293,8 +297,11 @@ TEST_F(ReSplitTest, OutputThatIsTheSourceOrAnImageIsRefusedBeforeAnythingIsWritt
     EXPECT_TRUE(r.refused);
     EXPECT_TRUE(r.failed);
     ASSERT_EQ(m.shown.size(), 1u);
-    EXPECT_NE(m.shown[0].text.find("と同じファイルです"), std::string::npos) << m.shown[0].text;
-    EXPECT_EQ(d.Read(c.source_at.empty() ? "src.bin" : c.source_at), src);
+    EXPECT_EQ(m.shown[0].text, "出力先 " + d.path(c.output) + " は" + c.input +
+                                   "と同じファイルです。再分割を中止しました（何も書き込んで"
+                                   "いません）");
+    EXPECT_EQ(m.shown[0].caption, "エラー");
+    EXPECT_EQ(d.Read(c.source_at), src);
     if (!c.image_at.empty()) {
       EXPECT_EQ(d.Read(c.image_at), image);
     }
