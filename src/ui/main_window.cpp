@@ -9,21 +9,21 @@
 
 #include <unistd.h>
 
-#include "about_tab.h"
 #include "common/file.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
-#include "distribute_tab.h"
-#include "drop_dst.h"
-#include "folder_chooser.h"
-#include "form_font.h"
-#include "progress_box.h"
-#include "rename_tab.h"
-#include "resplit_tab.h"
-#include "restore_tab.h"
-#include "settings_tab.h"
-#include "split_tab.h"
-#include "text_edges.h"
+#include "components/drop_dst.h"
+#include "components/folder_chooser.h"
+#include "components/progress_box.h"
+#include "shared/form_font.h"
+#include "shared/text_edges.h"
+#include "tabs/about_tab.h"
+#include "tabs/distribute_tab.h"
+#include "tabs/rename_tab.h"
+#include "tabs/resplit_tab.h"
+#include "tabs/restore_tab.h"
+#include "tabs/settings_tab.h"
+#include "tabs/split_tab.h"
 #include "ui_main_window.h"
 
 namespace vornadel {

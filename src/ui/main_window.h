@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/user_dialogs.h"
 #include "settings/settings.h"
-#include "user_dialogs.h"
 
 class QTabWidget;
 

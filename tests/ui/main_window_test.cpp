@@ -12,7 +12,7 @@
 #include "common/file.h"
 #include "common/fs_error.h"
 #include "common/group_digits.h"
-#include "progress_box.h"
+#include "components/progress_box.h"
 #include "ui/window_fixture.h"
 
 namespace vornadel::testing {

@@ -11,7 +11,7 @@
 
 #include "main_window.h"
 #include "support/temp_dir.h"
-#include "ui/scripted_dialogs.h"
+#include "ui/dialogs/scripted_dialogs.h"
 
 namespace vornadel::testing {
 
