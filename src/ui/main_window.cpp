@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include <unistd.h>
@@ -38,7 +39,16 @@ std::string CurrentFolder() {
 
 }  // namespace
 
+TabPages MakeTabPages(TTabHost& host) {
+  return {new TSplitTab(host),  new TReSplitTab(host),    new TRestoreTab(host),
+          new TReNameTab(host), new TDistributeTab(host), new TSettingsTab(host),
+          new TAboutTab(host)};
+}
+
 TRazuvir::TRazuvir(UserDialogs& dialogs, QWidget* parent)
+    : TRazuvir(dialogs, MakeTabPages, parent) {}
+
+TRazuvir::TRazuvir(UserDialogs& dialogs, const TabPageMaker& make_pages, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), ui_(std::make_unique<Ui::MainWindow>()) {
   ui_->setupUi(this);
   ApplyFormFont(this, 12);
@@ -51,15 +61,26 @@ TRazuvir::TRazuvir(UserDialogs& dialogs, QWidget* parent)
   ui_->StatusPanel2->setText(QString());
 
   // The tabs, left to right.
-  tabs_ = {new TSplitTab(*this),  new TReSplitTab(*this),    new TRestoreTab(*this),
-           new TReNameTab(*this), new TDistributeTab(*this), new TSettingsTab(*this),
-           new TAboutTab(*this)};
+  tabs_ = make_pages(*this);
   const char* captions[] = {"分割", "再分割", "復元", "ReName", "振分け", "設定", "バージョン情報"};
   for (size_t i = 0; i < tabs_.size(); ++i) {
-    ui_->PageControl1->addTab(tabs_[i], QString::fromUtf8(captions[i]));
+    const char* caption = i < std::size(captions) ? captions[i] : "";
+    ui_->PageControl1->addTab(tabs_[i], QString::fromUtf8(caption));
   }
+  CreateComponents();
+  connect(ui_->Button11, &QPushButton::clicked, this, &TRazuvir::Button11Click);
 
-  // The components.
+  FormCreate();
+
+  // The first tab is active at start; its show handler runs before the event loop.
+  ui_->PageControl1->setCurrentIndex(0);
+  PageControl1Change(0);
+  connect(ui_->PageControl1, &QTabWidget::currentChanged, this, &TRazuvir::PageControl1Change);
+}
+
+TRazuvir::~TRazuvir() = default;
+
+void TRazuvir::CreateComponents() {
   progress_box_ = new TProgressBoxR(this, this);
   progress_box_->setObjectName(QStringLiteral("ProgressBoxR1"));
   progress_box_->CancelBtnVisible = true;
@@ -77,18 +98,7 @@ TRazuvir::TRazuvir(UserDialogs& dialogs, QWidget* parent)
   DropDst(1).SetAcceptDrop(false);
   // DropDst4 starts on the distribution folder field once that tab's form has it.
   if (auto* edit12 = findChild<QWidget*>(QStringLiteral("Edit12"))) DropDst(4).SetControl(edit12);
-
-  connect(ui_->Button11, &QPushButton::clicked, this, &TRazuvir::Button11Click);
-
-  FormCreate();
-
-  // The first tab is active at start; its show handler runs before the event loop.
-  ui_->PageControl1->setCurrentIndex(0);
-  PageControl1Change(0);
-  connect(ui_->PageControl1, &QTabWidget::currentChanged, this, &TRazuvir::PageControl1Change);
 }
-
-TRazuvir::~TRazuvir() = default;
 
 QTabWidget* TRazuvir::PageControl1() const {
   return ui_->PageControl1;
@@ -101,6 +111,10 @@ void TRazuvir::FormCreate() {
     CreateFolders(start_folder_ + "camouflage");
   } catch (const std::exception&) {
   }
+  // What does not come from the settings files is set whether or not they load.
+  RunHandler([this] {
+    for (TTabPage* tab : tabs_) tab->FormSetup();
+  });
   const bool loaded = RunHandler([this] { LoadSettings(); });
   if (!loaded) return;  // the rest of the creation steps are skipped; the window opens anyway
   for (TTabPage* tab : tabs_) tab->FormCreate();
@@ -144,16 +158,16 @@ void TRazuvir::ShowTargetFolderFree(const std::string& target_text) {
 }
 
 void TRazuvir::PrepareOpenDialog(const std::string& path, const std::string& filter) {
-  OpenDialog1.InitialDir = OpenDialogFolder(path);
-  OpenDialog1.Filter = filter;
+  open_dialog_.InitialDir = OpenDialogFolder(path);
+  open_dialog_.Filter = filter;
 }
 
 std::optional<std::string> TRazuvir::ExecuteOpenDialog() {
-  return dialogs_.OpenFile({OpenDialog1.InitialDir, OpenDialog1.Filter, OpenDialog1.FileName});
+  return dialogs_.OpenFile({open_dialog_.InitialDir, open_dialog_.Filter, open_dialog_.FileName});
 }
 
 std::optional<std::string> TRazuvir::ExecuteSaveDialog() {
-  return dialogs_.SaveFile({SaveDialog1.InitialDir, SaveDialog1.Filter, SaveDialog1.FileName});
+  return dialogs_.SaveFile({save_dialog_.InitialDir, save_dialog_.Filter, save_dialog_.FileName});
 }
 
 TDropDst& TRazuvir::DropDst(int number) {
@@ -196,18 +210,18 @@ bool TRazuvir::RunHandler(const std::function<void()>& body) {
   return RunReported(dialogs_, body);
 }
 
-TRazuvir::OperationGuard::OperationGuard(TRazuvir& window) : window_(window) {
-  ++window_.operations_;
-  window_.ui_->PageControl1->setEnabled(false);
+void TRazuvir::BeginOperation() {
+  ++operations_;
+  ui_->PageControl1->setEnabled(false);
 }
 
-TRazuvir::OperationGuard::~OperationGuard() {
-  if (--window_.operations_ > 0) return;
-  window_.ui_->PageControl1->setEnabled(true);
-  if (window_.close_pending_) {
+void TRazuvir::EndOperation() {
+  if (--operations_ > 0) return;
+  ui_->PageControl1->setEnabled(true);
+  if (close_pending_) {
     // The window was asked to close while the operation ran; close once the handler is done.
-    window_.close_pending_ = false;
-    QTimer::singleShot(0, &window_, &QWidget::close);
+    close_pending_ = false;
+    QTimer::singleShot(0, this, &QWidget::close);
   }
 }
 

@@ -8,11 +8,14 @@
 #include <QTabWidget>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "common/file.h"
 #include "common/fs_error.h"
 #include "common/group_digits.h"
 #include "components/progress_box.h"
+#include "tabs/tab_page.h"
 #include "ui/window_fixture.h"
 
 namespace vornadel::testing {
@@ -187,8 +190,8 @@ TEST_F(MainWindowTest, PrepareOpenDialogTakesTheFolderPartAndTheFilter) {
                       {"", ""}};
   for (const Row& row : rows) {
     window.PrepareOpenDialog(row.path, "全て|*.*");
-    EXPECT_EQ(window.OpenDialog1.InitialDir, row.folder) << row.path;
-    EXPECT_EQ(window.OpenDialog1.Filter, "全て|*.*");
+    EXPECT_EQ(window.OpenDialog1().InitialDir, row.folder) << row.path;
+    EXPECT_EQ(window.OpenDialog1().Filter, "全て|*.*");
   }
   window.PrepareOpenDialog("/home/u/a.err", "エラーログ(err)|*.err");
   dialogs_.open_answers.push_back(std::string("/home/u/b.err"));
@@ -201,7 +204,7 @@ TEST_F(MainWindowTest, PrepareOpenDialogTakesTheFolderPartAndTheFilter) {
 TEST_F(MainWindowTest, PageIsEnabledAgainOnEveryWayOutOfAHandler) {
   TRazuvir& window = Open();
   const bool ran = window.RunHandler([&] {
-    TRazuvir::OperationGuard guard(window);
+    OperationGuard guard(window);
     EXPECT_FALSE(window.PageControl1()->isEnabled());
     throw FsError("ファイル /x を作成できません", 13);
   });
@@ -217,7 +220,7 @@ TEST_F(MainWindowTest, ClosingDuringAnOperationCancelsItAndClosesAfterwards) {
   window.show();
   TProgressBoxR& progress = window.ProgressBoxR1();
   {
-    TRazuvir::OperationGuard guard(window);
+    OperationGuard guard(window);
     ProgressScope scope(progress);
     EXPECT_TRUE(progress.Progress(1, "a", "b"));
     window.close();
@@ -259,6 +262,55 @@ TEST_F(PathIniGuardTest, AfterASuccessfulReloadTheCloseWritesAgain) {
   dir_.Write("Path.ini", "");
   window.close();
   EXPECT_EQ(dir_.Read("Path.ini"), kPathIni);
+}
+
+}  // namespace
+}  // namespace vornadel::testing
+
+namespace vornadel::testing {
+namespace {
+
+// A page in the About tab's place that records the creation steps that reach it.
+class ProbeTab : public TTabPage {
+ public:
+  ProbeTab(TTabHost& host, std::vector<std::string>& steps) : TTabPage(host), steps_(steps) {}
+  void TabShow() override {}
+  void FormSetup() override { steps_.push_back("FormSetup"); }
+  void ApplySettings(const Settings&) override { steps_.push_back("ApplySettings"); }
+  void FormCreate() override { steps_.push_back("FormCreate"); }
+
+ private:
+  std::vector<std::string>& steps_;
+};
+
+using StartUpHookTest = WindowTest;
+
+TEST_F(StartUpHookTest, FormSetupRunsBeforeTheSettingsLoadWhetherItSucceedsOrNot) {
+  struct Row {
+    const char* div_size;  // nullptr: no "DivSize.ini"
+    size_t reports;
+    std::vector<std::string> steps;
+  };
+  const Row rows[] = {
+      {nullptr, 0, {"FormSetup", "ApplySettings", "FormCreate"}},
+      // The load stops at the bad line: what was read is applied, FormCreate is skipped.
+      {"1O24\r\n", 1, {"FormSetup", "ApplySettings"}},
+  };
+  for (const Row& row : rows) {
+    std::filesystem::remove(dir_.path("DivSize.ini"));
+    if (row.div_size != nullptr) dir_.Write("DivSize.ini", row.div_size);
+    dialogs_.boxes.clear();
+    std::vector<std::string> steps;
+    OpenWith([&steps](TTabHost& host) {
+      TabPages pages = MakeTabPages(host);
+      delete pages.back();
+      pages.back() = new ProbeTab(host, steps);
+      return pages;
+    });
+    EXPECT_EQ(steps, row.steps) << (row.div_size ? row.div_size : "no file");
+    EXPECT_EQ(dialogs_.boxes.size(), row.reports);
+    window_.reset();
+  }
 }
 
 }  // namespace

@@ -4,13 +4,11 @@
 #include <QLabel>
 #include <QPalette>
 
-#include "main_window.h"
 #include "ui_about_tab.h"
 
 namespace vornadel {
 
-TAboutTab::TAboutTab(TRazuvir& main_window)
-    : TTabPage(main_window), ui_(std::make_unique<Ui::AboutTab>()) {
+TAboutTab::TAboutTab(TTabHost& host) : TTabPage(host), ui_(std::make_unique<Ui::AboutTab>()) {
   ui_->setupUi(this);
   // The box has the colour of an active border; the two labels are red on it.
   QPalette box = ui_->GroupBox1->palette();
@@ -36,8 +34,8 @@ TAboutTab::TAboutTab(TRazuvir& main_window)
 TAboutTab::~TAboutTab() = default;
 
 void TAboutTab::TabShow() {
-  main_window_.SetStatusPanel(0, QStringLiteral("Vornadelのバージョン情報です"));
-  main_window_.SetStatusPanel(1, QString());
+  host_.SetStatusPanel(0, QStringLiteral("Vornadelのバージョン情報です"));
+  host_.SetStatusPanel(1, QString());
 }
 
 }  // namespace vornadel

@@ -15,7 +15,7 @@ class TAboutTab : public TTabPage {
   Q_OBJECT
 
  public:
-  explicit TAboutTab(TRazuvir& main_window);
+  explicit TAboutTab(TTabHost& host);
   ~TAboutTab() override;
 
   void TabShow() override;

@@ -15,7 +15,7 @@ class TDistributeTab : public TTabPage {
   Q_OBJECT
 
  public:
-  explicit TDistributeTab(TRazuvir& main_window);
+  explicit TDistributeTab(TTabHost& host);
   ~TDistributeTab() override;
 
   void TabShow() override;

@@ -15,7 +15,7 @@ class TReNameTab : public TTabPage {
   Q_OBJECT
 
  public:
-  explicit TReNameTab(TRazuvir& main_window);
+  explicit TReNameTab(TTabHost& host);
   ~TReNameTab() override;
 
   void TabShow() override;

@@ -2,13 +2,11 @@
 
 #include <string>
 
-#include "main_window.h"
 #include "ui_resplit_tab.h"
 
 namespace vornadel {
 
-TReSplitTab::TReSplitTab(TRazuvir& main_window)
-    : TTabPage(main_window), ui_(std::make_unique<Ui::ReSplitTab>()) {
+TReSplitTab::TReSplitTab(TTabHost& host) : TTabPage(host), ui_(std::make_unique<Ui::ReSplitTab>()) {
   ui_->setupUi(this);
 }
 
@@ -16,8 +14,8 @@ TReSplitTab::~TReSplitTab() = default;
 
 void TReSplitTab::TabShow() {
   // The source and target fields come with the form; until then both read as empty.
-  main_window_.ShowSourceFileSize(std::string());
-  main_window_.ShowTargetDriveFree(std::string());
+  host_.ShowSourceFileSize(std::string());
+  host_.ShowTargetDriveFree(std::string());
 }
 
 }  // namespace vornadel

@@ -15,7 +15,7 @@ class TReSplitTab : public TTabPage {
   Q_OBJECT
 
  public:
-  explicit TReSplitTab(TRazuvir& main_window);
+  explicit TReSplitTab(TTabHost& host);
   ~TReSplitTab() override;
 
   void TabShow() override;

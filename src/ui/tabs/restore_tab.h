@@ -15,7 +15,7 @@ class TRestoreTab : public TTabPage {
   Q_OBJECT
 
  public:
-  explicit TRestoreTab(TRazuvir& main_window);
+  explicit TRestoreTab(TTabHost& host);
   ~TRestoreTab() override;
 
   void TabShow() override;

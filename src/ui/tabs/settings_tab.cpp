@@ -4,8 +4,6 @@
 #include <QPlainTextEdit>
 
 #include "common/cp932.h"
-#include "components/folder_chooser.h"
-#include "main_window.h"
 #include "shared/text_edges.h"
 #include "ui_settings_tab.h"
 
@@ -18,8 +16,8 @@ const char* const kListFiles[] = {kExtensionListFile, kSplitSizeListFile, kDistr
 
 }  // namespace
 
-TSettingsTab::TSettingsTab(TRazuvir& main_window)
-    : TTabPage(main_window),
+TSettingsTab::TSettingsTab(TTabHost& host)
+    : TTabPage(host),
       ui_(std::make_unique<Ui::SettingsTab>()),
       radio_group1_(new QButtonGroup(this)),
       radio_group2_(new QButtonGroup(this)) {
@@ -38,7 +36,7 @@ TSettingsTab::TSettingsTab(TRazuvir& main_window)
 
   connect(radio_group2_, &QButtonGroup::idClicked, this, [this] { RadioGroup2Click(); });
   auto handler = [this](void (TSettingsTab::*method)()) {
-    return [this, method] { main_window_.RunHandler([&] { (this->*method)(); }); };
+    return [this, method] { host_.RunHandler([&] { (this->*method)(); }); };
   };
   connect(ui_->Button9, &QPushButton::clicked, this, handler(&TSettingsTab::Button9Click));
   connect(ui_->Button10, &QPushButton::clicked, this, handler(&TSettingsTab::Button10Click));
@@ -55,12 +53,12 @@ QPlainTextEdit* TSettingsTab::Memo(int item) const {
 }
 
 void TSettingsTab::TabShow() {
-  main_window_.SetStatusPanel(0, QStringLiteral("各種設定をします"));
-  main_window_.SetStatusPanel(1, QString());
+  host_.SetStatusPanel(0, QStringLiteral("各種設定をします"));
+  host_.SetStatusPanel(1, QString());
   ui_->RadioGroup2Item0->setChecked(true);
   RadioGroup2Click();
   for (int i = 0; i < 3; ++i) {
-    Memo(i)->setPlainText(ToQ(ReadListFileText(main_window_.StartFolder(), kListFiles[i])));
+    Memo(i)->setPlainText(ToQ(ReadListFileText(host_.StartFolder(), kListFiles[i])));
   }
 }
 
@@ -106,24 +104,23 @@ void TSettingsTab::Button9Click() {
   // Every editor must be representable in code page 932 before any file is replaced.
   for (int i = 0; i < 3; ++i) Cp932FromUtf8OrThrow(FromQ(Memo(i)->toPlainText()));
   for (int i = 0; i < 3; ++i) {
-    WriteListFile(main_window_.StartFolder(), kListFiles[i], FromQ(Memo(i)->toPlainText()));
+    WriteListFile(host_.StartFolder(), kListFiles[i], FromQ(Memo(i)->toPlainText()));
   }
-  main_window_.SaveSettings();
-  main_window_.LoadSettings();
+  host_.SaveSettings();
+  host_.LoadSettings();
 }
 
 void TSettingsTab::Button10Click() {
   for (int i = 0; i < 3; ++i) {
-    if (ListFileExists(main_window_.StartFolder(), kListFiles[i])) {
-      Memo(i)->setPlainText(ToQ(ReadListFileText(main_window_.StartFolder(), kListFiles[i])));
+    if (ListFileExists(host_.StartFolder(), kListFiles[i])) {
+      Memo(i)->setPlainText(ToQ(ReadListFileText(host_.StartFolder(), kListFiles[i])));
     }
   }
-  main_window_.LoadSettings();
+  host_.LoadSettings();
 }
 
 void TSettingsTab::BrowseInto(QLineEdit* edit) {
-  if (std::optional<std::string> folder =
-          BrowseFolder(main_window_.SHBrowseForFolderEx1(), FromQ(edit->text()))) {
+  if (std::optional<std::string> folder = host_.BrowseFolder(FromQ(edit->text()))) {
     edit->setText(ToQ(*folder));
   }
 }

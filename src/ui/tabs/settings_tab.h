@@ -20,7 +20,7 @@ class TSettingsTab : public TTabPage {
   Q_OBJECT
 
  public:
-  explicit TSettingsTab(TRazuvir& main_window);
+  explicit TSettingsTab(TTabHost& host);
   ~TSettingsTab() override;
 
   void TabShow() override;

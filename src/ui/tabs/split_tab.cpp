@@ -2,13 +2,11 @@
 
 #include <string>
 
-#include "main_window.h"
 #include "ui_split_tab.h"
 
 namespace vornadel {
 
-TSplitTab::TSplitTab(TRazuvir& main_window)
-    : TTabPage(main_window), ui_(std::make_unique<Ui::SplitTab>()) {
+TSplitTab::TSplitTab(TTabHost& host) : TTabPage(host), ui_(std::make_unique<Ui::SplitTab>()) {
   ui_->setupUi(this);
 }
 
@@ -16,8 +14,8 @@ TSplitTab::~TSplitTab() = default;
 
 void TSplitTab::TabShow() {
   // The source and target fields come with the form; until then both read as empty.
-  main_window_.ShowSourceFileSize(std::string());
-  main_window_.ShowTargetDriveFree(std::string());
+  host_.ShowSourceFileSize(std::string());
+  host_.ShowTargetDriveFree(std::string());
 }
 
 }  // namespace vornadel

@@ -15,7 +15,7 @@ class TSplitTab : public TTabPage {
   Q_OBJECT
 
  public:
-  explicit TSplitTab(TRazuvir& main_window);
+  explicit TSplitTab(TTabHost& host);
   ~TSplitTab() override;
 
   void TabShow() override;
