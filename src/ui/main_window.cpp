@@ -8,8 +8,6 @@
 #include <iterator>
 #include <system_error>
 
-#include <unistd.h>
-
 #include "common/file.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
@@ -146,14 +144,13 @@ void TRazuvir::ShowTargetDriveFree(const std::string& target_text) {
 }
 
 void TRazuvir::ShowTargetFolderFree(const std::string& target_text) {
+  // The volume is measured through the found folder itself; the current folder stays, so that a
+  // relative path typed later still means what it meant.
   const std::string folder = LongestExistingFolder(target_text);
   if (folder.empty()) {
     SetStatusPanel(1, QStringLiteral("TargetDriveFree : ??? Bytes"));
     return;
   }
-  // The found folder becomes the current folder, as the free-space query of the program
-  // always measured the current drive.
-  if (::chdir(folder.c_str()) != 0) return;
   SetStatusPanel(1, ToQ("TargetDriveFree : " + GroupDigits(FreeSpace(folder)) + " Bytes"));
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <filesystem>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -92,17 +93,34 @@ TEST_F(MainWindowTest, StatusTextsOfSizesAndFreeSpace) {
   window.ShowRestoreFileSize(5368709120);
   EXPECT_EQ(window.StatusPanelText(0).toStdString(), "RestoreFileSize : 5,368,709,120 Bytes");
 
-  // Characters are dropped from the end until an existing folder remains; it becomes current.
+  // Characters are dropped from the end until an existing folder remains; its volume is measured.
   window.ShowTargetFolderFree(dir_.folder() + "not/there/yet");
   const std::string text = window.StatusPanelText(1).toStdString();
   EXPECT_EQ(text.rfind("TargetDriveFree : ", 0), 0u) << text;
   EXPECT_NE(text.find(" Bytes"), std::string::npos);
   EXPECT_EQ(text.find("???"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.folder()));
   window.ShowTargetFolderFree("relative/folder/");
   EXPECT_EQ(window.StatusPanelText(1).toStdString(), "TargetDriveFree : ??? Bytes");
   window.ShowTargetFolderFree("");
   EXPECT_EQ(window.StatusPanelText(1).toStdString(), "TargetDriveFree : ??? Bytes");
+}
+
+TEST_F(MainWindowTest, FreeSpaceLinesLeaveTheCurrentFolderAsItIs) {
+  TRazuvir& window = Open();
+  std::filesystem::create_directories(dir_.path("target"));
+  std::filesystem::create_directories(dir_.path("working/sub"));
+  std::filesystem::current_path(dir_.path("working"));
+  using Show = void (TRazuvir::*)(const std::string&);
+  for (Show show : {Show{&TRazuvir::ShowTargetFolderFree}, Show{&TRazuvir::ShowTargetDriveFree}}) {
+    window.SetStatusPanel(1, QString());
+    (window.*show)(dir_.path("target") + "/not/there/yet");
+    const std::string text = window.StatusPanelText(1).toStdString();
+    EXPECT_TRUE(std::regex_match(text, std::regex("TargetDriveFree : -?[0-9][0-9,]* Bytes")))
+        << text;
+    // A relative path typed afterwards still names what it named before.
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.path("working")));
+    EXPECT_TRUE(std::filesystem::is_directory("sub"));
+  }
 }
 
 TEST_F(MainWindowTest, StartWithoutSettingsFilesCreatesTheCamouflageFolder) {

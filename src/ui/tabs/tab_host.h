@@ -47,8 +47,8 @@ class TTabHost {
   // Panel 1 when a tab is shown: the free space of the volume holding the longest existing
   // leading folder of an absolute target text; "???" for an empty or relative text.
   virtual void ShowTargetDriveFree(const std::string& target_text) = 0;
-  // Panel 1 after a target folder field was edited or browsed: the same, and the found folder
-  // becomes the process's current folder.
+  // Panel 1 after a target folder field was edited or browsed (the same rule). Neither call
+  // changes the process's current folder.
   virtual void ShowTargetFolderFree(const std::string& target_text) = 0;
 
   // --- Handlers ---
