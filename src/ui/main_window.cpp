@@ -35,6 +35,15 @@ std::string CurrentFolder() {
   return error ? std::string() : path.string();
 }
 
+// The folder histories that "Path.ini" holds.
+bool SameHistories(const Settings& a, const Settings& b) {
+  return a.split_target.items == b.split_target.items &&
+         a.resplit_target.items == b.resplit_target.items &&
+         a.restore_target.items == b.restore_target.items &&
+         a.rename_folder.items == b.rename_folder.items &&
+         a.distribute_folder.items == b.distribute_folder.items;
+}
+
 }  // namespace
 
 TabPages MakeTabPages(TTabHost& host) {
@@ -183,15 +192,18 @@ void TRazuvir::ApplySettings(const Settings& settings) {
 }
 
 void TRazuvir::LoadSettings() {
-  Settings settings = CollectSettings();
-  histories_loaded_ = false;
+  const Settings shown = CollectSettings();
+  Settings settings = shown;
   try {
     vornadel::LoadSettings(start_folder_, settings);
   } catch (...) {
+    // A load that stopped before "Path.ini" left the histories on screen as they were (read by
+    // an earlier load, or not at all); one that stopped inside it left them partly read.
+    if (!SameHistories(settings, shown)) path_ini_read_ = false;
     ApplySettings(settings);  // what was read before the error stays
     throw;
   }
-  histories_loaded_ = true;
+  path_ini_read_ = true;
   ApplySettings(settings);
 }
 
@@ -240,9 +252,10 @@ void TRazuvir::PageControl1Change(int index) {
 }
 
 void TRazuvir::FormCloseQuery() {
-  // When the last load stopped before "Path.ini" was read, the histories on screen are not the
-  // ones in the file; writing them would wipe the user's folder histories and last sizes.
-  if (!histories_loaded_ && FileExists(start_folder_ + kPathSettingsFile)) return;
+  // When "Path.ini" was not read (a load stopped before or inside it), the histories on screen
+  // are not the ones in the file; writing them would wipe the user's folder histories and last
+  // sizes. A reload that stopped at an earlier file leaves the histories read before in place.
+  if (!path_ini_read_ && FileExists(start_folder_ + kPathSettingsFile)) return;
   RunHandler([this] { WritePathSettings(); });
 }
 

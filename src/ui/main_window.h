@@ -98,8 +98,8 @@ class TRazuvir : public QWidget, public TTabHost {
   void EndOperation() override;
   void CreateComponents();
   void FormCreate();
-  // Writes "Path.ini" (unless the last load stopped before reading an existing one); the close
-  // is never vetoed.
+  // Writes "Path.ini" unless it exists and the histories on screen are not the ones read from
+  // it; the close is never vetoed.
   void FormCloseQuery();
 
   UserDialogs& dialogs_;
@@ -113,7 +113,9 @@ class TRazuvir : public QWidget, public TTabHost {
   TSHBrowseForFolderEx* folder_chooser_ = nullptr;
   std::array<TDropDst*, 4> drop_targets_{};
   int operations_ = 0;
-  bool histories_loaded_ = false;  // the last LoadSettings got through "Path.ini"
+  // The histories on screen are those of "Path.ini": a load got through it and no later load
+  // stopped inside it.
+  bool path_ini_read_ = false;
   bool close_pending_ = false;
 };
 

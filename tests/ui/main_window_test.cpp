@@ -115,8 +115,7 @@ TEST_F(MainWindowTest, FreeSpaceLinesLeaveTheCurrentFolderAsItIs) {
     window.SetStatusPanel(1, QString());
     (window.*show)(dir_.path("target") + "/not/there/yet");
     const std::string text = window.StatusPanelText(1).toStdString();
-    EXPECT_TRUE(std::regex_match(text, std::regex("TargetDriveFree : -?[0-9][0-9,]* Bytes")))
-        << text;
+    EXPECT_TRUE(std::regex_match(text, std::regex("TargetDriveFree : [0-9][0-9,]* Bytes"))) << text;
     // A relative path typed afterwards still names what it named before.
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.path("working")));
     EXPECT_TRUE(std::filesystem::is_directory("sub"));
@@ -329,6 +328,36 @@ TEST_F(StartUpHookTest, FormSetupRunsBeforeTheSettingsLoadWhetherItSucceedsOrNot
     EXPECT_EQ(dialogs_.boxes.size(), row.reports);
     window_.reset();
   }
+}
+
+TEST_F(PathIniGuardTest, AReloadThatStopsBeforePathIniStillWritesItAtClose) {
+  dir_.Write("Path.ini", kPathIni);
+  TRazuvir& window = Open();
+  window.show();
+  ShowTab(5);  // the settings tab
+  dir_.Write("DivSize.ini", "1O24\r\n");
+  Find<QPushButton>("Button10")->click();
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].text, "'1O24' は整数ではありません.");
+  dir_.Write("Path.ini", "");
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(dir_.Read("Path.ini"), kPathIni);  // the histories read at start-up
+}
+
+TEST_F(PathIniGuardTest, AReloadThatStopsInsidePathIniLeavesItAlone) {
+  dir_.Write("Path.ini", kPathIni);
+  TRazuvir& window = Open();
+  window.show();
+  ShowTab(5);
+  // A lone lead byte is not code page 932: the histories are read only up to it.
+  const std::string broken = "[DivideTarget]\r\n/data/pieces/\r\n\x81\r\n/data/old/\r\n";
+  dir_.Write("Path.ini", broken);
+  Find<QPushButton>("Button10")->click();
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(dir_.Read("Path.ini"), broken);
 }
 
 }  // namespace
