@@ -181,6 +181,18 @@ TEST_F(SettingsTabTest, EditorTextOutsideCodePage932IsRefusedBeforeAnyFileIsWrit
   EXPECT_FALSE(dir_.Exists("Vornadel.ini"));
 }
 
+TEST_F(SettingsTabTest, TheHostReadsTheEndNoticeAndMaskOptionsFromTheTab) {
+  Open();
+  ShowTab(kSettingsTab);
+  TTabHost& host = *window_;
+  for (bool on : {true, false}) {
+    Check("CheckBox13")->setChecked(on);
+    Check("CheckBox8")->setChecked(!on);
+    EXPECT_EQ(host.AnnounceEnd(), on);
+    EXPECT_EQ(host.MaskPassword(), !on);
+  }
+}
+
 TEST_F(SettingsTabTest, BrowseButtonsFollowTheBrowseConvention) {
   Open();
   ShowTab(kSettingsTab);
