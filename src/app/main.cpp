@@ -5,11 +5,11 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "confirm_dialog.h"
-#include "form_font.h"
+#include "dialogs/confirm_dialog.h"
+#include "dialogs/password_prompt.h"
+#include "dialogs/qt_user_dialogs.h"
 #include "main_window.h"
-#include "password_prompt.h"
-#include "qt_user_dialogs.h"
+#include "shared/form_font.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

@@ -9,12 +9,12 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "confirm_dialog.h"
-#include "form_font.h"
+#include "components/progress_box.h"
+#include "dialogs/confirm_dialog.h"
+#include "dialogs/password_prompt.h"
+#include "dialogs/qt_user_dialogs.h"
 #include "main_window.h"
-#include "password_prompt.h"
-#include "progress_box.h"
-#include "qt_user_dialogs.h"
+#include "shared/form_font.h"
 
 namespace {
 

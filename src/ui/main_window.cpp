@@ -5,25 +5,24 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
-#include <unistd.h>
-
-#include "about_tab.h"
 #include "common/file.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
-#include "distribute_tab.h"
-#include "drop_dst.h"
-#include "folder_chooser.h"
-#include "form_font.h"
-#include "progress_box.h"
-#include "rename_tab.h"
-#include "resplit_tab.h"
-#include "restore_tab.h"
-#include "settings_tab.h"
-#include "split_tab.h"
-#include "text_edges.h"
+#include "components/drop_dst.h"
+#include "components/folder_chooser.h"
+#include "components/progress_box.h"
+#include "shared/form_font.h"
+#include "shared/text_edges.h"
+#include "tabs/about_tab.h"
+#include "tabs/distribute_tab.h"
+#include "tabs/rename_tab.h"
+#include "tabs/resplit_tab.h"
+#include "tabs/restore_tab.h"
+#include "tabs/settings_tab.h"
+#include "tabs/split_tab.h"
 #include "ui_main_window.h"
 
 namespace vornadel {
@@ -36,9 +35,27 @@ std::string CurrentFolder() {
   return error ? std::string() : path.string();
 }
 
+// The folder histories that "Path.ini" holds.
+bool SameHistories(const Settings& a, const Settings& b) {
+  return a.split_target.items == b.split_target.items &&
+         a.resplit_target.items == b.resplit_target.items &&
+         a.restore_target.items == b.restore_target.items &&
+         a.rename_folder.items == b.rename_folder.items &&
+         a.distribute_folder.items == b.distribute_folder.items;
+}
+
 }  // namespace
 
+TabPages MakeTabPages(TTabHost& host) {
+  return {new TSplitTab(host),  new TReSplitTab(host),    new TRestoreTab(host),
+          new TReNameTab(host), new TDistributeTab(host), new TSettingsTab(host),
+          new TAboutTab(host)};
+}
+
 TRazuvir::TRazuvir(UserDialogs& dialogs, QWidget* parent)
+    : TRazuvir(dialogs, MakeTabPages, parent) {}
+
+TRazuvir::TRazuvir(UserDialogs& dialogs, const TabPageMaker& make_pages, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), ui_(std::make_unique<Ui::MainWindow>()) {
   ui_->setupUi(this);
   ApplyFormFont(this, 12);
@@ -51,15 +68,26 @@ TRazuvir::TRazuvir(UserDialogs& dialogs, QWidget* parent)
   ui_->StatusPanel2->setText(QString());
 
   // The tabs, left to right.
-  tabs_ = {new TSplitTab(*this),  new TReSplitTab(*this),    new TRestoreTab(*this),
-           new TReNameTab(*this), new TDistributeTab(*this), new TSettingsTab(*this),
-           new TAboutTab(*this)};
+  tabs_ = make_pages(*this);
   const char* captions[] = {"分割", "再分割", "復元", "ReName", "振分け", "設定", "バージョン情報"};
   for (size_t i = 0; i < tabs_.size(); ++i) {
-    ui_->PageControl1->addTab(tabs_[i], QString::fromUtf8(captions[i]));
+    const char* caption = i < std::size(captions) ? captions[i] : "";
+    ui_->PageControl1->addTab(tabs_[i], QString::fromUtf8(caption));
   }
+  CreateComponents();
+  connect(ui_->Button11, &QPushButton::clicked, this, &TRazuvir::Button11Click);
 
-  // The components.
+  FormCreate();
+
+  // The first tab is active at start; its show handler runs before the event loop.
+  ui_->PageControl1->setCurrentIndex(0);
+  PageControl1Change(0);
+  connect(ui_->PageControl1, &QTabWidget::currentChanged, this, &TRazuvir::PageControl1Change);
+}
+
+TRazuvir::~TRazuvir() = default;
+
+void TRazuvir::CreateComponents() {
   progress_box_ = new TProgressBoxR(this, this);
   progress_box_->setObjectName(QStringLiteral("ProgressBoxR1"));
   progress_box_->CancelBtnVisible = true;
@@ -77,18 +105,7 @@ TRazuvir::TRazuvir(UserDialogs& dialogs, QWidget* parent)
   DropDst(1).SetAcceptDrop(false);
   // DropDst4 starts on the distribution folder field once that tab's form has it.
   if (auto* edit12 = findChild<QWidget*>(QStringLiteral("Edit12"))) DropDst(4).SetControl(edit12);
-
-  connect(ui_->Button11, &QPushButton::clicked, this, &TRazuvir::Button11Click);
-
-  FormCreate();
-
-  // The first tab is active at start; its show handler runs before the event loop.
-  ui_->PageControl1->setCurrentIndex(0);
-  PageControl1Change(0);
-  connect(ui_->PageControl1, &QTabWidget::currentChanged, this, &TRazuvir::PageControl1Change);
 }
-
-TRazuvir::~TRazuvir() = default;
 
 QTabWidget* TRazuvir::PageControl1() const {
   return ui_->PageControl1;
@@ -101,6 +118,10 @@ void TRazuvir::FormCreate() {
     CreateFolders(start_folder_ + "camouflage");
   } catch (const std::exception&) {
   }
+  // What does not come from the settings files is set whether or not they load.
+  RunHandler([this] {
+    for (TTabPage* tab : tabs_) tab->FormSetup();
+  });
   const bool loaded = RunHandler([this] { LoadSettings(); });
   if (!loaded) return;  // the rest of the creation steps are skipped; the window opens anyway
   for (TTabPage* tab : tabs_) tab->FormCreate();
@@ -132,28 +153,27 @@ void TRazuvir::ShowTargetDriveFree(const std::string& target_text) {
 }
 
 void TRazuvir::ShowTargetFolderFree(const std::string& target_text) {
+  // The volume is measured through the found folder itself; the current folder stays, so that a
+  // relative path typed later still means what it meant.
   const std::string folder = LongestExistingFolder(target_text);
   if (folder.empty()) {
     SetStatusPanel(1, QStringLiteral("TargetDriveFree : ??? Bytes"));
     return;
   }
-  // The found folder becomes the current folder, as the free-space query of the program
-  // always measured the current drive.
-  if (::chdir(folder.c_str()) != 0) return;
   SetStatusPanel(1, ToQ("TargetDriveFree : " + GroupDigits(FreeSpace(folder)) + " Bytes"));
 }
 
 void TRazuvir::PrepareOpenDialog(const std::string& path, const std::string& filter) {
-  OpenDialog1.InitialDir = OpenDialogFolder(path);
-  OpenDialog1.Filter = filter;
+  open_dialog_.InitialDir = OpenDialogFolder(path);
+  open_dialog_.Filter = filter;
 }
 
 std::optional<std::string> TRazuvir::ExecuteOpenDialog() {
-  return dialogs_.OpenFile({OpenDialog1.InitialDir, OpenDialog1.Filter, OpenDialog1.FileName});
+  return dialogs_.OpenFile({open_dialog_.InitialDir, open_dialog_.Filter, open_dialog_.FileName});
 }
 
 std::optional<std::string> TRazuvir::ExecuteSaveDialog() {
-  return dialogs_.SaveFile({SaveDialog1.InitialDir, SaveDialog1.Filter, SaveDialog1.FileName});
+  return dialogs_.SaveFile({save_dialog_.InitialDir, save_dialog_.Filter, save_dialog_.FileName});
 }
 
 TDropDst& TRazuvir::DropDst(int number) {
@@ -172,15 +192,18 @@ void TRazuvir::ApplySettings(const Settings& settings) {
 }
 
 void TRazuvir::LoadSettings() {
-  Settings settings = CollectSettings();
-  histories_loaded_ = false;
+  const Settings shown = CollectSettings();
+  Settings settings = shown;
   try {
     vornadel::LoadSettings(start_folder_, settings);
   } catch (...) {
+    // A load that stopped before "Path.ini" left the histories on screen as they were (read by
+    // an earlier load, or not at all); one that stopped inside it left them partly read.
+    if (!SameHistories(settings, shown)) path_ini_read_ = false;
     ApplySettings(settings);  // what was read before the error stays
     throw;
   }
-  histories_loaded_ = true;
+  path_ini_read_ = true;
   ApplySettings(settings);
 }
 
@@ -196,18 +219,18 @@ bool TRazuvir::RunHandler(const std::function<void()>& body) {
   return RunReported(dialogs_, body);
 }
 
-TRazuvir::OperationGuard::OperationGuard(TRazuvir& window) : window_(window) {
-  ++window_.operations_;
-  window_.ui_->PageControl1->setEnabled(false);
+void TRazuvir::BeginOperation() {
+  ++operations_;
+  ui_->PageControl1->setEnabled(false);
 }
 
-TRazuvir::OperationGuard::~OperationGuard() {
-  if (--window_.operations_ > 0) return;
-  window_.ui_->PageControl1->setEnabled(true);
-  if (window_.close_pending_) {
+void TRazuvir::EndOperation() {
+  if (--operations_ > 0) return;
+  ui_->PageControl1->setEnabled(true);
+  if (close_pending_) {
     // The window was asked to close while the operation ran; close once the handler is done.
-    window_.close_pending_ = false;
-    QTimer::singleShot(0, &window_, &QWidget::close);
+    close_pending_ = false;
+    QTimer::singleShot(0, this, &QWidget::close);
   }
 }
 
@@ -229,9 +252,10 @@ void TRazuvir::PageControl1Change(int index) {
 }
 
 void TRazuvir::FormCloseQuery() {
-  // When the last load stopped before "Path.ini" was read, the histories on screen are not the
-  // ones in the file; writing them would wipe the user's folder histories and last sizes.
-  if (!histories_loaded_ && FileExists(start_folder_ + kPathSettingsFile)) return;
+  // When "Path.ini" was not read (a load stopped before or inside it), the histories on screen
+  // are not the ones in the file; writing them would wipe the user's folder histories and last
+  // sizes. A reload that stopped at an earlier file leaves the histories read before in place.
+  if (!path_ini_read_ && FileExists(start_folder_ + kPathSettingsFile)) return;
   RunHandler([this] { WritePathSettings(); });
 }
 

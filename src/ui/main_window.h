@@ -1,9 +1,9 @@
 // TRazuvir, the main window: the page of seven tabs, the status bar with its three panels, the
 // Exit button, the StartFolder, the settings, the shared file dialogs and the components (the
-// progress box, the four drop targets and the folder chooser).
+// progress box, the four drop targets and the folder chooser). It creates the tabs and is their
+// host (tabs/tab_host.h).
 #pragma once
 
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/user_dialogs.h"
 #include "settings/settings.h"
-#include "user_dialogs.h"
+#include "tabs/tab_host.h"
 
 class QTabWidget;
 
@@ -25,95 +26,62 @@ class MainWindow;
 
 namespace vornadel {
 
-class TDropDst;
-class TProgressBoxR;
-class TSHBrowseForFolderEx;
 class TTabPage;
 
-// The state of OpenDialog1 or SaveDialog1.
-struct TFileDialog {
-  std::string InitialDir;
-  std::string Filter;
-  std::string FileName;
-};
+// The pages of PageControl1 for a host, left to right: the working tabs in the order of their
+// tab numbers, then the Settings and About tabs.
+using TabPages = std::vector<TTabPage*>;
+using TabPageMaker = std::function<TabPages(TTabHost& host)>;
+// The program's seven tabs.
+TabPages MakeTabPages(TTabHost& host);
 
-// Tab numbers of the working tabs (the drop targets' tag).
-enum TabNumber {
-  kSplitTab = 0,
-  kReSplitTab = 1,
-  kRestoreTab = 2,
-  kReNameTab = 3,
-  kDistributeTab = 4
-};
-
-class TRazuvir : public QWidget {
+class TRazuvir : public QWidget, public TTabHost {
   Q_OBJECT
 
  public:
-  // Runs the window creation (StartFolder from the current folder, the camouflage folder,
-  // LoadSettings) and the show handler of the first tab. dialogs must outlive the window.
+  // Runs the window creation (StartFolder from the current folder, the camouflage folder, the
+  // tabs' FormSetup, LoadSettings, the tabs' FormCreate) and the show handler of the first tab.
+  // dialogs must outlive the window.
   explicit TRazuvir(UserDialogs& dialogs, QWidget* parent = nullptr);
+  // The same with the pages that make_pages returns (seven, as MakeTabPages gives them).
+  TRazuvir(UserDialogs& dialogs, const TabPageMaker& make_pages, QWidget* parent = nullptr);
   ~TRazuvir() override;
 
-  UserDialogs& Dialogs() { return dialogs_; }
-  const std::string& StartFolder() const { return start_folder_; }
   QTabWidget* PageControl1() const;
+  TTabPage* Tab(int index) const { return tabs_.at(static_cast<size_t>(index)); }
 
-  // Status bar: panels 0 and 1 are set by the tabs; panel 2 is never written.
-  void SetStatusPanel(int panel, const QString& text);
+  // TTabHost: status bar.
+  void SetStatusPanel(int panel, const QString& text) override;
   QString StatusPanelText(int panel) const;
-  // "SourceFileSize : 1,234 Bytes" or "SourceFileSize : ??? Bytes" into panel 0.
-  void ShowSourceFileSize(const std::string& path);
-  // "RestoreFileSize : 1,234 Bytes", or the "???" form for 0, into panel 0.
-  void ShowRestoreFileSize(int64_t size);
-  // Panel 1 when a tab is shown: the free space of the volume holding the longest existing
-  // leading folder of an absolute target text; "???" for an empty or relative text.
-  void ShowTargetDriveFree(const std::string& target_text);
-  // Panel 1 after a target folder field was edited or browsed: the same, and the found folder
-  // becomes the process's current folder.
-  void ShowTargetFolderFree(const std::string& target_text);
+  void ShowSourceFileSize(const std::string& path) override;
+  void ShowRestoreFileSize(int64_t size) override;
+  void ShowTargetDriveFree(const std::string& target_text) override;
+  void ShowTargetFolderFree(const std::string& target_text) override;
 
-  // The shared file dialogs. PrepareOpenDialog sets OpenDialog1's initial folder to the folder
-  // part of path and its filter.
-  TFileDialog OpenDialog1;
-  TFileDialog SaveDialog1;
-  void PrepareOpenDialog(const std::string& path, const std::string& filter);
-  std::optional<std::string> ExecuteOpenDialog();
-  std::optional<std::string> ExecuteSaveDialog();
-
-  // Components.
-  TProgressBoxR& ProgressBoxR1() { return *progress_box_; }
-  TSHBrowseForFolderEx& SHBrowseForFolderEx1() { return *folder_chooser_; }
-  TDropDst& DropDst(int number);  // 1 to 4
-
-  // Settings: the record holds what the tabs' controls show; the tabs bind their own fields.
-  Settings CollectSettings() const;
+  // TTabHost: handlers, start folder and settings. The settings record holds what the tabs'
+  // controls show; the tabs bind their own fields.
+  bool RunHandler(const std::function<void()>& body) override;
+  const std::string& StartFolder() const override { return start_folder_; }
+  Settings CollectSettings() const override;
   void ApplySettings(const Settings& settings);
-  // Reads the five files into the controls; throws what the core throws, after putting what
-  // was read so far into the controls.
-  void LoadSettings();
-  // Rewrites "Vornadel.ini" from the controls.
-  void SaveSettings();
+  void LoadSettings() override;
+  void SaveSettings() override;
   // Rewrites "Path.ini" from the controls (the close request handler).
   void WritePathSettings();
 
-  // Runs a handler body with the general error report for what it throws.
-  bool RunHandler(const std::function<void()>& body);
+  // TTabHost: dialogs and components.
+  UserDialogs& Dialogs() override { return dialogs_; }
+  TFileDialog& OpenDialog1() override { return open_dialog_; }
+  TFileDialog& SaveDialog1() override { return save_dialog_; }
+  void PrepareOpenDialog(const std::string& path, const std::string& filter) override;
+  std::optional<std::string> ExecuteOpenDialog() override;
+  std::optional<std::string> ExecuteSaveDialog() override;
+  TSHBrowseForFolderEx& SHBrowseForFolderEx1() override { return *folder_chooser_; }
+  TProgressBoxR& ProgressBoxR1() override { return *progress_box_; }
+  TDropDst& DropDst(int number) override;  // 1 to 4
 
-  // Disables the page of tabs for an operation and enables it again on every way out.
-  class OperationGuard {
-   public:
-    explicit OperationGuard(TRazuvir& window);
-    ~OperationGuard();
-    OperationGuard(const OperationGuard&) = delete;
-    OperationGuard& operator=(const OperationGuard&) = delete;
-
-   private:
-    TRazuvir& window_;
-  };
+  // True while an OperationGuard is alive.
   bool OperationRunning() const { return operations_ > 0; }
-
-  TTabPage* Tab(int index) const { return tabs_.at(static_cast<size_t>(index)); }
 
   // Handlers.
   void Button11Click();
@@ -126,21 +94,28 @@ class TRazuvir : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void BeginOperation() override;
+  void EndOperation() override;
+  void CreateComponents();
   void FormCreate();
-  // Writes "Path.ini" (unless the last load stopped before reading an existing one); the close
-  // is never vetoed.
+  // Writes "Path.ini" unless it exists and the histories on screen are not the ones read from
+  // it; the close is never vetoed.
   void FormCloseQuery();
 
   UserDialogs& dialogs_;
   std::unique_ptr<Ui::MainWindow> ui_;
   std::string start_folder_;
   Settings settings_;
-  std::vector<TTabPage*> tabs_;
+  TabPages tabs_;
+  TFileDialog open_dialog_;
+  TFileDialog save_dialog_;
   TProgressBoxR* progress_box_ = nullptr;
   TSHBrowseForFolderEx* folder_chooser_ = nullptr;
   std::array<TDropDst*, 4> drop_targets_{};
   int operations_ = 0;
-  bool histories_loaded_ = false;  // the last LoadSettings got through "Path.ini"
+  // The histories on screen are those of "Path.ini": a load got through it and no later load
+  // stopped inside it.
+  bool path_ini_read_ = false;
   bool close_pending_ = false;
 };
 

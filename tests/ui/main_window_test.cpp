@@ -7,12 +7,16 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <filesystem>
+#include <regex>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "common/file.h"
 #include "common/fs_error.h"
 #include "common/group_digits.h"
-#include "progress_box.h"
+#include "components/progress_box.h"
+#include "tabs/tab_page.h"
 #include "ui/window_fixture.h"
 
 namespace vornadel::testing {
@@ -89,17 +93,33 @@ TEST_F(MainWindowTest, StatusTextsOfSizesAndFreeSpace) {
   window.ShowRestoreFileSize(5368709120);
   EXPECT_EQ(window.StatusPanelText(0).toStdString(), "RestoreFileSize : 5,368,709,120 Bytes");
 
-  // Characters are dropped from the end until an existing folder remains; it becomes current.
+  // Characters are dropped from the end until an existing folder remains; its volume is measured.
   window.ShowTargetFolderFree(dir_.folder() + "not/there/yet");
   const std::string text = window.StatusPanelText(1).toStdString();
   EXPECT_EQ(text.rfind("TargetDriveFree : ", 0), 0u) << text;
   EXPECT_NE(text.find(" Bytes"), std::string::npos);
   EXPECT_EQ(text.find("???"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.folder()));
   window.ShowTargetFolderFree("relative/folder/");
   EXPECT_EQ(window.StatusPanelText(1).toStdString(), "TargetDriveFree : ??? Bytes");
   window.ShowTargetFolderFree("");
   EXPECT_EQ(window.StatusPanelText(1).toStdString(), "TargetDriveFree : ??? Bytes");
+}
+
+TEST_F(MainWindowTest, FreeSpaceLinesLeaveTheCurrentFolderAsItIs) {
+  TRazuvir& window = Open();
+  std::filesystem::create_directories(dir_.path("target"));
+  std::filesystem::create_directories(dir_.path("working/sub"));
+  std::filesystem::current_path(dir_.path("working"));
+  using Show = void (TRazuvir::*)(const std::string&);
+  for (Show show : {Show{&TRazuvir::ShowTargetFolderFree}, Show{&TRazuvir::ShowTargetDriveFree}}) {
+    window.SetStatusPanel(1, QString());
+    (window.*show)(dir_.path("target") + "/not/there/yet");
+    const std::string text = window.StatusPanelText(1).toStdString();
+    EXPECT_TRUE(std::regex_match(text, std::regex("TargetDriveFree : [0-9][0-9,]* Bytes"))) << text;
+    // A relative path typed afterwards still names what it named before.
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.path("working")));
+    EXPECT_TRUE(std::filesystem::is_directory("sub"));
+  }
 }
 
 TEST_F(MainWindowTest, StartWithoutSettingsFilesCreatesTheCamouflageFolder) {
@@ -187,8 +207,8 @@ TEST_F(MainWindowTest, PrepareOpenDialogTakesTheFolderPartAndTheFilter) {
                       {"", ""}};
   for (const Row& row : rows) {
     window.PrepareOpenDialog(row.path, "全て|*.*");
-    EXPECT_EQ(window.OpenDialog1.InitialDir, row.folder) << row.path;
-    EXPECT_EQ(window.OpenDialog1.Filter, "全て|*.*");
+    EXPECT_EQ(window.OpenDialog1().InitialDir, row.folder) << row.path;
+    EXPECT_EQ(window.OpenDialog1().Filter, "全て|*.*");
   }
   window.PrepareOpenDialog("/home/u/a.err", "エラーログ(err)|*.err");
   dialogs_.open_answers.push_back(std::string("/home/u/b.err"));
@@ -201,7 +221,7 @@ TEST_F(MainWindowTest, PrepareOpenDialogTakesTheFolderPartAndTheFilter) {
 TEST_F(MainWindowTest, PageIsEnabledAgainOnEveryWayOutOfAHandler) {
   TRazuvir& window = Open();
   const bool ran = window.RunHandler([&] {
-    TRazuvir::OperationGuard guard(window);
+    OperationGuard guard(window);
     EXPECT_FALSE(window.PageControl1()->isEnabled());
     throw FsError("ファイル /x を作成できません", 13);
   });
@@ -217,7 +237,7 @@ TEST_F(MainWindowTest, ClosingDuringAnOperationCancelsItAndClosesAfterwards) {
   window.show();
   TProgressBoxR& progress = window.ProgressBoxR1();
   {
-    TRazuvir::OperationGuard guard(window);
+    OperationGuard guard(window);
     ProgressScope scope(progress);
     EXPECT_TRUE(progress.Progress(1, "a", "b"));
     window.close();
@@ -259,6 +279,85 @@ TEST_F(PathIniGuardTest, AfterASuccessfulReloadTheCloseWritesAgain) {
   dir_.Write("Path.ini", "");
   window.close();
   EXPECT_EQ(dir_.Read("Path.ini"), kPathIni);
+}
+
+}  // namespace
+}  // namespace vornadel::testing
+
+namespace vornadel::testing {
+namespace {
+
+// A page in the About tab's place that records the creation steps that reach it.
+class ProbeTab : public TTabPage {
+ public:
+  ProbeTab(TTabHost& host, std::vector<std::string>& steps) : TTabPage(host), steps_(steps) {}
+  void TabShow() override {}
+  void FormSetup() override { steps_.push_back("FormSetup"); }
+  void ApplySettings(const Settings&) override { steps_.push_back("ApplySettings"); }
+  void FormCreate() override { steps_.push_back("FormCreate"); }
+
+ private:
+  std::vector<std::string>& steps_;
+};
+
+using StartUpHookTest = WindowTest;
+
+TEST_F(StartUpHookTest, FormSetupRunsBeforeTheSettingsLoadWhetherItSucceedsOrNot) {
+  struct Row {
+    const char* div_size;  // nullptr: no "DivSize.ini"
+    size_t reports;
+    std::vector<std::string> steps;
+  };
+  const Row rows[] = {
+      {nullptr, 0, {"FormSetup", "ApplySettings", "FormCreate"}},
+      // The load stops at the bad line: what was read is applied, FormCreate is skipped.
+      {"1O24\r\n", 1, {"FormSetup", "ApplySettings"}},
+  };
+  for (const Row& row : rows) {
+    std::filesystem::remove(dir_.path("DivSize.ini"));
+    if (row.div_size != nullptr) dir_.Write("DivSize.ini", row.div_size);
+    dialogs_.boxes.clear();
+    std::vector<std::string> steps;
+    OpenWith([&steps](TTabHost& host) {
+      TabPages pages = MakeTabPages(host);
+      delete pages.back();
+      pages.back() = new ProbeTab(host, steps);
+      return pages;
+    });
+    EXPECT_EQ(steps, row.steps) << (row.div_size ? row.div_size : "no file");
+    EXPECT_EQ(dialogs_.boxes.size(), row.reports);
+    window_.reset();
+  }
+}
+
+TEST_F(PathIniGuardTest, AReloadThatStopsBeforePathIniStillWritesItAtClose) {
+  dir_.Write("Path.ini", kPathIni);
+  TRazuvir& window = Open();
+  window.show();
+  ShowTab(5);  // the settings tab
+  dir_.Write("DivSize.ini", "1O24\r\n");
+  Find<QPushButton>("Button10")->click();
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].text, "'1O24' は整数ではありません.");
+  dir_.Write("Path.ini", "");
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(dir_.Read("Path.ini"), kPathIni);  // the histories read at start-up
+}
+
+TEST_F(PathIniGuardTest, AReloadThatStopsInsidePathIniLeavesItAlone) {
+  dir_.Write("Path.ini", kPathIni);
+  TRazuvir& window = Open();
+  window.show();
+  ShowTab(5);
+  // A lone lead byte is not code page 932: the histories are read only up to it.
+  const std::string broken = "[DivideTarget]\r\n/data/pieces/\r\n\x81\r\n/data/old/\r\n";
+  dir_.Write("Path.ini", broken);
+  Find<QPushButton>("Button10")->click();
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(dir_.Read("Path.ini"), broken);
 }
 
 }  // namespace

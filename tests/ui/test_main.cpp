@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "form_font.h"
+#include "shared/form_font.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -11,7 +11,7 @@
 
 #include "main_window.h"
 #include "support/temp_dir.h"
-#include "ui/scripted_dialogs.h"
+#include "ui/dialogs/scripted_dialogs.h"
 
 namespace vornadel::testing {
 
@@ -24,9 +24,11 @@ class WindowTest : public ::testing::Test {
   }
 
   // Creates the window in the temporary folder (files written before are read at creation).
-  TRazuvir& Open() {
+  TRazuvir& Open() { return OpenWith(MakeTabPages); }
+  // The same with other pages (a probe in a tab's place).
+  TRazuvir& OpenWith(const TabPageMaker& make_pages) {
     std::filesystem::current_path(dir_.folder());
-    window_ = std::make_unique<TRazuvir>(dialogs_);
+    window_ = std::make_unique<TRazuvir>(dialogs_, make_pages);
     return *window_;
   }
   template <typename T>

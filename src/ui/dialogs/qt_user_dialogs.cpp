@@ -1,0 +1,99 @@
+#include "dialogs/qt_user_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "dialogs/confirm_dialog.h"
+#include "dialogs/password_prompt.h"
+#include "shared/text_edges.h"
+
+namespace vornadel {
+
+QString QtFilterText(const std::string& filter) {
+  const QStringList parts = ToQ(filter).split(QLatin1Char('|'));
+  QStringList entries;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns;
+    for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      // "*.*" names every file, with or without a dot.
+      patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+    }
+    entries << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return entries.join(QStringLiteral(";;"));
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const BoxRequest& request, QWidget* parent) {
+  auto box = std::make_unique<QMessageBox>(parent);
+  box->setWindowTitle(ToQ(request.caption));
+  box->setText(ToQ(request.text));
+  switch (request.icon) {
+    case BoxIcon::Warning:
+      box->setIcon(QMessageBox::Warning);
+      break;
+    case BoxIcon::Information:
+      box->setIcon(QMessageBox::Information);
+      break;
+    case BoxIcon::Question:
+      box->setIcon(QMessageBox::Question);
+      break;
+    case BoxIcon::Error:
+      box->setIcon(QMessageBox::Critical);
+      break;
+  }
+  if (request.buttons == MessageButtons::YesNo) {
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::Yes);
+  } else {
+    box->setStandardButtons(QMessageBox::Ok);
+  }
+  return box;
+}
+
+bool QtUserDialogs::ShowBox(const BoxRequest& request) {
+  std::unique_ptr<QMessageBox> box = MakeMessageBox(request, parent_);
+  const int result = box->exec();
+  return result == QMessageBox::Yes || result == QMessageBox::Ok;
+}
+
+std::optional<std::string> QtUserDialogs::OpenFile(const FileDialogRequest& request) {
+  const QString path = QFileDialog::getOpenFileName(parent_, QString(), ToQ(request.initial_folder),
+                                                    QtFilterText(request.filter));
+  if (path.isEmpty()) return std::nullopt;
+  return FromQ(path);
+}
+
+std::optional<std::string> QtUserDialogs::SaveFile(const FileDialogRequest& request) {
+  QString start = ToQ(request.initial_folder);
+  if (!request.file_name.empty()) {
+    start = start.isEmpty() ? ToQ(request.file_name)
+                            : start + QLatin1Char('/') + ToQ(request.file_name);
+  }
+  const QString path =
+      QFileDialog::getSaveFileName(parent_, QString(), start, QtFilterText(request.filter));
+  if (path.isEmpty()) return std::nullopt;
+  return FromQ(path);
+}
+
+std::optional<std::string> QtUserDialogs::ChooseFolder(const std::string& initial_folder,
+                                                       const std::string& caption) {
+  const QString path =
+      QFileDialog::getExistingDirectory(parent_, ToQ(caption), ToQ(initial_folder));
+  if (path.isEmpty()) return std::nullopt;
+  return FromQ(path);
+}
+
+std::optional<std::string> QtUserDialogs::AskAnswer(const std::string& question, bool mask) {
+  if (prompt_) return prompt_->Ask(question, mask);
+  TRazuvir2 prompt(parent_);
+  return prompt.Ask(question, mask);
+}
+
+bool QtUserDialogs::AskChooseOtherFolder(const std::string& folder) {
+  if (confirmation_) return confirmation_->AskChooseOther(folder);
+  TRazuvir3 confirmation(parent_);
+  return confirmation.AskChooseOther(folder);
+}
+
+}  // namespace vornadel

@@ -1,0 +1,46 @@
+// The production side of the seam: real QMessageBox, QFileDialog, the password prompt TRazuvir2
+// and the confirmation TRazuvir3.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "dialogs/confirm_dialog.h"
+#include "dialogs/password_prompt.h"
+#include "dialogs/user_dialogs.h"
+
+class QMessageBox;
+
+namespace vornadel {
+
+// Qt's filter text for a filter of the program ("description|pattern;pattern|..."): "desc
+// (pattern pattern);;...". The pattern "*.*" matches every name, as the program means it.
+QString QtFilterText(const std::string& filter);
+
+// The message box of a request, ready to be shown (caption, text, icon, buttons).
+std::unique_ptr<QMessageBox> MakeMessageBox(const BoxRequest& request, QWidget* parent);
+
+class QtUserDialogs : public UserDialogs {
+ public:
+  // The dialogs are owned elsewhere (created at start-up, reused); any of them may be null
+  // until it exists.
+  void SetParent(QWidget* parent) { parent_ = parent; }
+  void SetPasswordPrompt(TRazuvir2* prompt) { prompt_ = prompt; }
+  void SetConfirmation(TRazuvir3* confirmation) { confirmation_ = confirmation; }
+
+  bool ShowBox(const BoxRequest& request) override;
+  std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
+  std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseFolder(const std::string& initial_folder,
+                                          const std::string& caption) override;
+  std::optional<std::string> AskAnswer(const std::string& question, bool mask) override;
+  bool AskChooseOtherFolder(const std::string& folder) override;
+
+ private:
+  QPointer<QWidget> parent_;
+  QPointer<TRazuvir2> prompt_;
+  QPointer<TRazuvir3> confirmation_;
+};
+
+}  // namespace vornadel

@@ -1,0 +1,41 @@
+#include "tabs/about_tab.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPalette>
+
+#include "ui_about_tab.h"
+
+namespace vornadel {
+
+TAboutTab::TAboutTab(TTabHost& host) : TTabPage(host), ui_(std::make_unique<Ui::AboutTab>()) {
+  ui_->setupUi(this);
+  // The box has the colour of an active border; the two labels are red on it.
+  QPalette box = ui_->GroupBox1->palette();
+  box.setColor(QPalette::Window, QColor(0xD4, 0xD0, 0xC8));
+  ui_->GroupBox1->setPalette(box);
+  QFont title(QStringLiteral("HG正楷書体-PRO"));
+  title.setPixelSize(48);
+  title.setBold(true);
+  ui_->Label12->setFont(title);
+  QFont version(QStringLiteral("Times New Roman"));
+  version.setPixelSize(19);
+  version.setBold(true);
+  ui_->Label13->setFont(version);
+  for (QLabel* label : {ui_->Label12, ui_->Label13}) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(palette);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setAutoFillBackground(false);
+  }
+}
+
+TAboutTab::~TAboutTab() = default;
+
+void TAboutTab::TabShow() {
+  host_.SetStatusPanel(0, QStringLiteral("Vornadelのバージョン情報です"));
+  host_.SetStatusPanel(1, QString());
+}
+
+}  // namespace vornadel

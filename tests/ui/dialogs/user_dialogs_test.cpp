@@ -1,0 +1,113 @@
+// The seam: the general error report and its text rule, the message boxes of the conventions,
+// the filters of the file dialogs, and the sinks the engines see.
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+
+#include "common/fs_error.h"
+#include "dialogs/dialog_sinks.h"
+#include "dialogs/qt_user_dialogs.h"
+#include "ui/dialogs/scripted_dialogs.h"
+
+namespace vornadel::testing {
+namespace {
+
+TEST(GeneralErrorReportTest, CaptionIconAndTheFullStopRule) {
+  struct Row {
+    std::string text;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {"ファイル /a/b.000 は開けません", "ファイル /a/b.000 は開けません."},
+      {"'1x' は整数ではありません", "'1x' は整数ではありません."},
+      {"I/O エラー (5)", "I/O エラー (5)"},  // ")" sorts before "."
+      {"ends with a full stop.", "ends with a full stop."},
+      {"ends with a dash-", "ends with a dash-"},
+      {"ends with a slash/", "ends with a slash/."},
+      {"フック先を特定できません。", "フック先を特定できません。."},
+  };
+  for (const Row& row : rows) {
+    ScriptedDialogs dialogs;
+    dialogs.ShowErrorReport(row.text);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, row.shown) << row.text;
+    EXPECT_EQ(dialogs.boxes[0].caption, " Vornadel");
+    EXPECT_EQ(dialogs.boxes[0].icon, BoxIcon::Error);
+    EXPECT_EQ(dialogs.boxes[0].buttons, MessageButtons::Ok);
+  }
+}
+
+TEST(GeneralErrorReportTest, HandlersReportTheErrorsOfTheCore) {
+  ScriptedDialogs dialogs;
+  EXPECT_FALSE(RunReported(dialogs, [] { throw FsError("ディスクがいっぱいです", 28); }));
+  EXPECT_FALSE(RunReported(dialogs, [] { ThrowNotInteger("abc"); }));
+  EXPECT_FALSE(RunReported(dialogs, [] { throw EncodingError("'café' は表せません"); }));
+  EXPECT_TRUE(RunReported(dialogs, [] {}));
+  ASSERT_EQ(dialogs.boxes.size(), 3u);
+  EXPECT_EQ(dialogs.boxes[0].text, "ディスクがいっぱいです.");
+  EXPECT_EQ(dialogs.boxes[1].text, "'abc' は整数ではありません.");
+  for (const BoxRequest& box : dialogs.boxes) EXPECT_EQ(box.caption, " Vornadel");
+}
+
+TEST(MessageBoxTest, CaptionsIconsAndButtonsOfTheConventions) {
+  struct Row {
+    Message message;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+  };
+  const Row rows[] = {
+      {{kCaptionError, "入力項目が足りません", MessageIcon::Warning, MessageButtons::Ok},
+       QMessageBox::Warning,
+       QMessageBox::Ok},
+      {{kCaptionInformation, "復元が終了しました", MessageIcon::Information, MessageButtons::Ok},
+       QMessageBox::Information,
+       QMessageBox::Ok},
+      {{kCaptionQuestion, "上書きしますか？", MessageIcon::Question, MessageButtons::YesNo},
+       QMessageBox::Question,
+       QMessageBox::Yes | QMessageBox::No},
+      {{kCaptionWarning, "名前が違います", MessageIcon::Warning, MessageButtons::YesNo},
+       QMessageBox::Warning,
+       QMessageBox::Yes | QMessageBox::No},
+  };
+  for (const Row& row : rows) {
+    ScriptedDialogs dialogs;
+    DialogMessageSink sink(dialogs);
+    dialogs.box_answers.push_back(false);
+    EXPECT_FALSE(sink.Show(row.message));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    std::unique_ptr<QMessageBox> box = MakeMessageBox(dialogs.boxes[0], nullptr);
+    EXPECT_EQ(box->windowTitle().toStdString(), row.message.caption);
+    EXPECT_EQ(box->text().toStdString(), row.message.text);
+    EXPECT_EQ(box->icon(), row.icon);
+    EXPECT_EQ(box->standardButtons(), row.buttons);
+  }
+  std::unique_ptr<QMessageBox> report =
+      MakeMessageBox({kApplicationTitle, "x.", BoxIcon::Error, MessageButtons::Ok}, nullptr);
+  EXPECT_EQ(report->windowTitle().toStdString(), " Vornadel");
+  EXPECT_EQ(report->icon(), QMessageBox::Critical);
+}
+
+TEST(FileDialogFilterTest, PairsBecomeQtFilters) {
+  EXPECT_EQ(QtFilterText("先頭ファイル(000 or aaa)|*000*;*aaa*|エラーログ(err)|*.err|"
+                         "すべてのファイル(*.*)|*.*")
+                .toStdString(),
+            "先頭ファイル(000 or aaa) (*000* *aaa*);;エラーログ(err) (*.err);;"
+            "すべてのファイル(*.*) (*)");
+  EXPECT_EQ(QtFilterText("").toStdString(), "");
+}
+
+TEST(AnswerPromptAdapterTest, PassesQuestionAndMaskAndReturnsTheAnswer) {
+  ScriptedDialogs dialogs;
+  bool mask = false;
+  DialogAnswerPrompt prompt(dialogs, [&] { return mask; });
+  dialogs.answers.push_back(std::string("\x93\x9a", 2));
+  dialogs.answers.push_back(std::nullopt);
+  EXPECT_EQ(prompt.AskAnswer("q1"), std::optional<std::string>(std::string("\x93\x9a", 2)));
+  mask = true;
+  EXPECT_EQ(prompt.AskAnswer("q2"), std::nullopt);
+  EXPECT_EQ(dialogs.questions, (std::vector<std::string>{"q1", "q2"}));
+  EXPECT_EQ(dialogs.masks, (std::vector<bool>{false, true}));
+}
+
+}  // namespace
+}  // namespace vornadel::testing
