@@ -140,16 +140,43 @@ PieceJob SplitPieceJob(const SplitParams& params, const Header& set_header,
   return job;
 }
 
+// The overwrite question of one run, for the log, the pieces and the CRC32 list alike: asked
+// before the first output whose name is taken while asking is on; Yes allows replacing for the
+// rest of the run.
+class OverwriteGate {
+ public:
+  OverwriteGate(bool ask, MessageSink& messages) : ask_(ask), messages_(messages) {}
+
+  // False when the user declined replacing what is under path. Anything under the name
+  // counts, a dangling symbolic link too.
+  bool MayWrite(const std::string& path) {
+    if (ask_ && EntryExists(path)) {
+      if (!AskQuestion(messages_, "同名ファイルがあります。以降すべて上書きしますか？"))
+        return false;
+      ask_ = false;
+    }
+    return true;
+  }
+  // Whether an output may replace a file. While asking is on it may not: a file that appeared
+  // since MayWrite makes the creation fail instead of being replaced.
+  bool replace() const { return !ask_; }
+
+ private:
+  bool ask_;
+  MessageSink& messages_;
+};
+
 // Writes the CRC32 list of the pieces, or asks first, as the list mode says.
 void OfferCrc32List(const SplitParams& params, const std::string& target,
-                    const SortedNameList& names, ProgressSink& progress, MessageSink& messages) {
+                    const SortedNameList& names, OverwriteGate& overwrite, ProgressSink& progress,
+                    MessageSink& messages) {
   const std::string list_name = params.base + ".crc";
-  if (params.crc32_list_mode == 0) {
-    WriteCrc32List(target, list_name, names.items(), progress);
-  } else if (params.crc32_list_mode == 1) {
-    if (AskConfirmation(messages, "CRC32のリストを作成しますか？")) {
-      WriteCrc32List(target, list_name, names.items(), progress);
-    }
+  if (params.crc32_list_mode != 0 && params.crc32_list_mode != 1) return;
+  if (params.crc32_list_mode == 1 && !AskConfirmation(messages, "CRC32のリストを作成しますか？")) {
+    return;
+  }
+  if (overwrite.MayWrite(target + list_name)) {
+    WriteCrc32List(target, list_name, names.items(), progress, overwrite.replace());
   }
 }
 
@@ -217,6 +244,7 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
   SplitResult result;
   result.result = 1;
   SortedNameList names;
+  OverwriteGate overwrite(params.ask_before_overwrite, messages);
   // The log stays open, and locked against another run, until the CRC32 list is written.
   std::optional<DivideLogWriter> log;
   {
@@ -245,7 +273,9 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
 
     // 3. The divide log, its opening lines on disk before the first piece.
     if (log_folder != target && !FolderExists(log_folder)) CreateFolders(log_folder);
-    log.emplace(outputs.log_path, source_name_cp932, source_size, params.question, params.answer);
+    if (!overwrite.MayWrite(outputs.log_path)) return result;
+    log.emplace(outputs.log_path, source_name_cp932, source_size, params.question, params.answer,
+                overwrite.replace());
 
     Header header;
     header.piece_count = static_cast<int32_t>(plan.count);
@@ -258,7 +288,6 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
     size_t image_index = 0;
     uint16_t file_crc = kCrc16Init;
     int64_t offset = 0;
-    bool ask_overwrite = params.ask_before_overwrite;
     bool stopped = false;
 
     // 5. The pieces.
@@ -286,19 +315,13 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
         n = FeedSourceCrc(source, static_cast<uint64_t>(offset), planned, buffer, file_crc, tick);
       } else {
         const std::string piece_path = target + piece_name;
-        // Anything under the name counts, a dangling symbolic link too.
-        if (ask_overwrite && EntryExists(piece_path)) {
-          if (!AskQuestion(messages, "同名ファイルがあります。以降すべて上書きしますか？")) {
-            stopped = true;
-            break;
-          }
-          ask_overwrite = false;
+        if (!overwrite.MayWrite(piece_path)) {
+          stopped = true;
+          break;
         }
         PieceJob job = SplitPieceJob(params, header, piece_name_cp932, number, image_index);
         job.path = piece_path;
-        // Replaced only once the user allowed it; otherwise a file that appeared since the
-        // check above makes the creation fail instead of being replaced.
-        job.replace = !ask_overwrite;
+        job.replace = overwrite.replace();
         job.flags = static_cast<uint16_t>((i == 0 ? kFlagFirst : 0) |
                                           (i == plan.count - 1 ? kFlagLast : 0));
         job.source_offset = static_cast<uint64_t>(offset);
@@ -343,7 +366,7 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
   result.names = names.items();
   // 8. The CRC32 list, after a complete split with pieces only.
   if (result.result == 0 && !params.log_only && !names.empty()) {
-    OfferCrc32List(params, target, names, progress, messages);
+    OfferCrc32List(params, target, names, overwrite, progress, messages);
   }
   log->Close();
   return result;

@@ -36,7 +36,7 @@ struct Row {
 }  // namespace
 
 bool WriteCrc32List(const std::string& folder, const std::string& list_name,
-                    const std::vector<std::string>& names, ProgressSink& progress) {
+                    const std::vector<std::string>& names, ProgressSink& progress, bool replace) {
   // Without a first name there is no heading: no list at all.
   if (names.empty()) return true;
 
@@ -93,7 +93,7 @@ bool WriteCrc32List(const std::string& folder, const std::string& list_name,
   lines.push_back("Total : " + GroupDigits(count) + " Files");
   lines.push_back("TotalSize : " + GroupDigits(total) + " Bytes");
   // A list cut short by a full disk would contradict the pieces: it is removed.
-  File out = File::Create(folder + list_name);
+  File out = File::CreateOutput(folder + list_name, replace);
   WriteAndCloseOutput(out, [&lines](File& file) { file.Write(JoinLinesCrLf(lines)); });
   return true;
 }

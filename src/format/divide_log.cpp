@@ -10,8 +10,8 @@ namespace vornadel {
 
 DivideLogWriter::DivideLogWriter(const std::string& path, const std::string& source_name,
                                  int64_t source_size, const std::string& question,
-                                 const std::string& answer)
-    : file_(File::Create(path)) {
+                                 const std::string& answer, bool replace)
+    : file_(File::CreateOutput(path, replace)) {
   std::vector<std::string> lines = {"DivideLog for Vornadel", "[FileName]", source_name,
                                     "[FileSize]", std::to_string(source_size)};
   if (!question.empty()) {

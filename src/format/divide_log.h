@@ -22,12 +22,13 @@ class DivideLogWriter {
   // Longest time a written row waits for fdatasync.
   static constexpr std::chrono::milliseconds kSyncInterval{1000};
 
-  // Creates the file (replacing a regular file of that name, under the lock of File::Create)
-  // and writes the opening lines up to "[SplitFiles]". source_name, question and answer are
-  // code page 932; an empty question writes no question block. When the opening lines cannot
-  // be written, the file is removed and the FsError says so.
+  // Creates the file and writes the opening lines up to "[SplitFiles]". replace: a regular file
+  // of that name is replaced (File::Create); otherwise the log is created only when nothing is
+  // under the name (File::CreateNew). source_name, question and answer are code page 932; an
+  // empty question writes no question block. When the opening lines cannot be written, the file
+  // is removed and the FsError says so.
   DivideLogWriter(const std::string& path, const std::string& source_name, int64_t source_size,
-                  const std::string& question, const std::string& answer);
+                  const std::string& question, const std::string& answer, bool replace = true);
   // display_name is the piece name, or "name > new name" (code page 932).
   void AddRow(const std::string& display_name, int32_t number, int64_t offset, int64_t size);
   // "[FileCRC]" and four upper-case hexadecimal digits.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -242,6 +243,44 @@ TEST_F(SplitSafetyTest, LinksAndFoldersUnderOutputNamesAreRefusedBeforeAnythingI
     EXPECT_EQ(Run(p).result, 1);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{c.refusal + p.target_folder + c.name});
     EXPECT_EQ(Snapshot(dir.folder()), before);
+  }
+}
+
+// While asking before overwriting is on, a file under the name of the log or of the CRC32 list
+// is asked about like a piece: No leaves it as it is, Yes allows replacing for the whole run.
+TEST_F(SplitSafetyTest, AnExistingLogOrListIsReplacedOnlyWhenTheUserAllowsIt) {
+  const std::string kQuestion = "同名ファイルがあります。以降すべて上書きしますか？";
+  struct Case {
+    std::string existing;  // under out/
+    bool answer;
+    uint8_t result;
+    std::vector<std::string> files;  // in out/ afterwards
+  };
+  const std::vector<Case> cases = {
+      {"movie.log", false, 1, {"movie.log"}},  // nothing written
+      {"movie.log", true, 0, {"movie.000", "movie.001", "movie.002", "movie.crc", "movie.log"}},
+      {"movie.crc", false, 0, {"movie.000", "movie.001", "movie.002", "movie.crc", "movie.log"}},
+      {"movie.crc", true, 0, {"movie.000", "movie.001", "movie.002", "movie.crc", "movie.log"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.existing + (c.answer ? " yes" : " no"));
+    fs::remove_all(dir.path("out"));
+    fs::create_directories(dir.path("out"));
+    dir.Write("out/" + c.existing, "the user's own notes");
+    messages = ScriptedMessages();
+    messages.answers = {c.answer};
+    SplitParams p = Params();
+    p.ask_before_overwrite = true;
+    p.crc32_list_mode = 0;
+    EXPECT_EQ(Run(p).result, c.result);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{kQuestion});
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(dir.path("out"))) {
+      files.push_back(e.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, c.files);
+    EXPECT_EQ(dir.Read("out/" + c.existing) == "the user's own notes", !c.answer);
   }
 }
 
