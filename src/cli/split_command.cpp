@@ -101,6 +101,9 @@ int RunSplit(const Args& args) {
     ShowError(messages, "指定されたファイルは存在しません");
     return kExitFailed;
   }
+  // Names a restore would read as paths, before the target folder is made.
+  RefusePathLikeName(NameOf(source));
+  RefusePathLikeName(base);
   if (!PrepareTargetFolder(target, messages)) return kExitFailed;
 
   std::string question;

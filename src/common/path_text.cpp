@@ -41,6 +41,11 @@ std::optional<std::string> SafeFinalComponent(std::string_view name) {
   return std::string(last);
 }
 
+bool NameReadsAsPath(std::string_view name) {
+  if (name.find_first_of("/\\") != std::string_view::npos) return true;
+  return name.size() >= 2 && IsAsciiLetter(name[0]) && name[1] == ':';
+}
+
 void RememberFolder(std::vector<std::string>& items, std::string& text, const std::string& folder,
                     bool keep_position) {
   if (items.empty()) {

@@ -21,6 +21,11 @@ std::string NameOf(const std::string& path);
 // separate and a drive part ("C:") is dropped. nullopt for an empty name, "." and "..".
 std::optional<std::string> SafeFinalComponent(std::string_view name);
 
+// True when a name (UTF-8) that goes into a header or a log would be read back as a path by a
+// restore on either platform: it holds "/" or "\", or starts with a drive part (one ASCII letter
+// and a colon, "C:"). A split refuses such a source or base name before anything is written.
+bool NameReadsAsPath(std::string_view name);
+
 // RememberFolder on a plain list: puts folder at the head of items and makes it the text.
 // keep_position is the ReName variant (a matching entry stays where it is).
 void RememberFolder(std::vector<std::string>& items, std::string& text, const std::string& folder,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/partial_output.h"
 #include "format/camouflage.h"
 #include "format/crc16.h"
 #include "format/scramble.h"
@@ -12,9 +13,12 @@ BlockBuffer::BlockBuffer(size_t size)
     : data_(new uint8_t[size == 0 ? kDefaultBlockSize : size]),
       size_(size == 0 ? kDefaultBlockSize : size) {}
 
-uint64_t WritePiece(File& source, PieceJob& job, BlockBuffer& buffer, uint16_t* running_file_crc,
-                    const BlockTick& tick) {
-  File piece = File::Create(job.path);
+namespace {
+
+// Camouflage prefix, header and payload of one piece into the open file; returns the payload
+// bytes written.
+uint64_t WritePieceBytes(File& piece, File& source, PieceJob& job, BlockBuffer& buffer,
+                         uint16_t* running_file_crc, const BlockTick& tick) {
   uint8_t key = 0;
   if (job.image != nullptr) key = WriteCamouflage(piece, *job.image);
 
@@ -59,7 +63,18 @@ uint64_t WritePiece(File& source, PieceJob& job, BlockBuffer& buffer, uint16_t* 
   if (running_file_crc != nullptr) header.file_crc = *running_file_crc;
   const std::string final_header = SerializeHeader(header, job.flags, key);
   piece.WriteAt(header_offset, final_header.data(), final_header.size());
-  piece.Close();
+  return done;
+}
+
+}  // namespace
+
+uint64_t WritePiece(File& source, PieceJob& job, BlockBuffer& buffer, uint16_t* running_file_crc,
+                    const BlockTick& tick) {
+  File piece = File::CreateOutput(job.path, job.replace);
+  uint64_t done = 0;
+  WriteAndCloseOutput(piece, [&](File& file) {
+    done = WritePieceBytes(file, source, job, buffer, running_file_crc, tick);
+  });
   return done;
 }
 

@@ -36,7 +36,11 @@ class BlockBuffer {
 using BlockTick = std::function<void(uint64_t piece_bytes)>;
 
 struct PieceJob {
-  std::string path;  // UTF-8 path of the piece file; created, replacing a file of that name
+  std::string path;  // UTF-8 path of the piece file
+  // True: a regular file of that name is replaced (the user allowed it). False: the piece is
+  // created only when nothing exists under the name, so that a file that appeared after the
+  // caller's existence check is never replaced. A symbolic link is never followed either way.
+  bool replace = true;
   // The record to write: set fields, piece name, piece number and question set by the caller;
   // payload length, payload CRC-16 and answer check are computed here.
   Header header;
@@ -52,7 +56,9 @@ struct PieceJob {
 // Writes the piece and returns the number of payload bytes read and stored. When
 // running_file_crc is given it is fed with the plain payload bytes and stored as the header's
 // whole-file CRC-16 (kept only when flags has the last-piece bit); otherwise the header's own
-// value is used. The piece file is closed on every way out.
+// value is used. The piece file is closed on every way out; a piece whose writing failed is
+// removed, so that no truncated piece stays under a piece name, and the FsError then names the
+// piece and says so (WriteAndCloseOutput).
 uint64_t WritePiece(File& source, PieceJob& job, BlockBuffer& buffer, uint16_t* running_file_crc,
                     const BlockTick& tick);
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <unordered_set>
 
 #include "common/cp932.h"
 #include "common/file.h"
@@ -13,6 +14,7 @@
 #include "common/group_digits.h"
 #include "common/path_text.h"
 #include "engines/piece_writer.h"
+#include "engines/split_outputs.h"
 #include "format/crc16.h"
 #include "format/crc32_list.h"
 #include "format/divide_log.h"
@@ -50,9 +52,13 @@ struct NewName {
 
 class Renamer {
  public:
-  Renamer(const SplitParams& params, const RandomBelow& random)
+  // reserved: names a renamed piece must not take although no file has them yet (the pieces
+  // still to come, the CRC32 list).
+  Renamer(const SplitParams& params, const RandomBelow& random,
+          const std::unordered_set<std::string>& reserved)
       : params_(params),
         random_(random),
+        reserved_(reserved),
         prefix_cp932_(Cp932FromUtf8OrThrow(params.rename_prefix)),
         suffix_cp932_(Cp932FromUtf8OrThrow(params.rename_suffix)) {}
 
@@ -74,7 +80,8 @@ class Renamer {
     int last_error = EEXIST;
     for (int attempt = 0; attempt < kMaxRenameTries; ++attempt) {
       NewName name = Draw(extension_utf8, extension_cp932);
-      if (FileExists(folder + name.utf8) || FolderExists(folder + name.utf8)) continue;
+      // Anything under the name counts, a dangling symbolic link too.
+      if (EntryExists(folder + name.utf8) || reserved_.count(name.utf8) != 0) continue;
       if (params_.log_only) {
         if (names.Contains(name.utf8)) continue;
         return name;
@@ -88,6 +95,7 @@ class Renamer {
  private:
   const SplitParams& params_;
   const RandomBelow& random_;
+  const std::unordered_set<std::string>& reserved_;
   std::string prefix_cp932_;
   std::string suffix_cp932_;
 };
@@ -100,6 +108,75 @@ void ValidateSplitInputs(const SplitParams& params) {
   if (params.rename_length != 0 && (params.rename_length < 4 || params.rename_length > 8)) {
     throw SplitInputError("リネームの文字数は 4 から 8 です: " +
                           std::to_string(params.rename_length));
+  }
+  // Every name that goes into a header or the log: the source's, the base, a piece's (with
+  // the extension) and a renamed piece's (with the rename prefix and suffix).
+  RefusePathLikeName(NameOf(params.source_path));
+  RefusePathLikeName(params.base);
+  const std::string piece_name =
+      ComposePieceName(params.base, params.first_suffix, params.extension);
+  RefusePathLikeName(piece_name);
+  if (params.rename_length != 0) {
+    RefusePathLikeName(params.rename_prefix + std::string(params.rename_length, 'a') +
+                       params.rename_suffix + ExtensionPart(piece_name));
+  }
+}
+
+// The header of piece number `number`: the set's fields, its name and, for the first piece,
+// the question; the answer to scramble the first piece with when there is a question; the next
+// camouflage image (image_index advances and wraps).
+PieceJob SplitPieceJob(const SplitParams& params, const Header& set_header,
+                       const std::string& piece_name_cp932, int32_t number, size_t& image_index) {
+  PieceJob job;
+  if (!params.camouflage_images.empty()) {
+    job.image = &params.camouflage_images[image_index];
+    image_index = (image_index + 1) % params.camouflage_images.size();
+  }
+  job.header = set_header;
+  job.header.piece_name = piece_name_cp932;
+  job.header.piece_number = number;
+  job.header.question = number == 1 ? params.question : std::string();
+  if (number == 1 && !params.question.empty()) job.answer = &params.answer;
+  return job;
+}
+
+// The overwrite question of one run, for the log, the pieces and the CRC32 list alike: asked
+// before the first output whose name is taken while asking is on; Yes allows replacing for the
+// rest of the run.
+class OverwriteGate {
+ public:
+  OverwriteGate(bool ask, MessageSink& messages) : ask_(ask), messages_(messages) {}
+
+  // False when the user declined replacing what is under path. Anything under the name
+  // counts, a dangling symbolic link too.
+  bool MayWrite(const std::string& path) {
+    if (ask_ && EntryExists(path)) {
+      if (!AskQuestion(messages_, "同名ファイルがあります。以降すべて上書きしますか？"))
+        return false;
+      ask_ = false;
+    }
+    return true;
+  }
+  // Whether an output may replace a file. While asking is on it may not: a file that appeared
+  // since MayWrite makes the creation fail instead of being replaced.
+  bool replace() const { return !ask_; }
+
+ private:
+  bool ask_;
+  MessageSink& messages_;
+};
+
+// Writes the CRC32 list of the pieces, or asks first, as the list mode says.
+void OfferCrc32List(const SplitParams& params, const std::string& target,
+                    const SortedNameList& names, OverwriteGate& overwrite, ProgressSink& progress,
+                    MessageSink& messages) {
+  const std::string list_name = params.base + ".crc";
+  if (params.crc32_list_mode != 0 && params.crc32_list_mode != 1) return;
+  if (params.crc32_list_mode == 1 && !AskConfirmation(messages, "CRC32のリストを作成しますか？")) {
+    return;
+  }
+  if (overwrite.MayWrite(target + list_name)) {
+    WriteCrc32List(target, list_name, names.items(), progress, overwrite.replace());
   }
 }
 
@@ -120,6 +197,14 @@ void ValidateSplitBounds(int64_t bound_a, int64_t bound_b) {
       throw SplitInputError("分割サイズは 1 KB から 2,097,151 KB までです: " + GroupDigits(bound) +
                             " Bytes");
     }
+  }
+}
+
+void RefusePathLikeName(const std::string& name) {
+  if (NameReadsAsPath(name)) {
+    throw SplitInputError("名前 '" + name +
+                          "' は使えません: \\ や / を含む名前、C: のようにドライブ名で始まる"
+                          "名前は、復元のときにパスとして読まれます");
   }
 }
 
@@ -144,42 +229,53 @@ SizePlan BuildSizePlan(int64_t source_size, int64_t bound_a, int64_t bound_b,
 SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, MessageSink& messages) {
   ValidateSplitInputs(params);
 
-  // Every text that goes into a header or the log, in code page 932, before anything is
-  // written.
+  // Every text of a header or the log, in code page 932, before anything is written.
   const std::string source_name = NameOf(params.source_path);
   const std::string source_name_cp932 = Cp932FromUtf8OrThrow(source_name);
   const std::string base_cp932 = Cp932FromUtf8OrThrow(params.base);
   const std::string extension_cp932 = Cp932FromUtf8OrThrow(params.extension);
 
-  // 1. The random source, seeded at every call, and the target folder.
+  // 1. The random source, seeded at every call.
   const RandomBelow random = params.random ? params.random : MakeClockRandom();
-  const Renamer renamer(params, random);
   const std::string target = WithTrailingSeparator(params.target_folder);
   const std::string log_folder =
       params.log_folder.empty() ? target : WithTrailingSeparator(params.log_folder);
-  if (!FolderExists(target)) CreateFolders(target);
 
   SplitResult result;
   result.result = 1;
   SortedNameList names;
+  OverwriteGate overwrite(params.ask_before_overwrite, messages);
+  // The log stays open, and locked against another run, until the CRC32 list is written.
+  std::optional<DivideLogWriter> log;
   {
     // 2. Progress box and source. Destruction order gives the clean-up order of every way out:
-    // the log is closed, the progress box finished, then the source closed.
+    // the progress box finished, then the source closed.
     progress.SetTitle(params.log_only ? "ログの作成中" : "分割中   " + source_name);
     File source = File::OpenRead(params.source_path);
     const int64_t source_size = static_cast<int64_t>(source.Size());
-    progress.SetMaximum(source_size / 1024);
-    ProgressScope progress_scope(progress);
 
-    // 3. The divide log.
-    if (log_folder != target && !FolderExists(log_folder)) CreateFolders(log_folder);
-    DivideLogWriter log(log_folder + params.base + ".log", source_name_cp932, source_size,
-                        params.question, params.answer);
-
-    // 4. The size plan.
+    // The size plan, then the outputs it gives, checked before anything is written.
     const SizePlan plan = BuildSizePlan(source_size, params.size_bound_a, params.size_bound_b,
                                         random, kMaxLetterPieces);
     result.piece_count = plan.count;
+    const SplitOutputs outputs = PlanSplitOutputs(params, target, log_folder, plan.count);
+    if (const auto refusal = RefuseSplitOutputs(
+            outputs, source.Identity(),
+            params.log_only ? std::vector<std::string>() : params.camouflage_images)) {
+      ShowError(messages, *refusal);
+      return result;
+    }
+    const Renamer renamer(params, random, outputs.reserved_names);
+    if (!FolderExists(target)) CreateFolders(target);
+
+    progress.SetMaximum(source_size / 1024);
+    ProgressScope progress_scope(progress);
+
+    // 3. The divide log, its opening lines on disk before the first piece.
+    if (log_folder != target && !FolderExists(log_folder)) CreateFolders(log_folder);
+    if (!overwrite.MayWrite(outputs.log_path)) return result;
+    log.emplace(outputs.log_path, source_name_cp932, source_size, params.question, params.answer,
+                overwrite.replace());
 
     Header header;
     header.piece_count = static_cast<int32_t>(plan.count);
@@ -192,7 +288,6 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
     size_t image_index = 0;
     uint16_t file_crc = kCrc16Init;
     int64_t offset = 0;
-    bool ask_overwrite = params.ask_before_overwrite;
     bool stopped = false;
 
     // 5. The pieces.
@@ -220,28 +315,17 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
         n = FeedSourceCrc(source, static_cast<uint64_t>(offset), planned, buffer, file_crc, tick);
       } else {
         const std::string piece_path = target + piece_name;
-        if (ask_overwrite && FileExists(piece_path)) {
-          if (!AskQuestion(messages, "同名ファイルがあります。以降すべて上書きしますか？")) {
-            stopped = true;
-            break;
-          }
-          ask_overwrite = false;
+        if (!overwrite.MayWrite(piece_path)) {
+          stopped = true;
+          break;
         }
-        PieceJob job;
+        PieceJob job = SplitPieceJob(params, header, piece_name_cp932, number, image_index);
         job.path = piece_path;
-        job.header = header;
-        job.header.piece_name = piece_name_cp932;
-        job.header.piece_number = number;
-        job.header.question = number == 1 ? params.question : std::string();
+        job.replace = overwrite.replace();
         job.flags = static_cast<uint16_t>((i == 0 ? kFlagFirst : 0) |
                                           (i == plan.count - 1 ? kFlagLast : 0));
-        if (!params.camouflage_images.empty()) {
-          job.image = &params.camouflage_images[image_index];
-          image_index = (image_index + 1) % params.camouflage_images.size();
-        }
         job.source_offset = static_cast<uint64_t>(offset);
         job.length = planned;
-        if (number == 1 && !params.question.empty()) job.answer = &params.answer;
         n = WritePiece(source, job, buffer, &file_crc, tick);
       }
 
@@ -265,33 +349,26 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
         stopped = true;
         break;
       }
-      // 5.10 The row.
-      log.AddRow(display_cp932, number, offset, static_cast<int64_t>(n));
+      // 5.10 The row, on disk before the next piece is begun.
+      log->AddRow(display_cp932, number, offset, static_cast<int64_t>(n));
       offset = read_so_far;
       ++result.pieces_written;
     }
 
     // 6. The end of a complete log.
     if (!stopped) {
-      log.Finish(file_crc);
+      log->Finish(file_crc);
       result.result = 0;
     }
-    log.Close();
     // 7. Progress box finished and source closed by the end of this scope.
   }
 
   result.names = names.items();
   // 8. The CRC32 list, after a complete split with pieces only.
   if (result.result == 0 && !params.log_only && !names.empty()) {
-    const std::string list_name = params.base + ".crc";
-    if (params.crc32_list_mode == 0) {
-      WriteCrc32List(target, list_name, names.items(), progress);
-    } else if (params.crc32_list_mode == 1) {
-      if (AskConfirmation(messages, "CRC32のリストを作成しますか？")) {
-        WriteCrc32List(target, list_name, names.items(), progress);
-      }
-    }
+    OfferCrc32List(params, target, names, overwrite, progress, messages);
   }
+  log->Close();
   return result;
 }
 

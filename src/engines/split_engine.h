@@ -59,6 +59,11 @@ class SplitInputError : public std::invalid_argument {
 // Throws SplitInputError when a bound is outside kMinSplitBound … kMaxSplitBound.
 void ValidateSplitBounds(int64_t bound_a, int64_t bound_b);
 
+// Throws SplitInputError, naming the text, for a name (UTF-8) that a restore would read as a
+// path (NameReadsAsPath): the split checks its source name, its base and the piece names made
+// from them, and a front end may check them before it creates any folder.
+void RefusePathLikeName(const std::string& name);
+
 // The inputs of a split, in the order of the Split tab. Paths, base, extension, prefix and
 // suffix are UTF-8; question and answer are code page 932 bytes.
 struct SplitParams {
@@ -97,8 +102,11 @@ struct SplitResult {
 
 // Runs the split. Reports through progress and messages only. Throws SplitInputError for
 // invalid inputs, EncodingError for a name that code page 932 cannot hold (both before anything
-// is written), FsError for a failure of the file system (after closing the log, finishing the
-// progress box and closing the source).
+// is written), FsError for a failure of the file system (after finishing the progress box and
+// closing the source and the log; a piece cut short is removed, the log keeps the rows of the
+// pieces completed). Before anything is written it refuses, with an error box and result 1,
+// outputs that are the source or a camouflage image (same device and inode, whatever the
+// names), symbolic links or folders, and pieces under the name of the log or the CRC32 list.
 SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, MessageSink& messages);
 
 }  // namespace vornadel

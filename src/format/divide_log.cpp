@@ -2,41 +2,81 @@
 
 #include <cstdio>
 
+#include "common/fs_error.h"
+#include "common/partial_output.h"
+#include "common/text_lines.h"
+
 namespace vornadel {
 
 DivideLogWriter::DivideLogWriter(const std::string& path, const std::string& source_name,
                                  int64_t source_size, const std::string& question,
-                                 const std::string& answer)
-    : writer_(path) {
-  writer_.WriteLine("DivideLog for Vornadel");
-  writer_.WriteLine("[FileName]");
-  writer_.WriteLine(source_name);
-  writer_.WriteLine("[FileSize]");
-  writer_.WriteLine(std::to_string(source_size));
+                                 const std::string& answer, bool replace)
+    : file_(File::CreateOutput(path, replace)) {
+  std::vector<std::string> lines = {"DivideLog for Vornadel", "[FileName]", source_name,
+                                    "[FileSize]", std::to_string(source_size)};
   if (!question.empty()) {
-    writer_.WriteLine("[Question]");
-    writer_.WriteLine(question);
-    writer_.WriteLine("[Answer]");
-    writer_.WriteLine(answer);
+    lines.insert(lines.end(), {"[Question]", question, "[Answer]", answer});
   }
-  writer_.WriteLine("[SplitFiles]");
+  lines.push_back("[SplitFiles]");
+  const FileIdentity identity = file_.Identity();
+  try {
+    Append(JoinLinesCrLf(lines), true);
+  } catch (const FsError& error) {
+    // A log without its opening lines describes nothing: it goes.
+    const bool removed = RemovePartialOutput(path, identity);
+    ThrowWriteFailure(path, error, removed ? kPartialFileRemoved : kPartialFileLeft);
+  }
 }
 
 void DivideLogWriter::AddRow(const std::string& display_name, int32_t number, int64_t offset,
                              int64_t size) {
-  writer_.WriteLine(display_name + "," + std::to_string(number) + "," + std::to_string(offset) +
-                    "," + std::to_string(size));
+  const bool sync = std::chrono::steady_clock::now() - last_sync_ >= kSyncInterval;
+  Append(display_name + "," + std::to_string(number) + "," + std::to_string(offset) + "," +
+             std::to_string(size) + "\r\n",
+         sync);
 }
 
 void DivideLogWriter::Finish(uint16_t file_crc) {
   char digits[8];
   std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(file_crc));
-  writer_.WriteLine("[FileCRC]");
-  writer_.WriteLine(digits);
+  Append(std::string("[FileCRC]\r\n") + digits + "\r\n", true);
 }
 
 void DivideLogWriter::Close() {
-  writer_.Close();
+  if (!file_.is_open()) return;
+  file_.Sync();
+  file_.Close();
+}
+
+DivideLogWriter::~DivideLogWriter() {
+  try {
+    Close();
+  } catch (const FsError&) {
+    // On the way out of a failure that is being reported already.
+  }
+}
+
+void DivideLogWriter::Append(const std::string& text, bool sync) {
+  try {
+    file_.Write(text);
+    if (sync) {
+      file_.Sync();
+      last_sync_ = std::chrono::steady_clock::now();
+    }
+    complete_ += text.size();
+  } catch (const FsError& error) {
+    if (complete_ == 0) throw;  // the opening lines: the constructor removes the file
+    bool cut_back = true;
+    try {
+      file_.Truncate(complete_);
+      file_.Seek(complete_);
+    } catch (const FsError&) {
+      cut_back = false;
+    }
+    ThrowWriteFailure(file_.path(), error,
+                      cut_back ? "分割ログには書き終えた行までが残っています"
+                               : "分割ログの最後の行は書きかけです");
+  }
 }
 
 }  // namespace vornadel

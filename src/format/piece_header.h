@@ -12,7 +12,7 @@ namespace vornadel {
 // Texts are code page 932 byte strings without terminator.
 struct Header {
   uint8_t version = 0;
-  uint16_t flags = 0;          // bit 0 first, bit 1 last, bits 8-11 wrapping code
+  uint16_t flags = 0;  // bit 0 first, bit 1 last, bits 8-11 wrapping code
   uint16_t format_word = 0;
   int32_t piece_count = 0;
   int32_t piece_number = 0;

@@ -11,7 +11,7 @@ std::string NextPieceName(const std::string& suffix, bool lower_case);
 
 // The naming parts of the pieces of a set. All four are UTF-8 (file-system texts).
 struct FileNameParts {
-  std::string folder;     // ends with the separator
+  std::string folder;  // ends with the separator
   std::string base;
   std::string suffix;     // three characters
   std::string extension;  // empty, or a disguising extension with its dot

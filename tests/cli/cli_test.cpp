@@ -143,6 +143,63 @@ TEST_F(CliTest, SplitDefaultsToTheSourceFolderAndName) {
   EXPECT_FALSE(dir.Exists("src.log"));
 }
 
+// The source under the name of an output (its log, its first piece, its CRC32 list): refused
+// before anything is written, the source keeps its bytes.
+TEST_F(CliTest, SplitRefusesAnOutputThatIsTheSource) {
+  for (const std::string name : {"movie.log", "movie.000", "movie.crc"}) {
+    SCOPED_TRACE(name);
+    const TempDir folder;
+    folder.Write(name, source);
+    const CliRun run = RunCli(folder.folder(), {"split", name, "-s", "100", "-y"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(
+        run.err, "vornadel-cli: エラー: 分割するファイルと同じファイルには書き込めません: " +
+                     folder.path(name) + "\n"))
+        << run.err;
+    EXPECT_EQ(FilesIn(folder.folder()), std::vector<std::string>{name});
+    EXPECT_TRUE(folder.Read(name) == source);
+  }
+}
+
+// A source or base name that a restore would read as a path: refused before any folder is made.
+TEST_F(CliTest, SplitRefusesNamesThatReadAsPaths) {
+  dir.Write("a\\b.txt", source);
+  const struct {
+    std::vector<std::string> args;
+    std::string name;
+  } cases[] = {
+      {{"split", "a\\b.txt", "-s", "100", "-o", "pieces"}, "a\\b.txt"},
+      {{"split", "src.bin", "-s", "100", "-o", "pieces", "-n", "C:set"}, "C:set"},
+      {{"split", "src.bin", "-s", "100", "-o", "pieces", "-n", "my\\set"}, "my\\set"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "vornadel-cli: 名前 '" + c.name +
+                  "' は使えません: \\ や / を含む名前、C: のようにドライブ名で始まる名前は、"
+                  "復元のときにパスとして読まれます.\n");
+  }
+  EXPECT_EQ(FilesIn(dir.folder()), (std::vector<std::string>{"a\\b.txt", "src.bin"}));
+}
+
+// With -y a symbolic link under a piece name is refused, never followed: the file it points
+// to keeps its bytes and a dangling link creates nothing.
+TEST_F(CliTest, SplitNeverWritesThroughASymbolicLink) {
+  fs::create_directories(dir.path("pieces"));
+  dir.Write("victim.bin", "the user's only copy");
+  fs::create_symlink("../victim.bin", dir.path("pieces/src.001"));
+  fs::create_symlink("../new.bin", dir.path("pieces/src.002"));
+  const CliRun run = Cli({"split", "src.bin", "-o", "pieces", "-s", "64-100", "-y"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(
+      Contains(run.err, "シンボリックリンクには書き込みません: " + dir.path("pieces/src.001")))
+      << run.err;
+  EXPECT_EQ(dir.Read("victim.bin"), "the user's only copy");
+  EXPECT_FALSE(dir.Exists("new.bin"));
+  EXPECT_EQ(FilesIn(dir.path("pieces")), (std::vector<std::string>{"src.001", "src.002"}));
+}
+
 TEST_F(CliTest, RestoreWhileDeletingNeedsASoundSet) {
   SplitIntoPieces();
   const std::vector<std::string> pieces = FilesIn(dir.path("pieces"));

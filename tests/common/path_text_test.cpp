@@ -53,6 +53,28 @@ TEST(SafeFinalComponent, KeepsOnlyTheLastComponent) {
   for (const auto& c : cases) EXPECT_EQ(SafeFinalComponent(c.name), c.result) << c.name;
 }
 
+TEST(NameReadsAsPath, SeparatorsAnywhereAndADrivePartAtTheStart) {
+  const struct {
+    std::string name;
+    bool reads_as_path;
+  } cases[] = {
+      {"movie.avi", false},
+      {"a\\b.txt", true},
+      {"movie\\", true},
+      {"sub/set", true},
+      {"C:set", true},
+      {"z:", true},
+      {"C:\\data", true},
+      {"10:30 meeting", false},
+      {"set C:", false},
+      {"1:x", false},
+      {"\xE3\x82\xBD.txt", false},  // "ソ" in UTF-8: no 0x5C byte
+      {"", false},
+      {":x", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NameReadsAsPath(c.name), c.reads_as_path) << c.name;
+}
+
 TEST(RememberFolder, EmptyListGetsTheFolder) {
   Items items;
   std::string text = "typed";

@@ -528,21 +528,30 @@ TEST_F(SplitTest, LogFolderIsCreatedWhenMissing) {
 
 TEST_F(SplitTest, DiskFullEndsWithTheErrorAndClosesEverything) {
   SplitParams p = Params(5000);
+  p.block_size = 512;
   const std::string victim = dir.path("out/movie.002");
-  File::SetWriteFaultForTesting(
-      [victim](const std::string& path, uint64_t, size_t) { return path == victim ? ENOSPC : 0; });
+  // The disk fills in the middle of the third piece's payload: its header and first block are
+  // on disk.
+  File::SetWriteFaultForTesting([victim](const std::string& path, uint64_t offset, size_t) {
+    return path == victim && offset > 100 ? ENOSPC : 0;
+  });
   try {
     Run(p);
     ADD_FAILURE() << "no error";
   } catch (const FsError& e) {
-    EXPECT_EQ(std::string(e.what()), "ディスクがいっぱいです");
+    EXPECT_EQ(std::string(e.what()), "ファイル " + victim +
+                                         " の書き込み中: ディスクがいっぱいです。"
+                                         "書きかけのファイルは削除しました");
+    EXPECT_EQ(e.error_number(), ENOSPC);
   }
   File::SetWriteFaultForTesting(nullptr);
   EXPECT_EQ(progress.finishes, 1);
-  // The log was closed with the rows of the pieces completed before the fault.
-  const std::vector<std::string> log = Lines(Out("movie.log"));
-  EXPECT_EQ(log.back(), "movie.001,2,1024,1024");
-  EXPECT_FALSE(OutExists("movie.003"));
+  // No truncated piece under a piece name; the log describes every complete piece, each row
+  // whole.
+  EXPECT_EQ(OutFiles(), (std::vector<std::string>{"movie.000", "movie.001", "movie.log"}));
+  const std::string log = Out("movie.log");
+  EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+  EXPECT_EQ(Lines(log).back(), "movie.001,2,1024,1024");
 }
 
 TEST_F(SplitTest, InvalidInputsAreRefusedBeforeAnythingIsWritten) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <random>
 
+#include "common/file.h"
 #include "common/fs_error.h"
 #include "common/text_lines.h"
 #include "header_fixture.h"
@@ -120,6 +122,28 @@ TEST(WriteCrc32List, MissingPieceIsAFileErrorAfterFinish) {
   EXPECT_THROW(WriteCrc32List(dir.folder(), "a.crc", {"a.000", "a.001"}, progress), FsError);
   EXPECT_EQ(progress.finishes, 1);
   EXPECT_FALSE(dir.Exists("a.crc"));
+}
+
+// A list cut short by a full disk would contradict the pieces: it is removed, and the report
+// names it and says so.
+TEST(WriteCrc32List, AListCutShortByAFullDiskIsRemoved) {
+  testing::TempDir dir;
+  dir.Write("a.000", "piece");
+  const std::string list = dir.path("a.crc");
+  File::SetWriteFaultForTesting(
+      [&list](const std::string& path, uint64_t, size_t) { return path == list ? ENOSPC : 0; });
+  testing::RecordingProgress progress;
+  std::string text;
+  try {
+    WriteCrc32List(dir.folder(), "a.crc", {"a.000"}, progress);
+  } catch (const FsError& e) {
+    text = e.what();
+  }
+  File::SetWriteFaultForTesting(nullptr);
+  EXPECT_EQ(text, "ファイル " + list +
+                      " の書き込み中: ディスクがいっぱいです。書きかけのファイルは削除しました");
+  EXPECT_FALSE(dir.Exists("a.crc"));
+  EXPECT_EQ(dir.Read("a.000"), "piece");
 }
 
 }  // namespace

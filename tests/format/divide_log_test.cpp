@@ -1,7 +1,13 @@
 #include "format/divide_log.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "common/file.h"
 #include "common/fs_error.h"
 #include "support/temp_dir.h"
 
@@ -52,6 +58,71 @@ TEST(DivideLogWriter, StoppedSplitEndsWithTheLastRow) {
   EXPECT_EQ(dir.Read("s.log"),
             "DivideLog for Vornadel\r\n[FileName]\r\ns.bin\r\n[FileSize]\r\n10\r\n[SplitFiles]\r\n"
             "s.000,1,0,4\r\n");
+}
+
+constexpr const char* kOpening =
+    "DivideLog for Vornadel\r\n[FileName]\r\ns.bin\r\n[FileSize]\r\n10\r\n[SplitFiles]\r\n";
+
+// Nothing waits in a buffer: what a killed run wrote is in the file.
+TEST(DivideLogWriter, EveryCallIsInTheFileWhenItReturns) {
+  testing::TempDir dir;
+  DivideLogWriter log(dir.path("s.log"), "s.bin", 10, "", "");
+  EXPECT_EQ(dir.Read("s.log"), kOpening);
+  log.AddRow("s.000", 1, 0, 4);
+  EXPECT_EQ(dir.Read("s.log"), std::string(kOpening) + "s.000,1,0,4\r\n");
+  log.Finish(0x1234);
+  EXPECT_EQ(dir.Read("s.log"), std::string(kOpening) + "s.000,1,0,4\r\n[FileCRC]\r\n1234\r\n");
+}
+
+// A row that the disk takes only in part (here: the file size limit, which makes write() store
+// what fits and then fail) is cut back: the log ends with its last complete line.
+TEST(DivideLogWriter, ARowCutShortByTheDiskIsTakenBackWhole) {
+  testing::TempDir dir;
+  const std::string path = dir.path("s.log");
+  DivideLogWriter log(path, "s.bin", 10, "", "");
+  log.AddRow("s.000", 1, 0, 4);
+  const std::string before = dir.Read("s.log");
+
+  struct sigaction ignore = {}, old_action = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old_action);
+  struct rlimit old_limit = {};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  struct rlimit limit = old_limit;
+  limit.rlim_cur = before.size() + 5;  // "s.001" fits, the rest of the row does not
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::string text;
+  int error_number = 0;
+  try {
+    log.AddRow("s.001", 2, 4, 6);
+  } catch (const FsError& e) {
+    text = e.what();
+    error_number = e.error_number();
+  }
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  sigaction(SIGXFSZ, &old_action, nullptr);
+
+  EXPECT_EQ(error_number, EFBIG);
+  EXPECT_EQ(text, "ファイル " + path + " の書き込み中: " + ErrnoText(EFBIG) +
+                      "。分割ログには書き終えた行までが残っています");
+  EXPECT_EQ(dir.Read("s.log"), before);
+}
+
+// A log that did not get its opening lines describes nothing and is removed.
+TEST(DivideLogWriter, OpeningLinesThatCannotBeWrittenLeaveNoLog) {
+  testing::TempDir dir;
+  const std::string path = dir.path("s.log");
+  File::SetWriteFaultForTesting([](const std::string&, uint64_t, size_t) { return ENOSPC; });
+  std::string text;
+  try {
+    DivideLogWriter log(path, "s.bin", 10, "", "");
+  } catch (const FsError& e) {
+    text = e.what();
+  }
+  File::SetWriteFaultForTesting(nullptr);
+  EXPECT_EQ(text, "ファイル " + path +
+                      " の書き込み中: ディスクがいっぱいです。書きかけのファイルは削除しました");
+  EXPECT_FALSE(dir.Exists("s.log"));
 }
 
 TEST(DivideLogWriter, UnwritableFolderIsAFileError) {

@@ -1,0 +1,31 @@
+#include "common/partial_output.h"
+
+namespace vornadel {
+
+void ThrowWriteFailure(const std::string& path, const FsError& cause,
+                       const std::string& aftermath) {
+  throw FsError("ファイル " + path + " の書き込み中: " + cause.what() + "。" + aftermath,
+                cause.error_number());
+}
+
+bool RemovePartialOutput(const std::string& path, const FileIdentity& identity) {
+  if (IsSymbolicLink(path) || IdentityOf(path) != identity) return false;
+  return DeleteFileQuietly(path);
+}
+
+void WriteAndCloseOutput(File& file, const std::function<void(File&)>& write) {
+  const FileIdentity identity = file.Identity();
+  const std::string path = file.path();
+  try {
+    write(file);
+    file.Close();
+  } catch (const FsError& error) {
+    const bool removed = RemovePartialOutput(path, identity);
+    ThrowWriteFailure(path, error, removed ? kPartialFileRemoved : kPartialFileLeft);
+  } catch (...) {
+    RemovePartialOutput(path, identity);
+    throw;
+  }
+}
+
+}  // namespace vornadel
