@@ -7,6 +7,7 @@
 #include "common/file_list.h"
 #include "common/fs_error.h"
 #include "common/path_text.h"
+#include "engines/split_checks.h"
 #include "format/camouflage.h"
 
 namespace vornadel::cli {
@@ -32,7 +33,7 @@ bool PrepareTargetFolder(std::string& target, MessageSink& messages) {
   try {
     CreateFolders(target);
   } catch (const FsError&) {
-    ShowError(messages, "指定したフォルダを作ることができません");
+    ShowError(messages, kTargetFolderNotMadeText);
     return false;
   }
   return true;
