@@ -4,9 +4,13 @@
 // It runs in the current folder as the program does (settings files, "camouflage").
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextStream>
@@ -78,6 +82,43 @@ void FillDistributeTab(QWidget& window) {
   Control<QComboBox>(window, "ComboBox13")->setCurrentIndex(1);
 }
 
+// The split tab as a user fills it: a source in the start folder, a target, sizes, a
+// disguise, renaming and a question.
+void FillSplitTab(QWidget& window) {
+  QFile source(QDir::current().filePath(QStringLiteral("holiday-video.mp4")));
+  if (source.open(QIODevice::WriteOnly)) {
+    source.resize(734'003'200);  // sparse: a 700 MB file without writing it
+    source.close();
+  }
+  auto find = [&window](const char* name) {
+    return window.findChild<QWidget*>(QString::fromLatin1(name));
+  };
+  auto* edit1 = qobject_cast<QLineEdit*>(find("Edit1"));
+  if (edit1 == nullptr) return;
+  edit1->setText(source.fileName());
+  qobject_cast<QComboBox*>(find("ComboBox5"))
+      ->setEditText(QDir::current().filePath(QStringLiteral("pieces/")));
+  for (const char* name : {"ComboBox2", "ComboBox3"}) {
+    auto* size = qobject_cast<QComboBox*>(find(name));
+    size->addItems({QStringLiteral("1,440"), QStringLiteral("102,400")});
+  }
+  qobject_cast<QComboBox*>(find("ComboBox2"))->setEditText(QStringLiteral("102,400"));
+  qobject_cast<QComboBox*>(find("ComboBox3"))->setEditText(QStringLiteral("51,200"));
+  auto* extension = qobject_cast<QComboBox*>(find("ComboBox1"));
+  extension->clear();
+  extension->addItems({QStringLiteral("[non]"), QStringLiteral(".jpg"), QStringLiteral(".png")});
+  extension->setCurrentIndex(1);
+  emit extension->activated(1);  // Label10 shows the extension as a choice would
+  qobject_cast<QCheckBox*>(find("CheckBox11"))->setChecked(true);
+  qobject_cast<QLineEdit*>(find("Edit10"))->setText(QStringLiteral("v_"));
+  qobject_cast<QComboBox*>(find("ComboBox8"))->setCurrentIndex(2);
+  qobject_cast<QCheckBox*>(find("CheckBox2"))->setChecked(true);
+  qobject_cast<QPlainTextEdit*>(find("Memo2"))
+      ->setPlainText(QStringLiteral("最初に飼った犬の名前は？"));
+  qobject_cast<QCheckBox*>(find("CheckBox5"))->setChecked(true);
+  qobject_cast<QLineEdit*>(find("Edit2"))->setText(QStringLiteral("pochi"));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -100,8 +141,11 @@ int main(int argc, char* argv[]) {
   bool ok = true;
   const char* names[] = {"1-split",      "2-resplit",  "3-restore", "4-rename",
                          "5-distribute", "6-settings", "7-about"};
+  FillSplitTab(main_window);
   for (int i = 0; i < main_window.PageControl1()->count(); ++i) {
     main_window.PageControl1()->setCurrentIndex(i);
+    // The status panels of the first tab as its show handler sets them.
+    if (i == 0) main_window.PageControl1Change(0);
     ok = Save(main_window, folder, QString::fromLatin1(names[i])) && ok;
   }
 

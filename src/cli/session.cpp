@@ -5,6 +5,7 @@
 #include "common/file_list.h"
 #include "common/fs_error.h"
 #include "common/path_text.h"
+#include "engines/split_checks.h"
 #include "format/camouflage.h"
 
 namespace vornadel::cli {
@@ -19,7 +20,7 @@ bool PrepareTargetFolder(std::string& target, MessageSink& messages) {
   try {
     CreateFolders(target);
   } catch (const FsError&) {
-    ShowError(messages, "指定したフォルダを作ることができません");
+    ShowError(messages, kTargetFolderNotMadeText);
     return false;
   }
   return true;

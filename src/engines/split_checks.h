@@ -1,0 +1,63 @@
+// What the front ends of the split (the Split tab and vornadel-cli split) check before they call
+// SplitFile, and the texts of their refusals, questions and end-of-work notices.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vornadel {
+
+// Refusals of the start button, in its order, each in an "エラー" box.
+inline constexpr const char* kSplitInputsMissingText = "入力項目が足りません";
+inline constexpr const char* kSplitSourceMissingText = "指定されたファイルは存在しません";
+// Also the refusal of the re-split's and the restore's target folder.
+inline constexpr const char* kTargetFolderNotMadeText = "指定したフォルダを作ることができません";
+inline constexpr const char* kNoFreeSpaceText = "残り容量が足りません";
+inline constexpr const char* kQuestionMissingText = "問題と回答を設定してください";
+inline constexpr const char* kQuestionTooLongText = "問題または回答が長すぎます";
+// An answer that code page 932 cannot hold; the text does not repeat the answer.
+inline constexpr const char* kAnswerNotStorableText =
+    "回答にシフトJIS (コードページ 932) で表せない文字が含まれています";
+// The free-space question ("確認", Yes/No).
+inline constexpr const char* kFreeSpaceMayRunOutText =
+    "容量が足らなくなる恐れがあります。続けますか？";
+// End-of-work notices: "情報" after a complete split, "エラー" otherwise.
+inline constexpr const char* kSplitFinishedText = "分割が終了しました";
+inline constexpr const char* kSplitFailedText = "分割に失敗しました";
+
+// The longest question or answer a header and the divide log hold, in code page 932 bytes.
+inline constexpr size_t kMaxQuestionBytes = 255;
+
+// The base a front end proposes for a source path: its name without folder and extension. A
+// name whose only dot is its first character (".profile") keeps that dot: on Linux it is no
+// extension.
+std::string ProposedBase(const std::string& source_path);
+
+// Refuses a source or base name (UTF-8) that cannot go into a header or the divide log, before
+// anything is made: SplitInputError when it reads as a path (RefusePathLikeName), EncodingError
+// naming the text when code page 932 cannot hold it.
+void RefuseUnstorableName(const std::string& name);
+
+// A question as typed in a multi-line field (UTF-8, lines broken by "\n" or "\r\n").
+struct QuestionText {
+  std::string cp932;   // the lines joined with nothing between them, as the header holds it
+  size_t counted = 0;  // its length as the field holds it: a CR LF for every line break
+};
+// Throws EncodingError, naming the line, when code page 932 cannot hold a line.
+QuestionText JoinQuestionLines(std::string_view utf8);
+
+// The refusal of a password question and its answer (code page 932), or nullptr when both may
+// go into the set: kQuestionMissingText when either is empty (a question of line breaks alone
+// joins to nothing and would leave the set unprotected), kQuestionTooLongText when either is
+// longer than kMaxQuestionBytes (the question as counted).
+const char* QuestionRefusal(const QuestionText& question, const std::string& answer_cp932);
+
+// The free-space check of the start button for needed bytes on a volume with free_bytes (-1:
+// unmeasurable, which is too little): too little when needed exceeds it; may run out when
+// needed × 1.1, cut to a whole number, exceeds it.
+enum class FreeSpaceVerdict { Enough, MayRunOut, TooLittle };
+FreeSpaceVerdict JudgeFreeSpace(int64_t needed, int64_t free_bytes);
+
+}  // namespace vornadel
