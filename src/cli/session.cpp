@@ -6,6 +6,7 @@
 #include "common/file.h"
 #include "common/file_list.h"
 #include "common/fs_error.h"
+#include "common/input_refusals.h"
 #include "common/path_text.h"
 #include "format/camouflage.h"
 
@@ -32,7 +33,7 @@ bool PrepareTargetFolder(std::string& target, MessageSink& messages) {
   try {
     CreateFolders(target);
   } catch (const FsError&) {
-    ShowError(messages, "指定したフォルダを作ることができません");
+    ShowError(messages, kFolderNotMadeText);
     return false;
   }
   return true;
