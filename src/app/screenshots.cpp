@@ -2,14 +2,16 @@
 // looked at without a desktop (run under QT_QPA_PLATFORM=offscreen). Usage:
 //   vornadel-screenshots <output folder>
 // It runs in the current folder as the program does (settings files, "camouflage").
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTextStream>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "common/cp932.h"
@@ -19,6 +21,7 @@
 #include "dialogs/password_prompt.h"
 #include "dialogs/qt_user_dialogs.h"
 #include "engines/split_engine.h"
+#include "format/piece_header.h"
 #include "main_window.h"
 #include "shared/form_font.h"
 
@@ -33,6 +36,11 @@ bool Save(QWidget& widget, const QString& folder, const QString& name) {
   return saved;
 }
 
+template <typename T>
+T* Control(QWidget& window, const char* name) {
+  return window.findChild<T*>(QString::fromLatin1(name));
+}
+
 // Messages of a split made for the pictures: none are expected, and none are shown.
 class SilentMessages : public vornadel::MessageSink {
  public:
@@ -41,9 +49,9 @@ class SilentMessages : public vornadel::MessageSink {
 
 // The restore tab with the first piece of a received set inspected: a protected set of three
 // pieces split into the folder "受信" of the current folder.
-void FillRestoreTab(vornadel::TRazuvir& window) {
-  const std::string folder = std::filesystem::current_path().string() + "/受信/";
-  std::filesystem::create_directories(folder);
+void FillRestoreTab(QWidget& window) {
+  const std::string folder = QDir::currentPath().toStdString() + "/受信/";
+  vornadel::CreateFolders(folder);
   std::string bytes(3456789, '\0');
   uint32_t x = 1;
   for (char& byte : bytes) byte = static_cast<char>((x = x * 1103515245u + 12345u) >> 23);
@@ -61,9 +69,48 @@ void FillRestoreTab(vornadel::TRazuvir& window) {
   vornadel::NullProgress progress;
   SilentMessages messages;
   vornadel::SplitFile(params, progress, messages);
-  if (auto* edit5 = window.findChild<QLineEdit*>(QStringLiteral("Edit5"))) {
-    edit5->setText(QString::fromStdString(folder + "旅行ビデオ.mp4.000"));
+  Control<QLineEdit>(window, "Edit5")
+      ->setText(QString::fromStdString(folder + "旅行ビデオ.mp4.000"));
+}
+
+// The ReName tab after a real run over a folder of downloaded pieces whose names were changed.
+void FillReNameTab(QWidget& window) {
+  const std::string folder = QDir::currentPath().toStdString() + "/downloads/";
+  vornadel::CreateFolders(folder);
+  const char* downloads[] = {"dl_29318.bin", "dl_29319.bin", "dl_29320.bin", "dl_29324.bin"};
+  const char* internal[] = {"holiday.avi.000", "holiday.avi.001", "holiday.avi.002",
+                            "holiday.avi.004"};
+  for (int i = 0; i < 4; ++i) {
+    vornadel::Header header;
+    header.piece_count = 5;
+    header.piece_number = i + 1;
+    header.piece_name = internal[i];
+    header.source_name = "holiday.avi";
+    header.source_size = 5;
+    header.payload_length = 1;
+    const uint16_t flags = i == 0 ? vornadel::kFlagFirst : i == 3 ? vornadel::kFlagLast : 0;
+    vornadel::WriteWholeFile(folder + downloads[i],
+                             vornadel::SerializeHeader(header, flags, 0) + "x");
   }
+  vornadel::WriteWholeFile(folder + "holiday.avi.003", "a piece that never arrived whole");
+  vornadel::WriteWholeFile(folder + "readme.txt", "download notes");
+  Control<QComboBox>(window, "ComboBox9")->setEditText(QString::fromStdString(folder));
+  Control<QComboBox>(window, "ComboBox10")->setEditText(QStringLiteral("*.*"));
+  Control<QAbstractButton>(window, "SpeedButton3")->click();
+  Control<QAbstractButton>(window, "Button21")->click();
+}
+
+// The Distribute tab filled in, ready to run.
+void FillDistributeTab(QWidget& window) {
+  auto* sizes = Control<QComboBox>(window, "ComboBox11");
+  sizes->addItems({QStringLiteral("100"), QStringLiteral("650"), QStringLiteral("4,400")});
+  sizes->setCurrentIndex(1);
+  auto* folder = Control<QComboBox>(window, "ComboBox12");
+  folder->addItems({QStringLiteral("/home/user/photos/2024/"), QStringLiteral("/media/usb/")});
+  folder->setCurrentIndex(0);
+  Control<QRadioButton>(window, "RadioGroup3Item1")->setChecked(true);
+  Control<QRadioButton>(window, "RadioGroup4Item1")->setChecked(true);
+  Control<QComboBox>(window, "ComboBox13")->setCurrentIndex(1);
 }
 
 }  // namespace
@@ -84,6 +131,8 @@ int main(int argc, char* argv[]) {
   vornadel::QtUserDialogs dialogs;
   vornadel::TRazuvir main_window(dialogs);
   FillRestoreTab(main_window);
+  FillReNameTab(main_window);
+  FillDistributeTab(main_window);
   bool ok = true;
   const char* names[] = {"1-split",      "2-resplit",  "3-restore", "4-rename",
                          "5-distribute", "6-settings", "7-about"};
