@@ -13,6 +13,7 @@
 #include "engines/error_list.h"
 #include "engines/first_piece.h"
 #include "engines/restore_engine.h"
+#include "shared/combo_box_state.h"
 #include "shared/remember_folder.h"
 #include "shared/text_edges.h"
 #include "ui_restore_tab.h"
@@ -62,21 +63,11 @@ void TRestoreTab::TabShow() {
 }
 
 void TRestoreTab::ApplySettings(const Settings& settings) {
-  const ComboBoxState& history = settings.restore_target;
-  ui_->ComboBox7->clear();
-  for (const std::string& item : history.items) ui_->ComboBox7->addItem(ToQ(item));
-  ui_->ComboBox7->setCurrentIndex(history.item_index);
-  ui_->ComboBox7->setEditText(ToQ(history.text));
+  ApplyComboBoxState(ui_->ComboBox7, settings.restore_target);
 }
 
 void TRestoreTab::CollectSettings(Settings& settings) const {
-  ComboBoxState& history = settings.restore_target;
-  history.items.clear();
-  for (int i = 0; i < ui_->ComboBox7->count(); ++i) {
-    history.items.push_back(FromQ(ui_->ComboBox7->itemText(i)));
-  }
-  history.text = FromQ(ui_->ComboBox7->currentText());
-  history.item_index = ui_->ComboBox7->currentIndex();
+  settings.restore_target = ReadComboBoxState(ui_->ComboBox7);
 }
 
 void TRestoreTab::FileDrop(int drop_target, const QStringList& files) {

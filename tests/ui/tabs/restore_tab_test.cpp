@@ -24,6 +24,7 @@
 #include "engines/split_engine.h"
 #include "support/scripted_sinks.h"
 #include "tabs/restore_tab.h"
+#include "ui/send_drop.h"
 #include "ui/window_fixture.h"
 
 namespace vornadel::testing {
@@ -412,15 +413,15 @@ TEST_F(RestoreTabTest, DropsGoToTheTabsFields) {
   EXPECT_EQ(window_->DropDst(1).Control(), Edit5());
   EXPECT_EQ(window_->DropDst(2).Control(), ComboBox7());
   EXPECT_EQ(window_->DropDst(1).Tag, kRestoreTab);
-  window_->DropDstFileDrop(1, {QString::fromStdString(set.Piece(0)), "/second"});
+  EXPECT_TRUE(SendDrop(Edit5(), {QString::fromStdString(set.Piece(0)), "/second"}));
   EXPECT_EQ(Edit5()->text().toStdString(), set.Piece(0));
   EXPECT_EQ(Details().size(), 5u);
-  window_->DropDstFileDrop(1, {QString::fromStdString(dir_.path("pieces"))});  // a folder
+  SendDrop(Edit5(), {QString::fromStdString(dir_.path("pieces"))});  // a folder
   EXPECT_EQ(Edit5()->text().toStdString(), set.Piece(0));
 
   Target("");
   window_->SetStatusPanel(1, "old");
-  window_->DropDstFileDrop(2, {QString::fromStdString(set.Piece(1))});
+  EXPECT_TRUE(SendDrop(ComboBox7()->lineEdit(), {QString::fromStdString(set.Piece(1))}));
   EXPECT_EQ(ComboBox7()->currentText().toStdString(), set.folder);
   EXPECT_TRUE(std::regex_match(window_->StatusPanelText(1).toStdString(),
                                std::regex("TargetDriveFree : [0-9,]+ Bytes")));
