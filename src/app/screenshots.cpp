@@ -17,11 +17,13 @@
 #include <cstdio>
 #include <string>
 
+#include "common/cp932.h"
 #include "common/file.h"
 #include "components/progress_box.h"
 #include "dialogs/confirm_dialog.h"
 #include "dialogs/password_prompt.h"
 #include "dialogs/qt_user_dialogs.h"
+#include "engines/split_engine.h"
 #include "format/piece_header.h"
 #include "main_window.h"
 #include "shared/form_font.h"
@@ -40,6 +42,38 @@ bool Save(QWidget& widget, const QString& folder, const QString& name) {
 template <typename T>
 T* Control(QWidget& window, const char* name) {
   return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+// Messages of a split made for the pictures: none are expected, and none are shown.
+class SilentMessages : public vornadel::MessageSink {
+ public:
+  bool Show(const vornadel::Message&) override { return false; }
+};
+
+// The restore tab with the first piece of a received set inspected: a protected set of three
+// pieces split into the folder "受信" of the current folder.
+void FillRestoreTab(QWidget& window) {
+  const std::string folder = QDir::currentPath().toStdString() + "/受信/";
+  vornadel::CreateFolders(folder);
+  std::string bytes(3456789, '\0');
+  uint32_t x = 1;
+  for (char& byte : bytes) byte = static_cast<char>((x = x * 1103515245u + 12345u) >> 23);
+  vornadel::WriteWholeFile("旅行ビデオ.mp4", bytes);
+
+  vornadel::SplitParams params;
+  params.source_path = "旅行ビデオ.mp4";
+  params.target_folder = folder;
+  params.base = "旅行ビデオ.mp4";
+  params.size_bound_a = params.size_bound_b = 1440 * 1024;
+  params.question = vornadel::Cp932FromUtf8OrThrow("最初に飼った犬の名前は？");
+  params.answer = vornadel::Cp932FromUtf8OrThrow("ポチ");
+  params.log_folder = folder;
+  params.crc32_list_mode = 2;
+  vornadel::NullProgress progress;
+  SilentMessages messages;
+  vornadel::SplitFile(params, progress, messages);
+  Control<QLineEdit>(window, "Edit5")
+      ->setText(QString::fromStdString(folder + "旅行ビデオ.mp4.000"));
 }
 
 // The ReName tab after a real run over a folder of downloaded pieces whose names were changed.
@@ -136,6 +170,7 @@ int main(int argc, char* argv[]) {
 
   vornadel::QtUserDialogs dialogs;
   vornadel::TRazuvir main_window(dialogs);
+  FillRestoreTab(main_window);
   FillReNameTab(main_window);
   FillDistributeTab(main_window);
   bool ok = true;

@@ -12,6 +12,7 @@
 #include "common/file.h"
 #include "common/file_list.h"
 #include "common/fs_error.h"
+#include "common/input_refusals.h"
 #include "common/path_text.h"
 #include "engines/divide_log_reader.h"
 #include "engines/missing_list.h"
@@ -87,7 +88,7 @@ int RunResplit(const Args& args) {
 
   // The start button's checks, in its order.
   if (log_path.empty() || source.empty() || target.empty()) {
-    ShowError(messages, "入力項目が足りません");
+    ShowError(messages, kMissingInputText);
     return kExitFailed;
   }
   if (!FileExists(source)) {

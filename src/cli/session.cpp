@@ -4,6 +4,7 @@
 #include "common/file.h"
 #include "common/file_list.h"
 #include "common/fs_error.h"
+#include "common/input_refusals.h"
 #include "common/path_text.h"
 #include "engines/split_checks.h"
 #include "format/camouflage.h"
@@ -20,7 +21,7 @@ bool PrepareTargetFolder(std::string& target, MessageSink& messages) {
   try {
     CreateFolders(target);
   } catch (const FsError&) {
-    ShowError(messages, kTargetFolderNotMadeText);
+    ShowError(messages, kFolderNotMadeText);
     return false;
   }
   return true;

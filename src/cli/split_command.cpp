@@ -10,6 +10,7 @@
 #include "common/file.h"
 #include "common/file_list.h"
 #include "common/fs_error.h"
+#include "common/input_refusals.h"
 #include "common/path_text.h"
 #include "engines/split_checks.h"
 #include "engines/split_engine.h"
@@ -80,11 +81,11 @@ int RunSplit(const Args& args) {
 
   // The start button's checks, in its order.
   if (source.empty() || target.empty() || base.empty()) {
-    ShowError(messages, kSplitInputsMissingText);
+    ShowError(messages, kMissingInputText);
     return kExitFailed;
   }
   if (!FileExists(source) || FolderExists(source)) {
-    ShowError(messages, kSplitSourceMissingText);
+    ShowError(messages, kFileNotFoundText);
     return kExitFailed;
   }
   // Names a restore would read as paths, before the target folder is made.

@@ -98,6 +98,15 @@ PieceVerdict CheckPiece(const std::string& path, const Header& reference, Header
 
 }  // namespace
 
+std::vector<std::string> CheckFailureTexts(const CheckResult& result) {
+  if (result.stopped()) return {};
+  if ((result.bits & kCheckBadPieces) != 0) return {kCheckBadPiecesText};
+  std::vector<std::string> texts;
+  if ((result.bits & kCheckFileSize) != 0) texts.push_back(kCheckFileSizeText);
+  if ((result.bits & kCheckFileCrc) != 0) texts.push_back(kCheckFileCrcText);
+  return texts;
+}
+
 std::vector<std::string> PieceNamesOfSet(const FileNameParts& parts, int64_t count) {
   std::vector<std::string> names;
   std::string suffix = parts.suffix;
@@ -126,7 +135,7 @@ CheckResult CheckSet(const CheckParams& params, std::vector<std::string>& detail
   RemoveErrorListBlock(details);
   AppendErrorListBlock(details);
 
-  progress.SetTitle("チェック中");
+  progress.SetTitle(kCheckTitle);
   progress.SetMaximum(static_cast<int64_t>(params.names.size()));
   ProgressScope scope(progress);
 

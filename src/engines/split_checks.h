@@ -7,14 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/input_refusals.h"
+
 namespace vornadel {
 
-// Refusals of the start button, in its order, each in an "エラー" box.
-inline constexpr const char* kSplitInputsMissingText = "入力項目が足りません";
-inline constexpr const char* kSplitSourceMissingText = "指定されたファイルは存在しません";
-// Also the refusal of the re-split's and the restore's target folder.
-inline constexpr const char* kTargetFolderNotMadeText = "指定したフォルダを作ることができません";
-inline constexpr const char* kNoFreeSpaceText = "残り容量が足りません";
+// Refusals of the start button after the shared ones of common/input_refusals.h, each in an
+// "エラー" box.
 inline constexpr const char* kQuestionMissingText = "問題と回答を設定してください";
 inline constexpr const char* kQuestionTooLongText = "問題または回答が長すぎます";
 // An answer that code page 932 cannot hold; the text does not repeat the answer.

@@ -206,11 +206,11 @@ void TSplitTab::Button3Click() {
 bool TSplitTab::CheckFields(const std::string& source, const std::string& target,
                             const std::string& base) {
   if (source.empty() || target.empty() || base.empty()) {
-    ShowRefusal(kSplitInputsMissingText);
+    ShowRefusal(kMissingInputText);
     return false;
   }
   if (!FileExists(source)) {
-    ShowRefusal(kSplitSourceMissingText);
+    ShowRefusal(kFileNotFoundText);
     return false;
   }
   // Names that a header or the log cannot hold are refused before the folder is made.
@@ -226,7 +226,7 @@ bool TSplitTab::PrepareTargetFolder(std::string& target) {
   try {
     CreateFolders(target);
   } catch (const FsError&) {
-    ShowRefusal(kTargetFolderNotMadeText);
+    ShowRefusal(kFolderNotMadeText);
     return false;
   }
   return true;
@@ -237,7 +237,7 @@ bool TSplitTab::CheckFreeSpace(const std::string& source, const std::string& tar
   const int64_t free_bytes = free_space_ ? free_space_(target) : FreeSpace(target);
   switch (JudgeFreeSpace(needed, free_bytes)) {
     case FreeSpaceVerdict::TooLittle:
-      ShowRefusal(kNoFreeSpaceText);
+      ShowRefusal(kNotEnoughSpaceText);
       return false;
     case FreeSpaceVerdict::MayRunOut: {
       DialogMessageSink messages(host_.Dialogs());

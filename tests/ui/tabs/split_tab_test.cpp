@@ -344,21 +344,21 @@ TEST_F(SplitTabTest, EachRefusalInItsOrderShowsItsMessageAndWritesNothing) {
   };
   const Refusal rows[] = {
       {"base empty", [](SplitTabTest& t) { t.Edit("Edit3")->clear(); }, error,
-       kSplitInputsMissingText, false},
+       kMissingInputText, false},
       {"source empty", [](SplitTabTest& t) { t.Edit("Edit1")->clear(); }, error,
-       kSplitInputsMissingText, false},
+       kMissingInputText, false},
       {"target empty", [](SplitTabTest& t) { t.Combo("ComboBox5")->setEditText(""); }, error,
-       kSplitInputsMissingText, false},
+       kMissingInputText, false},
       {"source missing",
        [](SplitTabTest& t) {
          t.Edit("Edit1")->setText(QString::fromStdString(t.dir().path("gone")));
        },
-       error, kSplitSourceMissingText, false},
+       error, kFileNotFoundText, false},
       {"source is a folder",
        [](SplitTabTest& t) {
          t.Edit("Edit1")->setText(QString::fromStdString(t.dir().path("camouflage")));
        },
-       error, kSplitSourceMissingText, false},
+       error, kFileNotFoundText, false},
       {"base with a backslash", [](SplitTabTest& t) { t.Edit("Edit3")->setText("a\\b"); }, error,
        ThrownText([] { RefusePathLikeName("a\\b"); }), false},
       {"base with a drive part", [](SplitTabTest& t) { t.Edit("Edit3")->setText("C:movie"); },
@@ -382,9 +382,9 @@ TEST_F(SplitTabTest, EachRefusalInItsOrderShowsItsMessageAndWritesNothing) {
          t.dir().Write("blocker", "x");
          t.Combo("ComboBox5")->setEditText(QString::fromStdString(t.dir().path("blocker/sub")));
        },
-       error, kTargetFolderNotMadeText, false},
-      {"too little free space", free_bytes(2999), error, kNoFreeSpaceText, true},
-      {"free space unmeasurable", free_bytes(-1), error, kNoFreeSpaceText, true},
+       error, kFolderNotMadeText, false},
+      {"too little free space", free_bytes(2999), error, kNotEnoughSpaceText, true},
+      {"free space unmeasurable", free_bytes(-1), error, kNotEnoughSpaceText, true},
       {"free space may run out, answered No",
        [free_bytes](SplitTabTest& t) {
          free_bytes(3299)(t);  // 3,000 × 1.1 = 3,300
@@ -671,7 +671,7 @@ TEST_F(SplitTabTest, FreeSpaceIsCheckedAgainstTheScriptedSource) {
   const Row rows[] = {
       {"question answered Yes", true, 1'050'000, {true}, {kFreeSpaceMayRunOutText}, true},
       {"question answered No", true, 1'050'000, {false}, {kFreeSpaceMayRunOutText}, false},
-      {"too little", true, 900'000, {}, {kNoFreeSpaceText}, false},
+      {"too little", true, 900'000, {}, {kNotEnoughSpaceText}, false},
       {"enough", true, 1'100'000, {}, {}, true},
       {"check off", false, 900'000, {}, {}, true},
   };
