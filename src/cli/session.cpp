@@ -7,7 +7,7 @@
 #include "common/file_list.h"
 #include "common/fs_error.h"
 #include "common/path_text.h"
-#include "format/camouflage.h"
+#include "engines/resplit_inputs.h"
 
 namespace vornadel::cli {
 
@@ -42,9 +42,7 @@ std::vector<std::string> CamouflageImages(const std::optional<std::string>& fold
                                           const std::string& extension) {
   const std::string folder =
       WithTrailingSeparator(AbsolutePath(folder_option.value_or("camouflage")));
-  SortedNameList images;
-  CollectFiles(images, folder, "*", extension, kCamouflageSizeLimit);
-  return images.items();
+  return CamouflageList(folder, extension);
 }
 
 int AfterRun(int status) {
