@@ -15,7 +15,7 @@ namespace vornadel::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // also: check found bad or missing pieces
 inline constexpr int kExitUsage = 2;
-inline constexpr int kExitFileCrc = 3;       // check: the whole-file CRC-16 would not match
+inline constexpr int kExitFileCrc = 3;  // check: the whole file's CRC-16 or size would not match
 inline constexpr int kExitCheckStopped = 4;  // check: stopped at a piece of a newer format
 inline constexpr int kExitInterrupted = 130;
 

@@ -84,7 +84,7 @@ Exit status:
   0    the set is sound
   1    there are bad or missing pieces (or the check could not run; see standard error)
   2    bad usage
-  3    every piece is sound but the CRC-16 of the whole file would not match
+  3    every piece is sound but the whole file would not match (its CRC-16 or its size)
   4    the check stopped at a piece of a newer format ("最新版をお使いください")
   130  interrupted by Ctrl-C
 

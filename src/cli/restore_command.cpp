@@ -27,6 +27,7 @@ const std::vector<OptionDef> kCheckOptions = {{"save-errors", 0, true}};
 constexpr const char* kCheckTitle = "チェック中";
 constexpr const char* kBadPiecesText = "壊れたor足りないファイルがあります";
 constexpr const char* kFileCrcText = "復元後のCRCが合いません";
+constexpr const char* kFileSizeText = "復元後のファイルサイズが合いません";
 
 // The first-piece inspection of the Restore tab. nullopt after a refusal, which was shown.
 std::optional<PieceInspection> InspectForRun(const std::string& path, MessageSink& messages) {
@@ -62,6 +63,16 @@ CheckResult CheckWholeSet(const PieceInspection& inspection, std::vector<std::st
   return CheckSet(params, details, session.progress, session.messages);
 }
 
+// Shows why a check that examined every name did not find the set sound.
+void ShowCheckFailure(const CheckResult& result, MessageSink& messages) {
+  if ((result.bits & kCheckBadPieces) != 0) {
+    ShowError(messages, kBadPiecesText);
+    return;
+  }
+  if ((result.bits & kCheckFileSize) != 0) ShowError(messages, kFileSizeText);
+  if ((result.bits & kCheckFileCrc) != 0) ShowError(messages, kFileCrcText);
+}
+
 void PrintLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());
   std::fflush(stdout);
@@ -84,13 +95,9 @@ int RunCheck(const Args& args) {
     SaveErrorList(ErrorListFileName(AbsolutePath(*file)), details);
   }
   if (result.stop == CheckStop::NewerFormat) return kExitCheckStopped;
-  if ((result.bits & kCheckBadPieces) != 0) {
-    ShowError(session.messages, kBadPiecesText);
-    return kExitFailed;
-  }
-  if ((result.bits & kCheckFileCrc) != 0) {
-    ShowError(session.messages, kFileCrcText);
-    return kExitFileCrc;
+  if (!result.sound()) {
+    ShowCheckFailure(result, session.messages);
+    return (result.bits & kCheckBadPieces) != 0 ? kExitFailed : kExitFileCrc;
   }
   ShowInformation(session.messages, "エラーファイルはありませんでした");
   return kExitOk;
@@ -139,7 +146,7 @@ int RunRestore(const Args& args) {
     if (!check.sound()) {
       if (!check.stopped()) {
         for (const std::string& row : ErrorListRows(details)) ReportLine(row);
-        ShowError(messages, (check.bits & kCheckBadPieces) != 0 ? kBadPiecesText : kFileCrcText);
+        ShowCheckFailure(check, messages);
       }
       ReportLine("nothing was restored and no piece was deleted");
       return kExitFailed;

@@ -9,10 +9,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <utility>
-#include <vector>
 
 #include "common/fs_error.h"
 
@@ -198,33 +196,9 @@ void File::WriteAt(uint64_t offset, const void* data, size_t n) {
   }
 }
 
-void File::CopyFrom(File& source, uint64_t source_offset, size_t n) {
-  auto in_offset = static_cast<off_t>(source_offset);
-  while (n > 0) {
-    if (const auto& fault = WriteFaultHook()) {
-      const int err = fault(path_, Position(), n);
-      if (err != 0) ThrowWriteError(err);
-    }
-    const ssize_t put = ::copy_file_range(source.fd_, &in_offset, fd_, nullptr, n, 0);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) break;
-      ThrowWriteError(errno);
-    }
-    if (put == 0) ThrowShortRead();
-    n -= static_cast<size_t>(put);
-  }
-  // The file systems refused an in-kernel copy: the rest goes through a buffer.
-  std::vector<char> buffer(std::min<size_t>(n, size_t{512} << 10));
-  while (n > 0) {
-    const size_t chunk = std::min(n, buffer.size());
-    if (source.ReadAt(static_cast<uint64_t>(in_offset), buffer.data(), chunk) != chunk) {
-      ThrowShortRead();
-    }
-    Write(buffer.data(), chunk);
-    in_offset += static_cast<off_t>(chunk);
-    n -= chunk;
-  }
+void File::SetAppendOnly() {
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_APPEND) != 0) ThrowErrno(errno);
 }
 
 FileIdentity File::Identity() const {

@@ -60,10 +60,11 @@ class File {
   void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
   // Writes at an absolute offset without moving the position.
   void WriteAt(uint64_t offset, const void* data, size_t n);
-  // Appends n bytes of source, from source_offset on, at this file's position: inside the kernel
-  // where the file systems allow it (copy_file_range), through a buffer otherwise. The same
-  // errors and test seam as Write; a source that ends early is a short read.
-  void CopyFrom(File& source, uint64_t source_offset, size_t n);
+
+  // From now on every write goes to the current end of the file (O_APPEND), wherever the
+  // position is: a file that someone else cut short or extended meanwhile then shows it in its
+  // size instead of hiding a hole or a gap between the writes.
+  void SetAppendOnly();
 
   // The identity of the open file and its number of names (0 once every name was removed).
   FileIdentity Identity() const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "common/file.h"
@@ -18,19 +19,25 @@ inline uint64_t PayloadLength(const Header& header) {
   return static_cast<uint32_t>(header.payload_length);
 }
 
-// Hands the bytes file[begin .. end-1] to fn(data, n) in blocks of buffer.size() bytes.
-// A file that became shorter meanwhile ends with a read error.
+// Hands the bytes file[begin .. end-1] to fn(data, n) in blocks of buffer.size() bytes. An fn
+// that returns bool stops the walk by returning false; the result is false then, true when
+// every block was handed over. A file that became shorter meanwhile ends with a read error.
 template <class Fn>
-void StreamFileRange(File& file, uint64_t begin, uint64_t end, std::vector<uint8_t>& buffer,
+bool StreamFileRange(File& file, uint64_t begin, uint64_t end, std::vector<uint8_t>& buffer,
                      Fn&& fn) {
   uint64_t pos = begin;
   while (pos < end) {
     size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), end - pos));
     size_t got = file.ReadAt(pos, buffer.data(), n);
     if (got != n) ThrowShortRead();
-    fn(buffer.data(), n);
+    if constexpr (std::is_same_v<std::invoke_result_t<Fn&, uint8_t*, size_t>, bool>) {
+      if (!fn(buffer.data(), n)) return false;
+    } else {
+      fn(buffer.data(), n);
+    }
     pos += n;
   }
+  return true;
 }
 
 }  // namespace vornadel

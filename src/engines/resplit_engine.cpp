@@ -235,12 +235,12 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
         ask_overwrite = false;
       }
       if (params.before_create) params.before_create(piece.path);
-      // A name that held nothing is claimed exclusively: a file that appeared since is
-      // refused, never replaced. The piece is then written into the claimed empty file.
-      if (!exists) File::CreateNew(piece.path).Close();
 
       PieceJob job;
       job.path = piece.path;
+      // A name that held nothing is created exclusively: a file that appeared since is refused,
+      // never replaced.
+      job.replace = exists;
       job.header = set_header;
       job.header.piece_name = row.piece_name;
       job.header.piece_number = row.number;

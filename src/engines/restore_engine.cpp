@@ -32,6 +32,7 @@ constexpr const char* kWrongAnswerText = "パスワードが違います";
 constexpr const char* kOverwriteText = "同名ファイルがあります。上書きしますか？";
 constexpr const char* kMissingText = " が見つかりません";
 constexpr const char* kCrcText = " のＣＲＣが違います";
+constexpr const char* kSizeText = " のファイルサイズが違います";
 
 // The piece of the set (by the names its walk would use) that is the same file as path.
 std::optional<std::string> PieceAt(const FileNameParts& parts, int64_t count,
@@ -65,36 +66,55 @@ class Restorer {
         messages_(messages),
         prompt_(prompt),
         reference_(params.reference),
+        source_text_(Cp932ToUtf8ForDisplay(params.reference.source_name)),
         buffer_(params.block_size ? params.block_size : kRestoreBlockSize) {}
 
   RestoreResult Run();
 
  private:
-  // One piece: its header, payload checks, the answer, and the append. nullopt when the piece
-  // reached the output; otherwise how the restore ends.
+  std::optional<RestoreEnd> CreateOutput();
   template <class Finish>
   RestoreResult Walk(RestoreResult& result, Finish& finish);
+  // One piece: its header, payload checks, the answer, and the append. nullopt when the piece
+  // reached the output; otherwise how the restore ends.
   std::optional<RestoreEnd> RestorePiece(const std::string& name, const std::string& path);
+  std::optional<RestoreEnd> CheckPlaceInSet();
+  std::optional<RestoreEnd> AppendPlainPayload(const std::string& name, File& piece,
+                                               uint64_t offset, uint64_t length);
+  std::optional<RestoreEnd> CheckWholeFile();
+  std::optional<RestoreEnd> CheckOutputIntact(const std::string& name);
+  std::optional<RestoreEnd> ReleasePiece(const std::string& name, const std::string& path);
+  bool ReportProgress(const std::string& name);
+  FsError WithOutputState(const FsError& error);
+
   RestoreEnd Refuse(RestoreEnd end, const std::string& text) {
     ShowError(messages_, text);
     return end;
   }
-  // Appends restored bytes: the running CRC and the output.
-  void Append(uint8_t* data, size_t n) {
+  // The bytes the output may still take before it would exceed the header's source size.
+  int64_t Room() const { return reference_.source_size - written_; }
+  // Appends restored bytes: the running CRC and the output. False, with nothing written, when
+  // they would make the output larger than the source size.
+  bool Append(const uint8_t* data, size_t n) {
+    if (static_cast<int64_t>(n) > Room()) {
+      overflow_ = true;
+      return false;
+    }
     running_ = Crc16(running_, data, n);
-    output_.Write(data, n);
-    written_ += static_cast<int64_t>(n);
+    WriteOutput(data, n);
+    return true;
   }
-  // Appends restored bytes that stand as they are in the piece at piece_offset: the running CRC
-  // from the block in hand, the output copied inside the kernel where it can be.
-  void AppendFromPiece(File& piece, uint64_t piece_offset, const uint8_t* data, size_t n) {
-    running_ = Crc16(running_, data, n);
-    output_.CopyFrom(piece, piece_offset, n);
+  void WriteOutput(const uint8_t* data, size_t n) {
+    writing_output_ = true;
+    output_.Write(data, n);
+    writing_output_ = false;
     written_ += static_cast<int64_t>(n);
   }
   void CutBack(int64_t length) {
+    writing_output_ = true;
     output_.Truncate(static_cast<uint64_t>(length));
     output_.Seek(static_cast<uint64_t>(length));
+    writing_output_ = false;
     written_ = length;
   }
 
@@ -104,28 +124,34 @@ class Restorer {
   AnswerPrompt& prompt_;
   Header reference_;
   Header current_;
+  const std::string source_text_;
+  std::string output_path_;
   std::vector<uint8_t> buffer_;
   File output_;
+  bool created_new_ = false;     // the output did not exist before this run
+  bool writing_output_ = false;  // an output operation is under way (for the failure text)
+  bool overflow_ = false;        // a piece held more bytes than the source size leaves room for
   uint16_t running_ = kCrc16Init;
   int64_t written_ = 0;
+  int64_t pieces_deleted_ = 0;
   bool folder_synced_ = false;
 };
 
 RestoreResult Restorer::Run() {
   RestoreResult result;
-  const std::string source_text = Cp932ToUtf8ForDisplay(reference_.source_name);
   std::optional<std::string> output_path =
       RestoreOutputPath(params_.target_folder, reference_.source_name);
   if (!output_path) {
-    ShowError(messages_, "復元ファイル名が正しくありません : " + source_text);
+    ShowError(messages_, "復元ファイル名が正しくありません : " + source_text_);
     result.end = RestoreEnd::BadOutputName;
     return result;
   }
-  result.output_path = *output_path;
+  output_path_ = *output_path;
+  result.output_path = output_path_;
   reference_.piece_number = 1;
   current_ = reference_;
 
-  progress_.SetTitle("復元中   " + source_text);
+  progress_.SetTitle("復元中   " + source_text_);
   progress_.SetMaximum(reference_.source_size / 1024);
   ProgressScope scope(progress_);
 
@@ -138,30 +164,50 @@ RestoreResult Restorer::Run() {
     return result;
   };
 
-  if (FileExists(*output_path)) {
-    if (auto piece = PieceAt(params_.parts, reference_.piece_count, *output_path)) {
-      ShowError(messages_, "復元先のファイルが分割ファイル " + *piece + " と同じです");
-      return finish(RestoreEnd::OutputIsPiece);
-    }
-    if (params_.ask_before_overwrite && !AskQuestion(messages_, kOverwriteText)) {
-      return finish(RestoreEnd::OverwriteRefused);
-    }
-  }
-  output_ = File::Create(*output_path);
+  if (auto end = CreateOutput()) return finish(*end);
   try {
     return Walk(result, finish);
+  } catch (const FsError& error) {
+    // The output is settled and closed before the progress box is finished, as on every other
+    // way out.
+    FsError report = WithOutputState(error);
+    File closing = std::move(output_);
+    throw report;
   } catch (...) {
-    // The output is closed before the progress box is finished, as on every other way out.
     File closing = std::move(output_);
     throw;
   }
 }
 
+// Decides about an entry under the output name without following a symbolic link, then creates
+// the output: replacing a file only where that was allowed, exclusively where nothing was there.
+std::optional<RestoreEnd> Restorer::CreateOutput() {
+  if (IsSymbolicLink(output_path_)) {
+    return Refuse(RestoreEnd::OutputIsLink,
+                  "復元先 " + output_path_ + " はシンボリックリンクのため使えません");
+  }
+  const bool exists = EntryExists(output_path_);
+  // A folder under the name is refused by the creation itself.
+  if (exists && !FolderExists(output_path_)) {
+    if (auto piece = PieceAt(params_.parts, reference_.piece_count, output_path_)) {
+      return Refuse(RestoreEnd::OutputIsPiece,
+                    "復元先のファイルが分割ファイル " + *piece + " と同じです");
+    }
+    if (params_.ask_before_overwrite && !AskQuestion(messages_, kOverwriteText)) {
+      return RestoreEnd::OverwriteRefused;
+    }
+  }
+  if (params_.before_output_created) params_.before_output_created();
+  output_ = File::CreateOutput(output_path_, exists);
+  created_new_ = !exists;
+  // Writes land at the end: an output cut short or grown by someone else shows in its size.
+  output_.SetAppendOnly();
+  return std::nullopt;
+}
+
 template <class Finish>
 RestoreResult Restorer::Walk(RestoreResult& result, Finish& finish) {
-  const std::string source_text = Cp932ToUtf8ForDisplay(reference_.source_name);
   const std::string folder = WithTrailingSeparator(params_.parts.folder);
-  const std::string size_text = GroupDigits(reference_.source_size);
   std::string suffix = params_.parts.suffix;
   for (;;) {
     const std::string name = ComposePieceName(params_.parts, suffix);
@@ -171,36 +217,82 @@ RestoreResult Restorer::Walk(RestoreResult& result, Finish& finish) {
     }
     if (auto end = RestorePiece(name, path)) return finish(*end);
     ++result.pieces_used;
-
-    if (params_.delete_after_use) {
-      // The piece goes only once its payload is durable in the output; a failing flush
-      // propagates and the piece stays.
-      output_.Sync();
-      if (!folder_synced_) {
-        SyncFolder(FolderOf(result.output_path));
-        folder_synced_ = true;
-      }
-      DeleteFileQuietly(path);
-    }
-
-    const bool last = (current_.flags & kFlagLast) != 0;
     ++reference_.piece_number;
-    if (!progress_.Progress(written_ / 1024, "FileName : " + name,
-                            "Process  : " + GroupDigits(written_) + " / " + size_text)) {
-      return finish(RestoreEnd::Cancelled);
+
+    if ((current_.flags & kFlagLast) != 0) {
+      // The last piece: the whole file is judged before the piece may go.
+      if (!ReportProgress(name)) return finish(RestoreEnd::Cancelled);
+      if (auto end = CheckWholeFile()) return finish(*end);
+      if (auto end =
+              params_.delete_after_use ? ReleasePiece(name, path) : CheckOutputIntact(name)) {
+        return finish(*end);
+      }
+      return finish(RestoreEnd::Done);
     }
-    if (last) break;
+    if (params_.delete_after_use) {
+      if (auto end = ReleasePiece(name, path)) return finish(*end);
+    }
+    if (!ReportProgress(name)) return finish(RestoreEnd::Cancelled);
     if (suffix.size() != 3 || suffix == "z99" || suffix == "zzz") {
       // No name can follow this one, so the next piece cannot exist.
       return finish(Refuse(RestoreEnd::PieceMissing, name + " の次のファイル" + kMissingText));
     }
     suffix = NextPieceName(suffix, true);
   }
+}
 
-  if (current_.file_crc != running_) {
-    return finish(Refuse(RestoreEnd::FileCrc, source_text + kCrcText));
+bool Restorer::ReportProgress(const std::string& name) {
+  return progress_.Progress(
+      written_ / 1024, "FileName : " + name,
+      "Process  : " + GroupDigits(written_) + " / " + GroupDigits(reference_.source_size));
+}
+
+// The flag of the last piece belongs to exactly the piece whose number is the piece count: a
+// flag before it would end the restore early, a missing one would walk past the set.
+std::optional<RestoreEnd> Restorer::CheckPlaceInSet() {
+  const bool flagged_last = (current_.flags & kFlagLast) != 0;
+  const bool at_count = current_.piece_number == current_.piece_count;
+  if (flagged_last != at_count || current_.piece_number > current_.piece_count) {
+    return Refuse(RestoreEnd::NumberDiffers, kNumberDiffersText);
   }
-  return finish(RestoreEnd::Done);
+  return std::nullopt;
+}
+
+std::optional<RestoreEnd> Restorer::CheckWholeFile() {
+  if (written_ != reference_.source_size) {
+    return Refuse(RestoreEnd::SizeDiffers, source_text_ + kSizeText);
+  }
+  if (current_.file_crc != running_) {
+    return Refuse(RestoreEnd::FileCrc, source_text_ + kCrcText);
+  }
+  return std::nullopt;
+}
+
+// The output path still names the file being written, at the length written.
+std::optional<RestoreEnd> Restorer::CheckOutputIntact(const std::string& name) {
+  if (output_.IsStillAt(output_path_) && output_.Size() == static_cast<uint64_t>(written_)) {
+    return std::nullopt;
+  }
+  std::string text =
+      "復元先のファイル " + output_path_ + " が移動・削除または変更されたため中止しました";
+  if (params_.delete_after_use) text += "（" + name + " から後の分割ファイルは削除していません）";
+  return Refuse(RestoreEnd::OutputChanged, text);
+}
+
+// Deletes a piece whose payload reached the output, once that payload is durable and the output
+// is still where it is being written.
+std::optional<RestoreEnd> Restorer::ReleasePiece(const std::string& name, const std::string& path) {
+  // A failing flush propagates and the piece stays.
+  writing_output_ = true;
+  output_.Sync();
+  if (!folder_synced_) {
+    SyncFolder(FolderOf(output_path_));
+    folder_synced_ = true;
+  }
+  writing_output_ = false;
+  if (auto end = CheckOutputIntact(name)) return end;
+  if (DeleteFileQuietly(path)) ++pieces_deleted_;
+  return std::nullopt;
 }
 
 std::optional<RestoreEnd> Restorer::RestorePiece(const std::string& name, const std::string& path) {
@@ -216,6 +308,7 @@ std::optional<RestoreEnd> Restorer::RestorePiece(const std::string& name, const 
   if (read.status & kHeaderNumberDiffers) {
     return Refuse(RestoreEnd::NumberDiffers, kNumberDiffersText);
   }
+  if (auto end = CheckPlaceInSet()) return end;
 
   const uint64_t size = piece.Size();
   const uint64_t offset = read.payload_offset;
@@ -224,6 +317,9 @@ std::optional<RestoreEnd> Restorer::RestorePiece(const std::string& name, const 
 
   const bool wrapped = (current_.flags & kWrapMask) == kWrapBlocks;
   const bool protected_piece = !current_.question.empty();
+  if (!wrapped && !protected_piece) {
+    return AppendPlainPayload(name, piece, offset, PayloadLength(current_));
+  }
   std::optional<std::string> answer;
   if (protected_piece) {
     // The stored payload is checked before the answer is asked for.
@@ -235,9 +331,10 @@ std::optional<RestoreEnd> Restorer::RestorePiece(const std::string& name, const 
     if (!answer) return RestoreEnd::AnswerCancelled;
   }
 
-  // One pass appends the payload as it will be restored. Without a question the stored CRC is
-  // computed on the way, and a mismatch cuts the output back to its length before this piece,
-  // which leaves exactly what a check before appending would have left.
+  // One pass appends the payload as it will be restored: unwrapped and unscrambled. A wrapped
+  // payload without a question has its stored CRC computed on the way; a mismatch cuts the
+  // output back to its length before this piece, which leaves exactly what a check before
+  // appending would have left. For a protected piece the answer check covers what was written.
   const int64_t before = written_;
   // An empty answer unscrambles nothing and never matches (its check value is 0xFFFF).
   const bool unscramble = protected_piece && !answer->empty();
@@ -250,32 +347,36 @@ std::optional<RestoreEnd> Restorer::RestorePiece(const std::string& name, const 
 
   auto emit = [&](uint8_t* data, size_t n) {
     if (unscramble) scrambler.Apply(data, n);
-    Append(data, n);
+    return Append(data, n);
   };
-  StreamFileRange(
+  const bool whole = StreamFileRange(
       piece, offset, wrapped ? size : stored_end, buffer_, [&](uint8_t* data, size_t n) {
         if (!protected_piece && pos < stored_end) {
           size_t in_range = static_cast<size_t>(std::min<uint64_t>(n, stored_end - pos));
           stored_crc = Crc16(stored_crc, data, in_range);
         }
+        pos += n;
+        bool room = true;
         if (wrapped) {
           unwrapped.clear();
           unwrapper->Feed(data, n, unwrapped);
-          emit(reinterpret_cast<uint8_t*>(unwrapped.data()), unwrapped.size());
-        } else if (unscramble) {
-          emit(data, n);
+          room = emit(reinterpret_cast<uint8_t*>(unwrapped.data()), unwrapped.size());
         } else {
-          AppendFromPiece(piece, pos, data, n);
+          room = emit(data, n);
         }
-        pos += n;
         progress_.Tick(written_ / 1024);
+        return room;
       });
-  if (wrapped) {
+  if (whole && wrapped) {
     unwrapped.clear();
     unwrapper->Finish(unwrapped);
     emit(reinterpret_cast<uint8_t*>(unwrapped.data()), unwrapped.size());
   }
 
+  if (overflow_) {
+    CutBack(before);
+    return Refuse(RestoreEnd::SizeDiffers, source_text_ + kSizeText);
+  }
   if (!protected_piece && stored_crc != current_.payload_crc) {
     CutBack(before);
     return Refuse(RestoreEnd::PieceCrc, name + kCrcText);
@@ -288,6 +389,50 @@ std::optional<RestoreEnd> Restorer::RestorePiece(const std::string& name, const 
     }
   }
   return std::nullopt;
+}
+
+// A payload stored as it is restored: each block is checked and written from the same buffer,
+// so the output holds exactly the bytes whose CRC-16 was computed. The running CRC takes the
+// piece's CRC by combination instead of a second pass over the bytes.
+std::optional<RestoreEnd> Restorer::AppendPlainPayload(const std::string& name, File& piece,
+                                                       uint64_t offset, uint64_t length) {
+  if (length > static_cast<uint64_t>(std::max<int64_t>(Room(), 0))) {
+    return Refuse(RestoreEnd::SizeDiffers, source_text_ + kSizeText);
+  }
+  const int64_t before = written_;
+  uint16_t crc = kCrc16Init;
+  StreamFileRange(piece, offset, offset + length, buffer_, [&](const uint8_t* data, size_t n) {
+    crc = Crc16(crc, data, n);
+    WriteOutput(data, n);
+    progress_.Tick(written_ / 1024);
+  });
+  if (crc != current_.payload_crc) {
+    CutBack(before);
+    return Refuse(RestoreEnd::PieceCrc, name + kCrcText);
+  }
+  running_ = Crc16Combine(running_, crc, length);
+  return std::nullopt;
+}
+
+// The report of a file-system failure after the output was created: a failed write names the
+// output, and the text tells whether the partial output is gone or left. A file this run created
+// goes while no piece was deleted; once pieces are gone it holds their only copy and stays.
+FsError Restorer::WithOutputState(const FsError& error) {
+  std::string text = error.what();
+  std::string subject = "書きかけのファイル " + output_path_ + " ";
+  if (writing_output_) {
+    text = "ファイル " + output_path_ + " に書き込めません : " + text;
+    subject = "書きかけのファイル";
+  }
+  if (pieces_deleted_ > 0) {
+    text += "。分割ファイルを削除済みのため、" + subject + "を残しました";
+  } else if (created_new_ && output_.is_open() && output_.IsStillAt(output_path_) &&
+             DeleteFileQuietly(output_path_)) {
+    text += "。" + subject + "は削除しました";
+  } else {
+    text += "。" + subject + "が残っています";
+  }
+  return FsError(text, error.error_number());
 }
 
 }  // namespace

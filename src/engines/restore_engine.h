@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,8 +27,10 @@ struct RestoreParams {
   Header reference;  // the first piece's header as the inspection read it
   bool ask_before_overwrite = false;
 
-  // Test seam: bytes per streamed block (0: kRestoreBlockSize).
+  // Test seams: bytes per streamed block (0: kRestoreBlockSize); a call after the output name
+  // was examined and before the output is created (another process's file appearing there).
   size_t block_size = 0;
+  std::function<void()> before_output_created;
 };
 
 // Why a restore ended.
@@ -35,17 +38,22 @@ enum class RestoreEnd {
   Done,              // whole file written, CRC-16 matched
   BadOutputName,     // the header's source name cannot be a file name here (nothing created)
   OutputIsPiece,     // the output would replace a piece of the set (nothing created)
+  OutputIsLink,      // a symbolic link has the output's name (never followed; nothing created)
   OverwriteRefused,  // the overwrite question was not answered Yes (nothing written)
   PieceMissing,      // "<piece> が見つかりません"
   NewerFormat,       // "最新版をお使いください"
   NotAPiece,         // "Vornadelの分割ファイルではありません"
   SetDiffers,        // "復元ファイル情報が異なります"
-  NumberDiffers,     // "分割ファイルのID情報があいません"
-  PieceCrc,          // "<piece> のＣＲＣが違います" (payload past the end or CRC wrong)
-  AnswerCancelled,   // the password prompt was cancelled (no message)
-  WrongAnswer,       // "パスワードが違います"
-  Cancelled,         // cancel in the progress box (no message)
-  FileCrc,           // "<source> のＣＲＣが違います": complete output kept
+  NumberDiffers,  // "分割ファイルのID情報があいません" (also: the last-piece flag is not on
+                  // exactly the piece whose number is the piece count)
+  PieceCrc,         // "<piece> のＣＲＣが違います" (payload past the end or CRC wrong)
+  AnswerCancelled,  // the password prompt was cancelled (no message)
+  WrongAnswer,      // "パスワードが違います"
+  Cancelled,        // cancel in the progress box (no message)
+  SizeDiffers,  // "<source> のファイルサイズが違います": the pieces hold more or fewer
+                // bytes than the header's source size
+  FileCrc,      // "<source> のＣＲＣが違います": complete output kept
+  OutputChanged,  // the output was moved, removed or changed by someone else meanwhile
 };
 
 struct RestoreResult {
@@ -57,9 +65,18 @@ struct RestoreResult {
 };
 
 // Runs the restore. Every refusal is shown through messages (caption "エラー") and ends with
-// result 1. Throws FsError when the file system fails (after closing the piece and the output
-// and finishing the progress box); with delete_after_use a piece is deleted only after its
-// payload has been flushed to disk.
+// result 1; the output keeps what was written. The output never follows a symbolic link, never
+// replaces a file that the overwrite rule did not allow (one that appears after the check
+// included) and is locked against a second run. The piece last in the set (by its flag, at
+// the piece count) is accepted only when the output then holds exactly the source size and its
+// CRC-16 matches. With delete_after_use a piece is deleted only after its payload has been
+// flushed to disk and the output path still names the file being written, at the length
+// written; nothing is deleted once the set is known not to end soundly.
+//
+// Throws FsError when the file system fails, after closing the piece and the output and
+// finishing the progress box; its text then names the output (for a failed write) and tells
+// whether the partial output was removed (a file this run created, while no piece was deleted)
+// or left.
 RestoreResult RestoreFile(const RestoreParams& params, ProgressSink& progress,
                           MessageSink& messages, AnswerPrompt& prompt);
 

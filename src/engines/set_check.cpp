@@ -20,16 +20,29 @@ constexpr const char* kNewerFormatText = "最新版をお使いください";
 enum class PieceVerdict { Sound, Missing, Unknown, HeaderError, CrcError, NewerFormat };
 
 struct PieceCheck {
-  size_t block_size;
   bool tolerate_piece_numbers;
+  std::vector<uint8_t> buffer;  // one block, reused for every piece
 };
 
-// Examines one piece. On a sound or CRC-damaged payload the running CRC continues over the
+// The whole file as far as the pieces examined so far would restore it.
+struct RestoredWhole {
+  uint16_t crc = kCrc16Init;
+  int64_t bytes = 0;
+};
+
+// The flag of the last piece belongs to exactly the piece whose number is the piece count.
+bool InItsPlace(const Header& header) {
+  const bool flagged_last = (header.flags & kFlagLast) != 0;
+  return flagged_last == (header.piece_number == header.piece_count) &&
+         header.piece_number <= header.piece_count;
+}
+
+// Examines one piece. On a sound or CRC-damaged payload the whole file continues over the
 // payload as it will be restored: unwrapped, and for a protected first piece from its answer
 // check (the CRC-16 has no final XOR, so the CRC after the unscrambled payload is exactly the
 // answer check when the running CRC is still at its start value).
 PieceVerdict CheckPiece(const std::string& path, const Header& reference, Header& current,
-                        const PieceCheck& how, uint16_t& running) {
+                        PieceCheck& how, RestoredWhole& whole) {
   if (!FileExists(path)) return PieceVerdict::Missing;
   File file = File::OpenRead(path);
   HeaderRead read = FindHeader(file, current, reference);
@@ -40,41 +53,46 @@ PieceVerdict CheckPiece(const std::string& path, const Header& reference, Header
   if ((read.status & kHeaderNumberDiffers) && !how.tolerate_piece_numbers) {
     return PieceVerdict::HeaderError;
   }
+  if (!InItsPlace(current)) return PieceVerdict::HeaderError;
 
   const uint64_t size = file.Size();
   const uint64_t offset = read.payload_offset;
   const uint64_t length = PayloadLength(current);
   if (offset + length > size) return PieceVerdict::CrcError;
 
-  std::vector<uint8_t> buffer(how.block_size);
   const bool wrapped = (current.flags & kWrapMask) == kWrapBlocks;
-  const bool from_answer_check = !current.question.empty() && running == kCrc16Init;
+  const bool from_answer_check = !current.question.empty() && whole.crc == kCrc16Init;
   uint16_t crc = kCrc16Init;
   if (!wrapped) {
-    StreamFileRange(file, offset, offset + length, buffer, [&](const uint8_t* data, size_t n) {
-      crc = Crc16(crc, data, n);
-      if (!from_answer_check) running = Crc16(running, data, n);
-    });
+    // Stored as restored: one pass, and the piece's CRC joins the whole file's by combination.
+    StreamFileRange(file, offset, offset + length, how.buffer,
+                    [&](const uint8_t* data, size_t n) { crc = Crc16(crc, data, n); });
+    if (!from_answer_check) whole.crc = Crc16Combine(whole.crc, crc, length);
+    whole.bytes += static_cast<int64_t>(length);
   } else {
     // The payload CRC covers the stored bytes; the restore unwraps up to the end of the file.
     PayloadUnwrapper unwrapper(size - offset);
     std::string out;
     uint64_t pos = offset;
     const uint64_t stored_end = offset + length;
-    StreamFileRange(file, offset, size, buffer, [&](const uint8_t* data, size_t n) {
+    auto add = [&](const std::string& bytes) {
+      if (!from_answer_check) whole.crc = Crc16(whole.crc, bytes.data(), bytes.size());
+      whole.bytes += static_cast<int64_t>(bytes.size());
+    };
+    StreamFileRange(file, offset, size, how.buffer, [&](const uint8_t* data, size_t n) {
       if (pos < stored_end) {
         crc = Crc16(crc, data, static_cast<size_t>(std::min<uint64_t>(n, stored_end - pos)));
       }
       pos += n;
       out.clear();
       unwrapper.Feed(data, n, out);
-      if (!from_answer_check) running = Crc16(running, out.data(), out.size());
+      add(out);
     });
     out.clear();
     unwrapper.Finish(out);
-    if (!from_answer_check) running = Crc16(running, out.data(), out.size());
+    add(out);
   }
-  if (from_answer_check) running = current.answer_check;
+  if (from_answer_check) whole.crc = current.answer_check;
   return crc == current.payload_crc ? PieceVerdict::Sound : PieceVerdict::CrcError;
 }
 
@@ -99,9 +117,9 @@ CheckResult CheckSet(const CheckParams& params, std::vector<std::string>& detail
   CheckResult result;
   Header reference = params.reference;
   Header current = reference;
-  uint16_t running = kCrc16Init;
-  const PieceCheck how{params.block_size ? params.block_size : kRestoreBlockSize,
-                       params.tolerate_piece_numbers};
+  RestoredWhole whole;
+  PieceCheck how{params.tolerate_piece_numbers,
+                 std::vector<uint8_t>(params.block_size ? params.block_size : kRestoreBlockSize)};
   const std::string folder = WithTrailingSeparator(params.parts.folder);
   const std::string count_text = GroupDigits(static_cast<int64_t>(params.names.size()));
 
@@ -119,7 +137,7 @@ CheckResult CheckSet(const CheckParams& params, std::vector<std::string>& detail
     // Only the final component of a listed name is looked up, always in the piece folder.
     std::optional<std::string> safe = SafeFinalComponent(name);
     PieceVerdict verdict =
-        safe ? CheckPiece(folder + *safe, reference, current, how, running) : PieceVerdict::Missing;
+        safe ? CheckPiece(folder + *safe, reference, current, how, whole) : PieceVerdict::Missing;
     const char* mark = nullptr;
     switch (verdict) {
       case PieceVerdict::Sound:
@@ -154,7 +172,10 @@ CheckResult CheckSet(const CheckParams& params, std::vector<std::string>& detail
       return result;
     }
   }
-  if (result.rows == 0 && current.file_crc != running) result.bits |= kCheckFileCrc;
+  if (result.rows == 0) {
+    if (whole.bytes != reference.source_size) result.bits |= kCheckFileSize;
+    if (current.file_crc != whole.crc) result.bits |= kCheckFileCrc;
+  }
   return result;
 }
 

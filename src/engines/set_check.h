@@ -15,6 +15,8 @@ namespace vornadel {
 // Result bits of a check.
 inline constexpr uint8_t kCheckBadPieces = 0x01;  // at least one row was written
 inline constexpr uint8_t kCheckFileCrc = 0x02;    // no row, but the whole-file CRC-16 differs
+inline constexpr uint8_t kCheckFileSize = 0x04;   // no row, but the pieces do not add up to the
+                                                  // header's source size
 
 struct CheckParams {
   FileNameParts parts;             // only the folder is used
@@ -34,7 +36,7 @@ enum class CheckStop {
 };
 
 struct CheckResult {
-  uint8_t bits = 0;  // kCheckBadPieces | kCheckFileCrc
+  uint8_t bits = 0;  // kCheckBadPieces | kCheckFileCrc | kCheckFileSize
   CheckStop stop = CheckStop::None;
   size_t rows = 0;  // rows appended to the details list
 
@@ -45,8 +47,11 @@ struct CheckResult {
 
 // Checks the pieces named in params.names (in set order for a full check). details is the
 // details list (UTF-8 display lines, owned by the caller): the previous error-list block is
-// removed, the seven block lines are appended, then one row per bad piece. Throws FsError when
-// a file that exists cannot be read.
+// removed, the seven block lines are appended, then one row per bad piece. A piece whose
+// last-piece flag is not on exactly the piece number that equals the piece count gets the
+// header mark. Without rows, the whole file that the pieces would restore is compared with the
+// header: its size (kCheckFileSize) and its CRC-16 (kCheckFileCrc). Throws FsError when a file
+// that exists cannot be read.
 CheckResult CheckSet(const CheckParams& params, std::vector<std::string>& details,
                      ProgressSink& progress, MessageSink& messages);
 

@@ -1,5 +1,7 @@
 #include "format/crc16.h"
 
+#include <array>
+
 #include "format/crc16_internal.h"
 
 namespace vornadel {
@@ -90,6 +92,50 @@ uint16_t Crc16Bytewise(uint16_t crc, const void* data, size_t n) {
     crc = static_cast<uint16_t>(table[(crc ^ p[i]) & 0xFFu] ^ (crc >> 8));
   }
   return crc;
+}
+
+namespace {
+
+// The register update over zero bytes is linear over GF(2): a 16x16 bit matrix, one column per
+// register bit.
+using Crc16Matrix = std::array<uint16_t, 16>;
+
+uint16_t Times(const Crc16Matrix& m, uint16_t v) {
+  uint16_t out = 0;
+  for (size_t i = 0; v != 0; ++i, v >>= 1) {
+    if (v & 1u) out ^= m[i];
+  }
+  return out;
+}
+
+Crc16Matrix Product(const Crc16Matrix& a, const Crc16Matrix& b) {
+  Crc16Matrix out{};
+  for (size_t i = 0; i < 16; ++i) out[i] = Times(a, b[i]);
+  return out;
+}
+
+// The register after length zero bytes fed from register v.
+uint16_t AfterZeros(uint16_t v, uint64_t length) {
+  Crc16Matrix power{};  // one zero byte
+  for (size_t i = 0; i < 16; ++i) {
+    power[i] =
+        crc16_internal::Tables()[0][(1u << i) & 0xFFu] ^ static_cast<uint16_t>((1u << i) >> 8);
+  }
+  while (length != 0) {
+    if (length & 1u) v = Times(power, v);
+    length >>= 1;
+    if (length != 0) power = Product(power, power);
+  }
+  return v;
+}
+
+}  // namespace
+
+uint16_t Crc16Combine(uint16_t crc_a, uint16_t crc_b, uint64_t length_b) {
+  // Crc16(v, B) = Crc16(0, B) ^ AfterZeros(v, |B|), so the start value kCrc16Init that crc_b
+  // holds is exchanged for crc_a.
+  return static_cast<uint16_t>(crc_b ^
+                               AfterZeros(static_cast<uint16_t>(crc_a ^ kCrc16Init), length_b));
 }
 
 const char* Crc16Implementation() {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/file.h"
+#include "engines/restore_fixture.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -217,6 +219,51 @@ TEST_F(CliTest, RestoreWhileDeletingNeedsASoundSet) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(dir.Read("out/src.bin") == source);
   EXPECT_EQ(FilesIn(dir.path("pieces")), (std::vector<std::string>{"src.crc", "src.log"}));
+}
+
+TEST_F(CliTest, ARestoreIsRefusedWhileAnotherRunWritesItsOutput) {
+  SplitIntoPieces();
+  fs::create_directories(dir.path("out"));
+  // Another run holds the output and has written part of it.
+  File other = File::Create(dir.path("out/src.bin"));
+  other.Write("the other run's bytes");
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{"-y"}, std::vector<std::string>{"-y", "--delete"}}) {
+    std::vector<std::string> args = {"restore", "pieces/src.000", "-o", "out"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.err, "は他の処理で使用中です")) << run.err;
+    EXPECT_TRUE(dir.Read("out/src.bin") == "the other run's bytes");
+    EXPECT_TRUE(dir.Exists("pieces/src.000"));
+  }
+  other.Close();
+  const CliRun run = Cli({"restore", "pieces/src.000", "-o", "out", "-y", "--delete"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(dir.Read("out/src.bin") == source);
+}
+
+TEST_F(CliTest, ASetWhosePiecesDoNotAddUpToItsSizeIsNeitherSoundNorRestored) {
+  // Every header claims 500 bytes; the pieces hold 1000.
+  testing::SetRecipe recipe;
+  recipe.source_name = "small.bin";
+  recipe.base = "small";
+  recipe.edit_header = [](size_t, Header& h) { h.source_size = 500; };
+  TempDir crafted;
+  testing::WriteSet(crafted, testing::SourceBytes(1000), {300, 300, 400}, recipe);
+  CliRun run = Cli({"check", crafted.path("small.000")});
+  EXPECT_EQ(run.status, 3) << run.out << run.err;
+  EXPECT_TRUE(Contains(run.err, "復元後のファイルサイズが合いません")) << run.err;
+
+  run = Cli({"restore", crafted.path("small.000"), "-o", "out", "--delete"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "復元後のファイルサイズが合いません")) << run.err;
+  EXPECT_FALSE(dir.Exists("out/small.bin"));
+  EXPECT_TRUE(crafted.Exists("small.000"));
+
+  run = Cli({"restore", crafted.path("small.000"), "-o", "out"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "small.bin のファイルサイズが違います")) << run.err;
 }
 
 TEST_F(CliTest, CheckReportsMissingAndDamagedPieces) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -106,28 +107,18 @@ TEST(File, WriteFaultReportsDiskFull) {
   f.Close();
 }
 
-TEST(File, CopyFromAppendsARangeAndReportsFaults) {
+TEST(File, AppendOnlyWritesLandAtTheEndAfterSomeoneElseCutTheFileShort) {
   TempDir dir;
-  std::string bytes(300000, '\0');
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
-  dir.Write("src.bin", bytes);
-  File source = File::OpenRead(dir.path("src.bin"));
-  File out = File::Create(dir.path("out.bin"));
-  out.Write("head");
-  out.CopyFrom(source, 1000, 200000);
-  out.CopyFrom(source, 0, 0);
-  EXPECT_EQ(out.Position(), 200004u);
-  out.Close();
-  EXPECT_EQ(dir.Read("out.bin"), "head" + bytes.substr(1000, 200000));
-
-  // A source that ends early is a short read; a full disk is reported as such.
-  File again = File::Create(dir.path("again.bin"));
-  EXPECT_EQ(FsErrorText([&] { again.CopyFrom(source, 299000, 2000); }),
-            "ストリームからの読み込みエラー");
-  File::SetWriteFaultForTesting([](const std::string&, uint64_t, size_t) { return ENOSPC; });
-  const std::string text = FsErrorText([&] { again.CopyFrom(source, 0, 10); });
-  File::SetWriteFaultForTesting(nullptr);
-  EXPECT_EQ(text, "ディスクがいっぱいです");
+  File f = File::Create(dir.path("a.bin"));
+  f.SetAppendOnly();
+  f.Write("0123456789");
+  std::filesystem::resize_file(dir.path("a.bin"), 4);  // another process cuts it short
+  f.Write("ab");
+  EXPECT_EQ(f.Size(), 6u);  // no hole of zeros: the size shows the loss
+  f.Truncate(2);            // cutting back still works
+  f.Write("cd");
+  f.Close();
+  EXPECT_EQ(dir.Read("a.bin"), "01cd");
 }
 
 TEST(File, DestructorClosesAndMoveTransfersOwnership) {

@@ -141,6 +141,62 @@ TEST_F(CheckTest, WholeFileCrcMismatchSetsBitOneOnlyWithoutRows) {
   EXPECT_EQ(r.rows, 0u);
 }
 
+// Sets whose pieces do not end where their headers say are never sound: the piece whose
+// last-piece flag is out of place gets the header mark, and a set whose pieces are sound one by
+// one but do not add up to the header's source size sets the size bit.
+TEST_F(CheckTest, ASetThatCannotEndSoundlyIsNeverSound) {
+  struct Case {
+    const char* label;
+    std::vector<size_t> sizes;
+    std::function<void(size_t, Header&)> edit;
+    uint8_t bits;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"last flag before the count",
+       {300, 300, 300, 100},
+       [](size_t i, Header& h) {
+         if (i == 1) h.flags |= kFlagLast;
+       },
+       kCheckBadPieces,
+       {"data.001  △"}},
+      {"last piece without the flag",
+       {250, 250, 250, 250},
+       [](size_t, Header& h) { h.piece_count = 3; },
+       kCheckBadPieces,
+       {"data.002  △"}},
+      {"source size 2^62, 19 bytes in the pieces",
+       {10, 9},
+       [](size_t, Header& h) { h.source_size = int64_t{1} << 62; },
+       kCheckFileSize,
+       {}},
+      {"more bytes than the source size",
+       {300, 300, 300, 100},
+       [](size_t, Header& h) { h.source_size = 500; },
+       kCheckFileSize,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    size_t total = 0;
+    for (size_t n : c.sizes) total += n;
+    TempDir dir;
+    SetRecipe recipe;
+    recipe.edit_header = c.edit;
+    BuiltSet set = WriteSet(dir, SourceBytes(total), c.sizes, recipe);
+    CheckParams p;
+    p.parts = set.parts;
+    p.reference = ReadFirstHeader(dir.path(set.names[0]));
+    p.names = PieceNamesOfSet(set.parts, p.reference.piece_count);
+    p.block_size = 64;
+    std::vector<std::string> details;
+    CheckResult r = CheckSet(p, details, progress_, messages_);
+    EXPECT_EQ(r.bits, c.bits);
+    EXPECT_FALSE(r.sound());
+    EXPECT_EQ(details, WithBlock({}, c.rows));
+  }
+}
+
 TEST_F(CheckTest, CheckingTwiceLeavesOneBlock) {
   BuiltSet set = Write();
   std::remove(dir_.path(set.names[1]).c_str());

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "common/fs_error.h"
@@ -464,6 +465,350 @@ TEST_F(RestoreTest, RefusesAnOutputThatIsOneOfThePieces) {
   Restore(run, p);
   EXPECT_EQ(run.result.end, RestoreEnd::OutputIsPiece);
   EXPECT_EQ(pieces_.Read("data.001"), second);
+}
+
+// Runs an action at one Progress call (counted from 0), as another process could between two
+// pieces.
+class HookedProgress : public RecordingProgress {
+ public:
+  bool Progress(int64_t position, const std::string& l1, const std::string& l2) override {
+    if (static_cast<int64_t>(calls.size()) == at_call && action) action();
+    return RecordingProgress::Progress(position, l1, l2);
+  }
+  int64_t at_call = 0;
+  std::function<void()> action;
+};
+
+std::vector<bool> PiecesLeft(const TempDir& dir, const BuiltSet& set) {
+  std::vector<bool> left;
+  for (const auto& name : set.names) left.push_back(dir.Exists(name));
+  return left;
+}
+
+TEST_F(RestoreTest, AnOutputNameThatIsASymbolicLinkIsRefusedAndNeverFollowed) {
+  TempDir elsewhere;
+  elsewhere.Write("precious.bin", "not yours");
+  struct Case {
+    const char* label;
+    std::string target;
+    bool ask_before_overwrite;
+  };
+  const std::vector<Case> cases = {
+      {"dangling link", elsewhere.path("created-through-the-link.bin"), true},
+      {"link to an existing file, no question", elsewhere.path("precious.bin"), false},
+      {"link to an existing file, question", elsewhere.path("precious.bin"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir pieces;
+    TempDir out;
+    BuiltSet set = WriteSet(pieces, SourceBytes(300), {100, 200}, {});
+    std::filesystem::create_symlink(c.target, out.path("data.bin"));
+    RestoreParams p;
+    p.parts = set.parts;
+    p.target_folder = out.folder();
+    p.reference = ReadFirstHeader(pieces.path(set.names[0]));
+    p.ask_before_overwrite = c.ask_before_overwrite;
+    p.delete_after_use = true;
+    RunLog run;
+    Restore(run, p);
+    EXPECT_EQ(run.result.end, RestoreEnd::OutputIsLink);
+    EXPECT_EQ(run.messages.texts(),
+              std::vector<std::string>{"復元先 " + out.path("data.bin") +
+                                       " はシンボリックリンクのため使えません"});
+    EXPECT_TRUE(std::filesystem::is_symlink(out.path("data.bin")));
+    EXPECT_FALSE(elsewhere.Exists("created-through-the-link.bin"));
+    EXPECT_EQ(elsewhere.Read("precious.bin"), "not yours");
+    EXPECT_EQ(PiecesLeft(pieces, set), (std::vector<bool>{true, true}));
+  }
+}
+
+TEST_F(RestoreTest, AFileThatAppearsAfterTheCheckIsNeverReplaced) {
+  BuiltSet set = WriteSet(pieces_, SourceBytes(300), {100, 200}, {});
+  RestoreParams p = ParamsFor(set);
+  p.delete_after_use = true;
+  p.before_output_created = [&] { out_.Write("data.bin", "another program's file"); };
+  RunLog run;
+  try {
+    run.result = RestoreFile(p, run.progress, run.messages, run.prompt);
+    ADD_FAILURE() << "no error raised";
+  } catch (const FsError& e) {
+    EXPECT_EQ(e.error_number(), EEXIST);
+    EXPECT_EQ(std::string(e.what()), "ファイル " + out_.path("data.bin") + " を作成できません");
+  }
+  EXPECT_EQ(run.progress.finishes, 1);
+  EXPECT_EQ(Output(), "another program's file");
+  EXPECT_EQ(PiecesLeft(pieces_, set), (std::vector<bool>{true, true}));
+}
+
+TEST_F(RestoreTest, ASecondRunIsRefusedBeforeItTouchesTheFirstRunsOutput) {
+  const std::string source = SourceBytes(1000);
+  BuiltSet set = WriteSet(pieces_, source, {300, 300, 400}, {});
+  // The first run holds its output, as a restore in another process does while it writes.
+  File first = File::Create(out_.path("data.bin"));
+  first.Write("written by the first run");
+  for (const bool delete_after_use : {false, true}) {
+    SCOPED_TRACE(delete_after_use ? "while deleting" : "plain");
+    RestoreParams p = ParamsFor(set);
+    p.delete_after_use = delete_after_use;
+    RunLog second;
+    try {
+      second.result = RestoreFile(p, second.progress, second.messages, second.prompt);
+      ADD_FAILURE() << "no error raised";
+    } catch (const FsError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "ファイル " + out_.path("data.bin") + " は他の処理で使用中です");
+    }
+    EXPECT_EQ(Output(), "written by the first run");
+    EXPECT_EQ(PiecesLeft(pieces_, set), (std::vector<bool>{true, true, true}));
+  }
+  first.Close();
+  RunLog after;
+  Restore(after, ParamsFor(set));
+  EXPECT_EQ(after.result.result, 0);
+  EXPECT_EQ(Output(), source);
+}
+
+TEST_F(RestoreTest, StopsWhenTheOutputIsNoLongerTheFileBeingWritten) {
+  struct Case {
+    const char* label;
+    bool delete_after_use;
+    std::function<void(TempDir&)> change;  // done at the first Progress call
+  };
+  const std::vector<Case> cases = {
+      {"removed", true, [](TempDir& out) { std::remove(out.path("data.bin").c_str()); }},
+      {"moved away", true,
+       [](TempDir& out) { std::filesystem::rename(out.path("data.bin"), out.path("moved.bin")); }},
+      {"replaced by another file", true,
+       [](TempDir& out) {
+         out.Write("other.bin", std::string(300, 'x'));
+         std::filesystem::rename(out.path("other.bin"), out.path("data.bin"));
+       }},
+      {"cut short", true,
+       [](TempDir& out) { std::filesystem::resize_file(out.path("data.bin"), 100); }},
+      {"grown", true,
+       [](TempDir& out) { std::filesystem::resize_file(out.path("data.bin"), 5000); }},
+      {"removed, plain restore", false,
+       [](TempDir& out) { std::remove(out.path("data.bin").c_str()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir pieces;
+    TempDir out;
+    BuiltSet set = WriteSet(pieces, SourceBytes(1000), {300, 300, 400}, {});
+    RestoreParams p;
+    p.parts = set.parts;
+    p.target_folder = out.folder();
+    p.reference = ReadFirstHeader(pieces.path(set.names[0]));
+    p.delete_after_use = c.delete_after_use;
+    p.block_size = 64;
+    HookedProgress progress;
+    progress.at_call = 0;
+    progress.action = [&] { c.change(out); };
+    ScriptedMessages messages;
+    ScriptedPrompt prompt;
+    RestoreResult r = RestoreFile(p, progress, messages, prompt);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.end, RestoreEnd::OutputChanged);
+    const std::string stopped = "復元先のファイル " + out.path("data.bin") +
+                                " が移動・削除または変更されたため中止しました";
+    if (c.delete_after_use) {
+      // The first piece went before the change; the second is the one that stops.
+      EXPECT_EQ(messages.texts(),
+                std::vector<std::string>{stopped +
+                                         "（data.001 から後の分割ファイルは削除していません）"});
+      EXPECT_EQ(PiecesLeft(pieces, set), (std::vector<bool>{false, true, true}));
+    } else {
+      EXPECT_EQ(messages.texts(), std::vector<std::string>{stopped});
+      EXPECT_EQ(PiecesLeft(pieces, set), (std::vector<bool>{true, true, true}));
+    }
+  }
+}
+
+TEST_F(RestoreTest, WritesExactlyTheBytesWhoseCrcWasChecked) {
+  // The piece changes on disk after a block was read and checked, before that block reaches the
+  // output: the output must hold the checked bytes, not the changed file.
+  const std::string source = SourceBytes(1000);
+  BuiltSet set = WriteSet(pieces_, source, {300, 300, 400}, {});
+  const std::string piece = pieces_.path(set.names[0]);
+  const size_t payload_offset = HeaderSize(ReadFirstHeader(piece));
+  const std::string output = out_.path("data.bin");
+  bool changed = false;
+  File::SetWriteFaultForTesting([&](const std::string& path, uint64_t, size_t) {
+    if (path == output && !changed) {
+      changed = true;
+      std::fstream f(piece, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(static_cast<std::streamoff>(payload_offset + 10));
+      f.put(static_cast<char>(source[10] ^ 0x5A));
+    }
+    return 0;
+  });
+  RunLog run;
+  Restore(run, ParamsFor(set));
+  File::SetWriteFaultForTesting(nullptr);
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(run.result.result, 0);
+  EXPECT_TRUE(Output() == source);
+}
+
+// Sets whose pieces do not end where their headers say: nothing may report success, and while
+// deleting no piece goes once the set is known not to end soundly.
+TEST_F(RestoreTest, ASetThatCannotEndSoundlyIsRefusedBeforeItsPiecesGo) {
+  struct Case {
+    const char* label;
+    std::vector<size_t> sizes;
+    SetRecipe recipe;
+    std::string message;
+    RestoreEnd end;
+    size_t output_length;
+    std::vector<bool> pieces_left;
+  };
+  SetRecipe early_last;  // piece 2 of 4 carries the last-piece flag
+  early_last.edit_header = [](size_t i, Header& h) {
+    if (i == 1) h.flags |= kFlagLast;
+  };
+  SetRecipe unflagged_last;  // count 3: piece 3 lacks the flag, piece 4 carries it
+  unflagged_last.edit_header = [](size_t, Header& h) { h.piece_count = 3; };
+  SetRecipe huge_size;  // the header claims 2^62 bytes
+  huge_size.edit_header = [](size_t, Header& h) { h.source_size = int64_t{1} << 62; };
+  SetRecipe small_size;  // the header claims 500 bytes, the pieces hold 1000
+  small_size.edit_header = [](size_t, Header& h) { h.source_size = 500; };
+  SetRecipe small_size_wrapped = small_size;
+  small_size_wrapped.wrap = true;
+
+  const std::vector<Case> cases = {
+      {"last flag before the count",
+       {300, 300, 300, 100},
+       early_last,
+       "分割ファイルのID情報があいません",
+       RestoreEnd::NumberDiffers,
+       300,
+       {false, true, true, true}},
+      {"last piece without the flag",
+       {250, 250, 250, 250},
+       unflagged_last,
+       "分割ファイルのID情報があいません",
+       RestoreEnd::NumberDiffers,
+       500,
+       {false, false, true, true}},
+      {"source size 2^62, 19 bytes restored",
+       {10, 9},
+       huge_size,
+       "data.bin のファイルサイズが違います",
+       RestoreEnd::SizeDiffers,
+       19,
+       {false, true}},
+      {"more bytes than the source size",
+       {300, 300, 300, 100},
+       small_size,
+       "data.bin のファイルサイズが違います",
+       RestoreEnd::SizeDiffers,
+       300,
+       {false, true, true, true}},
+      {"more bytes than the source size, wrapped",
+       {300, 300, 300, 100},
+       small_size_wrapped,
+       "data.bin のファイルサイズが違います",
+       RestoreEnd::SizeDiffers,
+       300,
+       {false, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    size_t total = 0;
+    for (size_t n : c.sizes) total += n;
+    const std::string source = SourceBytes(total);
+    TempDir pieces;
+    TempDir out;
+    BuiltSet set = WriteSet(pieces, source, c.sizes, c.recipe);
+    RestoreParams p;
+    p.parts = set.parts;
+    p.target_folder = out.folder();
+    p.reference = ReadFirstHeader(pieces.path(set.names[0]));
+    p.delete_after_use = true;
+    p.block_size = 64;
+    RunLog run;
+    Restore(run, p);
+    EXPECT_EQ(run.result.result, 1);
+    EXPECT_EQ(run.result.end, c.end);
+    EXPECT_EQ(run.messages.texts(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(out.Read("data.bin") == source.substr(0, c.output_length));
+    EXPECT_EQ(PiecesLeft(pieces, set), c.pieces_left);
+  }
+}
+
+// A file-system failure names the file being written and tells what became of the partial
+// output: gone when this run created it and no piece was deleted, kept otherwise.
+TEST_F(RestoreTest, AWriteFailureTellsWhatBecameOfThePartialOutput) {
+  struct Case {
+    const char* label;
+    bool existed;  // a file of that name was there and replacing it was allowed
+    bool delete_after_use;
+    uint64_t full_at;  // the first output offset that finds the disk full
+    std::string note;
+    bool output_left;
+    std::vector<bool> pieces_left;
+  };
+  const std::vector<Case> cases = {
+      {"new output",
+       false,
+       false,
+       100,
+       "書きかけのファイルは削除しました",
+       false,
+       {true, true, true}},
+      {"new output, full in the first piece while deleting",
+       false,
+       true,
+       100,
+       "書きかけのファイルは削除しました",
+       false,
+       {true, true, true}},
+      {"replaced output",
+       true,
+       false,
+       100,
+       "書きかけのファイルが残っています",
+       true,
+       {true, true, true}},
+      {"pieces already deleted",
+       false,
+       true,
+       400,
+       "分割ファイルを削除済みのため、書きかけのファイルを残しました",
+       true,
+       {false, true, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir pieces;
+    TempDir out;
+    BuiltSet set = WriteSet(pieces, SourceBytes(1000), {300, 300, 400}, {});
+    if (c.existed) out.Write("data.bin", "old contents");
+    RestoreParams p;
+    p.parts = set.parts;
+    p.target_folder = out.folder();
+    p.reference = ReadFirstHeader(pieces.path(set.names[0]));
+    p.delete_after_use = c.delete_after_use;
+    p.block_size = 64;
+    const std::string output = out.path("data.bin");
+    File::SetWriteFaultForTesting([&](const std::string& path, uint64_t offset, size_t) {
+      return path == output && offset >= c.full_at ? ENOSPC : 0;
+    });
+    RunLog run;
+    try {
+      run.result = RestoreFile(p, run.progress, run.messages, run.prompt);
+      ADD_FAILURE() << "no error raised";
+    } catch (const FsError& e) {
+      EXPECT_EQ(e.error_number(), ENOSPC);
+      EXPECT_EQ(std::string(e.what()),
+                "ファイル " + output + " に書き込めません : ディスクがいっぱいです。" + c.note);
+    }
+    File::SetWriteFaultForTesting(nullptr);
+    EXPECT_EQ(run.progress.finishes, 1);
+    EXPECT_EQ(out.Exists("data.bin"), c.output_left);
+    EXPECT_EQ(PiecesLeft(pieces, set), c.pieces_left);
+  }
 }
 
 TEST_F(RestoreTest, OutputPathRule) {

@@ -91,6 +91,32 @@ TEST(Crc16, ContinuesAcrossBuffers) {
   }
 }
 
+// Joining the CRC of a part onto a running CRC gives the CRC of the whole, for any split point,
+// start value and length (empty parts, several bytes, lengths beyond 32 bits of zeros).
+TEST(Crc16, CombineJoinsAPartOntoARunningCrc) {
+  std::mt19937_64 rng(16);
+  std::vector<uint8_t> data(70000);
+  for (auto& b : data) b = static_cast<uint8_t>(rng());
+  for (int trial = 0; trial < 200; ++trial) {
+    const size_t cut = rng() % (data.size() + 1);
+    const size_t end = cut + rng() % (data.size() - cut + 1);
+    const auto start = static_cast<uint16_t>(rng());
+    const uint16_t a = Crc16Bytewise(start, data.data(), cut);
+    const uint16_t b = Crc16Bytewise(kCrc16Init, data.data() + cut, end - cut);
+    ASSERT_EQ(Crc16Combine(a, b, end - cut), Crc16Bytewise(start, data.data(), end))
+        << "cut " << cut << " end " << end;
+  }
+  // Lengths beyond 32 bits. Zero bytes shift the register with a period of 32767 bytes, so a
+  // part of 2^33 + 1000 bytes shifts like one of (2^33 + 1000) mod 32767.
+  const std::vector<uint8_t> zeros(32767, 0);
+  ASSERT_EQ(Crc16Bytewise(0x1234, zeros.data(), zeros.size()), 0x1234);
+  const uint64_t long_length = (uint64_t{1} << 33) + 1000;
+  const size_t short_length = static_cast<size_t>(long_length % 32767);
+  const uint16_t zeros_crc = Crc16Bytewise(kCrc16Init, zeros.data(), short_length);
+  EXPECT_EQ(Crc16Combine(0x1234, zeros_crc, long_length),
+            Crc16Bytewise(0x1234, zeros.data(), short_length));
+}
+
 TEST(Crc16, ImplementationIsNamed) {
   const std::string name = Crc16Implementation();
   EXPECT_TRUE(name == "vpclmulqdq" || name == "pclmulqdq" || name == "slice16") << name;
