@@ -2,22 +2,27 @@
 // looked at without a desktop (run under QT_QPA_PLATFORM=offscreen). Usage:
 //   vornadel-screenshots <output folder>
 // It runs in the current folder as the program does (settings files, "camouflage").
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdio>
+#include <string>
 
+#include "common/file.h"
 #include "components/progress_box.h"
 #include "dialogs/confirm_dialog.h"
 #include "dialogs/password_prompt.h"
 #include "dialogs/qt_user_dialogs.h"
+#include "format/piece_header.h"
 #include "main_window.h"
 #include "shared/form_font.h"
 
@@ -67,6 +72,51 @@ void FillReSplitTab(QWidget& window) {
   pieces->topLevelItem(3)->setSelected(true);
 }
 
+template <typename T>
+T* Control(QWidget& window, const char* name) {
+  return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+// The ReName tab after a real run over a folder of downloaded pieces whose names were changed.
+void FillReNameTab(QWidget& window) {
+  const std::string folder = QDir::currentPath().toStdString() + "/downloads/";
+  vornadel::CreateFolders(folder);
+  const char* downloads[] = {"dl_29318.bin", "dl_29319.bin", "dl_29320.bin", "dl_29324.bin"};
+  const char* internal[] = {"holiday.avi.000", "holiday.avi.001", "holiday.avi.002",
+                            "holiday.avi.004"};
+  for (int i = 0; i < 4; ++i) {
+    vornadel::Header header;
+    header.piece_count = 5;
+    header.piece_number = i + 1;
+    header.piece_name = internal[i];
+    header.source_name = "holiday.avi";
+    header.source_size = 5;
+    header.payload_length = 1;
+    const uint16_t flags = i == 0 ? vornadel::kFlagFirst : i == 3 ? vornadel::kFlagLast : 0;
+    vornadel::WriteWholeFile(folder + downloads[i],
+                             vornadel::SerializeHeader(header, flags, 0) + "x");
+  }
+  vornadel::WriteWholeFile(folder + "holiday.avi.003", "a piece that never arrived whole");
+  vornadel::WriteWholeFile(folder + "readme.txt", "download notes");
+  Control<QComboBox>(window, "ComboBox9")->setEditText(QString::fromStdString(folder));
+  Control<QComboBox>(window, "ComboBox10")->setEditText(QStringLiteral("*.*"));
+  Control<QAbstractButton>(window, "SpeedButton3")->click();
+  Control<QAbstractButton>(window, "Button21")->click();
+}
+
+// The Distribute tab filled in, ready to run.
+void FillDistributeTab(QWidget& window) {
+  auto* sizes = Control<QComboBox>(window, "ComboBox11");
+  sizes->addItems({QStringLiteral("100"), QStringLiteral("650"), QStringLiteral("4,400")});
+  sizes->setCurrentIndex(1);
+  auto* folder = Control<QComboBox>(window, "ComboBox12");
+  folder->addItems({QStringLiteral("/home/user/photos/2024/"), QStringLiteral("/media/usb/")});
+  folder->setCurrentIndex(0);
+  Control<QRadioButton>(window, "RadioGroup3Item1")->setChecked(true);
+  Control<QRadioButton>(window, "RadioGroup4Item1")->setChecked(true);
+  Control<QComboBox>(window, "ComboBox13")->setCurrentIndex(1);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -84,10 +134,12 @@ int main(int argc, char* argv[]) {
 
   vornadel::QtUserDialogs dialogs;
   vornadel::TRazuvir main_window(dialogs);
+  FillReNameTab(main_window);
+  FillDistributeTab(main_window);
+  FillReSplitTab(main_window);
   bool ok = true;
   const char* names[] = {"1-split",      "2-resplit",  "3-restore", "4-rename",
                          "5-distribute", "6-settings", "7-about"};
-  FillReSplitTab(main_window);
   for (int i = 0; i < main_window.PageControl1()->count(); ++i) {
     main_window.PageControl1()->setCurrentIndex(i);
     ok = Save(main_window, folder, QString::fromLatin1(names[i])) && ok;

@@ -215,7 +215,7 @@ std::optional<DistributeResult> RunDistribution(DistributeRequest& request, Prog
   const DistributeResult result = DistributeFiles(params, progress, messages, random_index);
   const std::string kept =
       result.kept_in_place.empty() ? std::string() : IndexPageNamesKeptText(result.kept_in_place);
-  if (result.cancelled) {
+  if (result.failed()) {
     ShowError(messages, kDistributeFailedText);
   } else if (result.completed() && request.announce_end) {
     ShowInformation(messages, kept.empty() ? std::string(kDistributeFinishedText)

@@ -1,5 +1,9 @@
-// A combo box and the settings record's picture of it (list, edit text, selected entry).
+// A combo box and the settings record's ComboBoxState (its list, edit text and selected entry),
+// and the write-back of a folder history that the core updated on a plain list.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "settings/settings.h"
 
@@ -7,10 +11,16 @@ class QComboBox;
 
 namespace vornadel {
 
-// Replaces the box's list with the state's items, selects its entry (or none) and puts its text
-// into the edit field.
+// Puts the list, the selected entry and then the edit text into the box; an index of -1
+// selects nothing and leaves the edit text as the state says.
 void ApplyComboBoxState(QComboBox* box, const ComboBoxState& state);
-// The box's list, edit text and selected entry.
-ComboBoxState CollectComboBoxState(const QComboBox* box);
+ComboBoxState ReadComboBoxState(const QComboBox* box);
+
+// The box's list as plain texts, top entry first.
+std::vector<std::string> ComboBoxItems(const QComboBox* box);
+// Replaces the box's list with items and its edit text with text; the entry equal to text, if
+// any, becomes the selected one.
+void SetComboBoxHistory(QComboBox* box, const std::vector<std::string>& items,
+                        const std::string& text);
 
 }  // namespace vornadel

@@ -71,7 +71,7 @@ void TReSplitTab::ApplySettings(const Settings& settings) {
 }
 
 void TReSplitTab::CollectSettings(Settings& settings) const {
-  settings.resplit_target = CollectComboBoxState(ui_->ComboBox6);
+  settings.resplit_target = ReadComboBoxState(ui_->ComboBox6);
 }
 
 void TReSplitTab::FileDrop(int drop_target, const QStringList& files) {
