@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <cstdio>
 #include <string>
 
@@ -37,6 +39,41 @@ bool Save(QWidget& widget, const QString& folder, const QString& name) {
   const bool saved = widget.grab().save(path);
   std::printf("%s %s\n", saved ? "wrote" : "FAILED", path.toUtf8().constData());
   return saved;
+}
+
+// The re-split tab as a user sees it before the start: a renamed set's divide log loaded, the
+// source and the target filled, two pieces in the plan and a third chosen in the set's list. The
+// files live in the current folder (a fresh one, see scripts/screenshots.sh); the source is a
+// sparse file of the log's size.
+void FillReSplitTab(QWidget& window) {
+  const QString folder = QDir::currentPath() + QStringLiteral("/");
+  QFile source(folder + QStringLiteral("holiday.mkv"));
+  if (source.open(QIODevice::WriteOnly)) source.resize(7340032);
+  const char* names[] = {"t4kq", "m2xa", "p9fe", "b7zu", "w3nc", "h8dj", "c5ry"};
+  QString log = QStringLiteral(
+      "DivideLog for Vornadel\r\n[FileName]\r\nholiday.mkv\r\n"
+      "[FileSize]\r\n7340032\r\n[SplitFiles]\r\n");
+  for (int i = 0; i < 7; ++i) {
+    log += QStringLiteral("holiday.%1 > %2.%1,%3,%4,1048576\r\n")
+               .arg(i, 3, 10, QLatin1Char('0'))
+               .arg(QLatin1String(names[i]))
+               .arg(i + 1)
+               .arg(qint64{i} * 1048576);
+  }
+  log += QStringLiteral("[FileCRC]\r\n5C1E\r\n");
+  QFile log_file(folder + QStringLiteral("holiday.log"));
+  if (log_file.open(QIODevice::WriteOnly)) log_file.write(log.toLatin1());
+  log_file.close();
+
+  window.findChild<QLineEdit*>(QStringLiteral("Edit6"))->setText(log_file.fileName());
+  window.findChild<QLineEdit*>(QStringLiteral("Edit7"))->setText(source.fileName());
+  window.findChild<QComboBox*>(QStringLiteral("ComboBox6"))
+      ->setEditText(folder + QStringLiteral("remade/"));
+  auto* pieces = window.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+  for (const int row : {2, 5}) pieces->topLevelItem(row)->setSelected(true);
+  window.findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+  pieces->clearSelection();
+  pieces->topLevelItem(3)->setSelected(true);
 }
 
 template <typename T>
@@ -173,6 +210,7 @@ int main(int argc, char* argv[]) {
   FillRestoreTab(main_window);
   FillReNameTab(main_window);
   FillDistributeTab(main_window);
+  FillReSplitTab(main_window);
   bool ok = true;
   const char* names[] = {"1-split",      "2-resplit",  "3-restore", "4-rename",
                          "5-distribute", "6-settings", "7-about"};

@@ -8,6 +8,7 @@
 #include "common/path_text.h"
 #include "engines/split_checks.h"
 #include "format/camouflage.h"
+#include "engines/resplit_inputs.h"
 
 namespace vornadel::cli {
 
@@ -31,9 +32,7 @@ std::vector<std::string> CamouflageImages(const std::optional<std::string>& fold
                                           const std::string& extension) {
   const std::string folder =
       WithTrailingSeparator(AbsolutePath(folder_option.value_or("camouflage")));
-  SortedNameList images;
-  CollectFiles(images, folder, "*", extension, kCamouflageSizeLimit);
-  return images.items();
+  return CamouflageList(folder, extension);
 }
 
 int AfterRun(int status) {

@@ -43,11 +43,4 @@ const char* QuestionRefusal(const QuestionText& question, const std::string& ans
   return nullptr;
 }
 
-FreeSpaceVerdict JudgeFreeSpace(int64_t needed, int64_t free_bytes) {
-  if (free_bytes < 0 || needed > free_bytes) return FreeSpaceVerdict::TooLittle;
-  // needed × 1.1 cut to a whole number is needed + needed / 10; compared without overflow.
-  if (needed / 10 > free_bytes - needed) return FreeSpaceVerdict::MayRunOut;
-  return FreeSpaceVerdict::Enough;
-}
-
 }  // namespace vornadel

@@ -18,9 +18,6 @@ inline constexpr const char* kQuestionTooLongText = "問題または回答が長
 // An answer that code page 932 cannot hold; the text does not repeat the answer.
 inline constexpr const char* kAnswerNotStorableText =
     "回答にシフトJIS (コードページ 932) で表せない文字が含まれています";
-// The free-space question ("確認", Yes/No).
-inline constexpr const char* kFreeSpaceMayRunOutText =
-    "容量が足らなくなる恐れがあります。続けますか？";
 // End-of-work notices: "情報" after a complete split, "エラー" otherwise.
 inline constexpr const char* kSplitFinishedText = "分割が終了しました";
 inline constexpr const char* kSplitFailedText = "分割に失敗しました";
@@ -51,11 +48,5 @@ QuestionText JoinQuestionLines(std::string_view utf8);
 // joins to nothing and would leave the set unprotected), kQuestionTooLongText when either is
 // longer than kMaxQuestionBytes (the question as counted).
 const char* QuestionRefusal(const QuestionText& question, const std::string& answer_cp932);
-
-// The free-space check of the start button for needed bytes on a volume with free_bytes (-1:
-// unmeasurable, which is too little): too little when needed exceeds it; may run out when
-// needed × 1.1, cut to a whole number, exceeds it.
-enum class FreeSpaceVerdict { Enough, MayRunOut, TooLittle };
-FreeSpaceVerdict JudgeFreeSpace(int64_t needed, int64_t free_bytes);
 
 }  // namespace vornadel

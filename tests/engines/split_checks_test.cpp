@@ -81,29 +81,5 @@ TEST(SplitChecks, QuestionRefusalAtTheEdges) {
   }
 }
 
-TEST(SplitChecks, FreeSpaceVerdicts) {
-  struct Row {
-    int64_t needed;
-    int64_t free_bytes;
-    FreeSpaceVerdict verdict;
-  };
-  const Row rows[] = {
-      {1'000'000, 1'050'000, FreeSpaceVerdict::MayRunOut},  // 1,100,000 > 1,050,000
-      {1'000'000, 900'000, FreeSpaceVerdict::TooLittle},
-      {1'000'000, 1'100'000, FreeSpaceVerdict::Enough},  // equal is enough
-      {1'000'000, 1'099'999, FreeSpaceVerdict::MayRunOut},
-      {1'000'000, 1'000'000, FreeSpaceVerdict::MayRunOut},
-      {19, 20, FreeSpaceVerdict::Enough},  // 19 × 1.1 = 20.9, cut to 20
-      {19, 19, FreeSpaceVerdict::MayRunOut},
-      {0, 0, FreeSpaceVerdict::Enough},
-      {0, -1, FreeSpaceVerdict::TooLittle},  // an unmeasurable volume is too little
-      {INT64_MAX - 1, INT64_MAX, FreeSpaceVerdict::MayRunOut},
-  };
-  for (const Row& row : rows) {
-    EXPECT_EQ(JudgeFreeSpace(row.needed, row.free_bytes), row.verdict)
-        << row.needed << " " << row.free_bytes;
-  }
-}
-
 }  // namespace
 }  // namespace vornadel

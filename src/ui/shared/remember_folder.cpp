@@ -12,7 +12,7 @@ namespace vornadel {
 void RememberFolder(QComboBox* box, const std::string& folder, bool keep_position) {
   std::vector<std::string> items = ComboBoxItems(box);
   std::string text = FromQ(box->currentText());
-  RememberFolder(items, text, folder, keep_position);
+  vornadel::RememberFolder(items, text, folder, keep_position);
   SetComboBoxHistory(box, items, text);
 }
 

@@ -8,6 +8,7 @@
 #include "common/cp932.h"
 #include "common/file.h"
 #include "common/file_list.h"
+#include "common/free_space_check.h"
 #include "common/fs_error.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
@@ -235,15 +236,15 @@ bool TSplitTab::PrepareTargetFolder(std::string& target) {
 bool TSplitTab::CheckFreeSpace(const std::string& source, const std::string& target) {
   const int64_t needed = FileSizeOrMinusOne(source);
   const int64_t free_bytes = free_space_ ? free_space_(target) : FreeSpace(target);
-  switch (JudgeFreeSpace(needed, free_bytes)) {
-    case FreeSpaceVerdict::TooLittle:
+  switch (vornadel::CheckFreeSpace(needed, free_bytes)) {
+    case SpaceVerdict::kTooLittle:
       ShowRefusal(kNotEnoughSpaceText);
       return false;
-    case FreeSpaceVerdict::MayRunOut: {
+    case SpaceVerdict::kMayRunShort: {
       DialogMessageSink messages(host_.Dialogs());
-      return AskConfirmation(messages, kFreeSpaceMayRunOutText);
+      return AskConfirmation(messages, kSpaceMayRunShortText);
     }
-    case FreeSpaceVerdict::Enough:
+    case SpaceVerdict::kEnough:
       break;
   }
   return true;

@@ -28,6 +28,7 @@
 
 #include "common/cp932.h"
 #include "common/file.h"
+#include "common/free_space_check.h"
 #include "common/fs_error.h"
 #include "engines/first_piece.h"
 #include "engines/restore_engine.h"
@@ -343,10 +344,10 @@ TEST_F(SplitTabTest, EachRefusalInItsOrderShowsItsMessageAndWritesNothing) {
     };
   };
   const Refusal rows[] = {
-      {"base empty", [](SplitTabTest& t) { t.Edit("Edit3")->clear(); }, error,
-       kMissingInputText, false},
-      {"source empty", [](SplitTabTest& t) { t.Edit("Edit1")->clear(); }, error,
-       kMissingInputText, false},
+      {"base empty", [](SplitTabTest& t) { t.Edit("Edit3")->clear(); }, error, kMissingInputText,
+       false},
+      {"source empty", [](SplitTabTest& t) { t.Edit("Edit1")->clear(); }, error, kMissingInputText,
+       false},
       {"target empty", [](SplitTabTest& t) { t.Combo("ComboBox5")->setEditText(""); }, error,
        kMissingInputText, false},
       {"source missing",
@@ -390,7 +391,7 @@ TEST_F(SplitTabTest, EachRefusalInItsOrderShowsItsMessageAndWritesNothing) {
          free_bytes(3299)(t);  // 3,000 × 1.1 = 3,300
          t.dialogs().box_answers.push_back(false);
        },
-       kCaptionConfirmation, kFreeSpaceMayRunOutText, true},
+       kCaptionConfirmation, kSpaceMayRunShortText, true},
       {"password without a question", [](SplitTabTest& t) { t.SetPassword("", "a"); }, error,
        kQuestionMissingText, true},
       {"password without an answer", [](SplitTabTest& t) { t.SetPassword("q", ""); }, error,
@@ -669,8 +670,8 @@ TEST_F(SplitTabTest, FreeSpaceIsCheckedAgainstTheScriptedSource) {
     bool split;
   };
   const Row rows[] = {
-      {"question answered Yes", true, 1'050'000, {true}, {kFreeSpaceMayRunOutText}, true},
-      {"question answered No", true, 1'050'000, {false}, {kFreeSpaceMayRunOutText}, false},
+      {"question answered Yes", true, 1'050'000, {true}, {kSpaceMayRunShortText}, true},
+      {"question answered No", true, 1'050'000, {false}, {kSpaceMayRunShortText}, false},
       {"too little", true, 900'000, {}, {kNotEnoughSpaceText}, false},
       {"enough", true, 1'100'000, {}, {}, true},
       {"check off", false, 900'000, {}, {}, true},
