@@ -9,6 +9,8 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-ipafont-gothic xvfb xauth time
+  librsvg2-bin desktop-file-utils appstream libxml2-utils man-db shared-mime-info
+  libglib2.0-bin xdg-utils libfile-mimeinfo-perl dpkg-dev file
 )
 
 missing=()

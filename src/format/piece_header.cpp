@@ -13,8 +13,7 @@ namespace {
 constexpr char kSignature[8] = {'V', 'o', 'r', 'n', 'a', 'd', 'e', 'l'};
 constexpr size_t kSignatureSize = sizeof(kSignature);
 constexpr size_t kFixedSize = 43;
-// The longest header there can be: three texts of 65535 bytes.
-constexpr size_t kMaxHeaderSize = kFixedSize + 3 * size_t{0xFFFF};
+static_assert(kMaxHeaderSize == kFixedSize + 3 * size_t{0xFFFF});
 
 // Key of a header starting at index i (a prefix of exactly i bytes), for each possible byte
 // i / 2 of the file; valid for i > 1024 only.

@@ -42,6 +42,9 @@ inline constexpr uint8_t kHeaderNewerVersion = 2;
 inline constexpr uint8_t kHeaderSetDiffers = 0x10;
 inline constexpr uint8_t kHeaderNumberDiffers = 0x20;
 
+// The longest header there can be: three texts of 65535 bytes.
+inline constexpr size_t kMaxHeaderSize = 43 + 3 * size_t{0xFFFF};
+
 // 43 + p + s + q.
 size_t HeaderSize(const Header& header);
 
