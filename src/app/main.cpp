@@ -1,5 +1,6 @@
 // The program entry: the application titled " Vornadel", the main window TRazuvir, then the
-// password prompt TRazuvir2 and the confirmation TRazuvir3 (hidden, reused), and the event loop.
+// password prompt TRazuvir2 and the confirmation TRazuvir3 (hidden, reused), the file named on
+// the command line, and the event loop.
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -10,6 +11,7 @@
 #include "dialogs/qt_user_dialogs.h"
 #include "main_window.h"
 #include "shared/form_font.h"
+#include "shared/text_edges.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -32,5 +34,8 @@ int main(int argc, char* argv[]) {
   dialogs.SetConfirmation(&confirmation);
 
   main_window.show();
+  // "vornadel FILE" (a file manager's "open with"): the file goes to the tab it belongs on.
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() > 1) main_window.OpenStartFile(vornadel::FromQ(arguments.at(1)));
   return QApplication::exec();
 }

@@ -14,6 +14,8 @@
 #include "components/drop_dst.h"
 #include "components/folder_chooser.h"
 #include "components/progress_box.h"
+#include "dialogs/dialog_sinks.h"
+#include "engines/opened_file.h"
 #include "shared/form_font.h"
 #include "shared/text_edges.h"
 #include "tabs/about_tab.h"
@@ -249,6 +251,37 @@ void TRazuvir::DropDstFileDrop(int drop_target, const QStringList& files) {
 void TRazuvir::PageControl1Change(int index) {
   if (index < 0 || index >= static_cast<int>(tabs_.size())) return;
   RunHandler([&] { tabs_[static_cast<size_t>(index)]->TabShow(); });
+}
+
+void TRazuvir::OpenStartFile(const std::string& path) {
+  RunHandler([&] {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    const std::string full = error ? path : absolute.string();
+    DialogMessageSink messages(dialogs_);
+    int tab = kSplitTab;
+    switch (ClassifyOpenedFile(full)) {
+      case OpenedFileKind::kMissing:
+        ShowError(messages, std::string(kOpenedFileMissingText) + "\n" + full);
+        return;
+      case OpenedFileKind::kFolder:
+        ShowError(messages, std::string(kOpenedFileIsFolderText) + "\n" + full);
+        return;
+      case OpenedFileKind::kPiece:
+        tab = kRestoreTab;
+        break;
+      case OpenedFileKind::kDivideLog:
+        tab = kReSplitTab;
+        break;
+      case OpenedFileKind::kOther:
+        tab = kSplitTab;
+        break;
+    }
+    // Showing the tab (its show handler runs on the change) moves drop target 1 onto its file
+    // field; the file then arrives there exactly as a drop does.
+    ui_->PageControl1->setCurrentIndex(tab);
+    DropDstFileDrop(1, QStringList{ToQ(full)});
+  });
 }
 
 void TRazuvir::FormCloseQuery() {

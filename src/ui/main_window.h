@@ -89,6 +89,11 @@ class TRazuvir : public QWidget, public TTabHost {
   // target's tag.
   void DropDstFileDrop(int drop_target, const QStringList& files);
   void PageControl1Change(int index);
+  // A file handed to the program at start: shows the tab it belongs on and puts it into that
+  // tab's file field as a drop there would (a piece on the Restore tab, which inspects it; a
+  // divide log on the Re-split tab; any other file as the Split tab's source). A path that
+  // names no file is refused with a message and changes nothing.
+  void OpenStartFile(const std::string& path);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
