@@ -2,6 +2,7 @@
 // password prompt TRazuvir2 and the confirmation TRazuvir3 (hidden, reused), the file named on
 // the command line, and the event loop.
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -16,6 +17,9 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral(" Vornadel"));
+  // The installed desktop entry and icon (data/): the desktop matches the window to them.
+  QGuiApplication::setDesktopFileName(QStringLiteral("vornadel"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vornadel")));
   vornadel::InstallFontSubstitutions();
   QApplication::setFont(vornadel::FormFont(12));
   // The standard buttons of the message boxes in Japanese, like the rest of the window.
