@@ -12,9 +12,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # vornadel_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vornadel maintainers <maintainers@vornadel.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The synopsis line is the summary above; this is the extended description.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Vornadel cuts a file into pieces of random size; each piece carries a small
+    "Vornadel cuts a file into pieces of random size; each piece carries a small
 header (source name and size, piece number and count, CRC-16), so that a set
 can be checked, restored, repaired from its divide log and renamed back to its
 internal names. Pieces can be disguised behind an image, and the first one can

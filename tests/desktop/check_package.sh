@@ -29,14 +29,16 @@ check_field Section utils
 [ -n "$(field Maintainer)" ] || { echo "no Maintainer" >&2; status=1; }
 [ -n "$(field Description)" ] || { echo "no Description" >&2; status=1; }
 
-# Depends: the libraries of both programs (computed, so with versions) and the font.
+# Depends: the libraries of both programs (computed, so with versions; the names of a later
+# Debian may carry a t64 or a newer ICU number) and the font.
 depends="$(field Depends)"
-for wanted in 'libc6 (>= ' 'libstdc++6 (>= ' 'libqt6widgets6 (>= ' 'libqt6gui6 (>= ' \
-  'libqt6core6 (>= ' 'libicu72 (>= ' 'fonts-ipafont-gothic | fonts-japanese-gothic'; do
-  case ", $depends," in
-    *", $wanted"*) ;;
-    *) echo "Depends lacks '$wanted': $depends" >&2; status=1 ;;
-  esac
+for wanted in 'libc6 \(>= ' 'libstdc\+\+6 \(>= ' 'libqt6widgets6(t64)? \(>= ' \
+  'libqt6gui6(t64)? \(>= ' 'libqt6core6(t64)? \(>= ' 'libicu[0-9]+ \(>= ' \
+  'fonts-ipafont-gothic \| fonts-japanese-gothic'; do
+  echo ", $depends" | grep -Eq ", $wanted" || {
+    echo "Depends lacks '$wanted': $depends" >&2
+    status=1
+  }
 done
 case "$depends" in
   *libgtest* | *libbenchmark*) echo "Depends names a test library: $depends" >&2; status=1 ;;
