@@ -349,7 +349,7 @@ std::optional<RestoreEnd> Restorer::RestorePiece(const std::string& name, const 
     if (unscramble) scrambler.Apply(data, n);
     return Append(data, n);
   };
-  const bool whole = StreamFileRange(
+  StreamFileRange(
       piece, offset, wrapped ? size : stored_end, buffer_, [&](uint8_t* data, size_t n) {
         if (!protected_piece && pos < stored_end) {
           size_t in_range = static_cast<size_t>(std::min<uint64_t>(n, stored_end - pos));
@@ -367,11 +367,6 @@ std::optional<RestoreEnd> Restorer::RestorePiece(const std::string& name, const 
         progress_.Tick(written_ / 1024);
         return room;
       });
-  if (whole && wrapped) {
-    unwrapped.clear();
-    unwrapper->Finish(unwrapped);
-    emit(reinterpret_cast<uint8_t*>(unwrapped.data()), unwrapped.size());
-  }
 
   if (overflow_) {
     CutBack(before);

@@ -35,6 +35,7 @@ struct RestoreParams {
 
 // Why a restore ended.
 enum class RestoreEnd {
+  NotRun,            // a record no restore has filled in yet
   Done,              // whole file written, CRC-16 matched
   BadOutputName,     // the header's source name cannot be a file name here (nothing created)
   OutputIsPiece,     // the output would replace a piece of the set (nothing created)
@@ -57,11 +58,11 @@ enum class RestoreEnd {
 };
 
 struct RestoreResult {
-  uint8_t result = 1;  // 0 success, 1 in every other case
-  RestoreEnd end = RestoreEnd::BadOutputName;
-  std::string output_path;    // UTF-8; empty when the name was refused
-  int64_t bytes_written = 0;  // restored bytes in the output when the restore ended
-  int64_t pieces_used = 0;    // pieces whose payload reached the output
+  uint8_t result = 1;                   // 0 success, 1 in every other case
+  RestoreEnd end = RestoreEnd::NotRun;  // every restore sets it
+  std::string output_path;              // UTF-8; empty when the name was refused
+  int64_t bytes_written = 0;            // restored bytes in the output when the restore ended
+  int64_t pieces_used = 0;              // pieces whose payload reached the output
 };
 
 // Runs the restore. Every refusal is shown through messages (caption "エラー") and ends with

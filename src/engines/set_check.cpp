@@ -88,9 +88,6 @@ PieceVerdict CheckPiece(const std::string& path, const Header& reference, Header
       unwrapper.Feed(data, n, out);
       add(out);
     });
-    out.clear();
-    unwrapper.Finish(out);
-    add(out);
   }
   if (from_answer_check) whole.crc = current.answer_check;
   return crc == current.payload_crc ? PieceVerdict::Sound : PieceVerdict::CrcError;
