@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "common/cp932.h"
+#include "common/decimal.h"
 #include "common/file.h"
 #include "common/file_list.h"
 #include "common/fs_error.h"
-#include "common/group_digits.h"
 #include "common/path_text.h"
 #include "engines/index_page.h"
 #include "format/piece_name.h"
@@ -185,11 +185,9 @@ DistributeResult DistributeFiles(const DistributeParams& params, ProgressSink& p
 }
 
 int64_t ParseDistributeMegabytes(const std::string& text) {
-  const int64_t value = ParseGroupedInteger(text);
-  if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
-    ThrowNotInteger(text);
-  }
-  return value;
+  return ParseDecimalOrThrow(
+      text,
+      {.digit_groups = true, .sign = DecimalSign::kMinus, .min = kInt32Min, .max = kInt32Max});
 }
 
 std::optional<DistributeResult> RunDistribution(DistributeRequest& request, ProgressSink& progress,

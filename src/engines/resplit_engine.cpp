@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <limits>
 #include <optional>
 
 #include "common/cp932.h"
+#include "common/decimal.h"
 #include "common/file.h"
 #include "common/file_list.h"
 #include "common/fs_error.h"
@@ -19,17 +18,15 @@ namespace vornadel {
 
 namespace {
 
-template <typename Int>
-Int ParseDecimal(const std::string& field) {
-  Int value = 0;
-  const char* first = field.data();
-  const char* last = field.data() + field.size();
-  if (first != last && *first == '+') ++first;  // a leading plus sign reads like its absence
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (first == last || error != std::errc() || end != last) {
-    ThrowNotInteger(Cp932ToUtf8ForDisplay(field));
-  }
-  return value;
+// The number fields of a plan row: an optional sign, no "," groups, the range of the field.
+constexpr DecimalSyntax kPlanField32{
+    .sign = DecimalSign::kPlusOrMinus, .min = kInt32Min, .max = kInt32Max};
+constexpr DecimalSyntax kPlanField64{.sign = DecimalSign::kPlusOrMinus};
+
+int64_t ParsePlanField(const std::string& field, const DecimalSyntax& syntax) {
+  const std::optional<int64_t> value = ParseDecimal(field, syntax);
+  if (!value) ThrowNotInteger(Cp932ToUtf8ForDisplay(field));
+  return *value;
 }
 
 // The extension of a piece name with its dot, ASCII letters in lower case. "." is never part
@@ -165,9 +162,9 @@ PlanRow ParsePlanRow(const std::string& row) {
   PlanRow parsed;
   parsed.piece_name = fields[0];
   parsed.changed_name = fields[1];
-  parsed.number = ParseDecimal<int32_t>(fields[2]);
-  parsed.offset = ParseDecimal<int64_t>(fields[3]);
-  parsed.length = ParseDecimal<int32_t>(fields[4]);
+  parsed.number = static_cast<int32_t>(ParsePlanField(fields[2], kPlanField32));
+  parsed.offset = ParsePlanField(fields[3], kPlanField64);
+  parsed.length = static_cast<int32_t>(ParsePlanField(fields[4], kPlanField32));
   if (parsed.offset < 0 || parsed.length < 0) {
     throw PlanRowError("再分割する行の位置またはサイズが負です: " + Cp932ToUtf8ForDisplay(row));
   }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "common/cp932.h"
+#include "common/decimal.h"
 #include "common/file_list.h"
 #include "common/fs_error.h"
 
@@ -26,28 +26,21 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// A positive decimal piece number of at most 32 bits.
+// Piece numbers as the command line names them and the log's rows hold them: digits only, no
+// sign, no "," groups, at most 32 bits.
+constexpr DecimalSyntax kPieceNumberSyntax{.min = 0, .max = kInt32Max};
+
+// A piece number of an item of the command line; the error names the whole item.
 int64_t ParsePieceNumber(const std::string& text, const std::string& item) {
-  if (text.empty() || text.size() > 10) ThrowNotInteger(Cp932ToUtf8ForDisplay(item));
-  int64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') ThrowNotInteger(Cp932ToUtf8ForDisplay(item));
-    value = value * 10 + (c - '0');
-  }
-  if (value > std::numeric_limits<int32_t>::max()) ThrowNotInteger(Cp932ToUtf8ForDisplay(item));
-  return value;
+  const std::optional<int64_t> value = ParseDecimal(text, kPieceNumberSyntax);
+  if (!value) ThrowNotInteger(Cp932ToUtf8ForDisplay(item));
+  return *value;
 }
 
 // The piece number of a log row (first field of its details); -1 when it is not a number.
 int64_t RowNumber(const LogRow& row) {
   const std::string field = row.details.substr(0, row.details.find(','));
-  if (field.empty() || field.size() > 10) return -1;
-  int64_t value = 0;
-  for (const char c : field) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  return ParseDecimal(field, kPieceNumberSyntax).value_or(-1);
 }
 
 }  // namespace
