@@ -53,7 +53,7 @@ int main(int argc, char* argv[]) {
   }
 
   vornadel::TRazuvir2 prompt(&main_window);
-  prompt.Prepare(std::string("\x96\xe2\x91\xe8", 4), true);  // "問題" in code page 932
+  prompt.Prepare(vornadel::Cp932String("\x96\xe2\x91\xe8"), true);  // "問題" in code page 932
   ok = Save(prompt, folder, QStringLiteral("razuvir2-password")) && ok;
   prompt.hide();
 

@@ -106,7 +106,7 @@ int RunResplit(const Args& args) {
     ShowError(messages, "以前のファイルとファイルサイズが異なります");
     return kExitFailed;
   }
-  const auto source_name = Utf8ToCp932(NameOf(source));
+  const auto source_name = Cp932String::FromUtf8(NameOf(source));
   if ((!source_name || *source_name != log.info.FileName) &&
       !AskWarning(messages, "以前の元ファイルとファイル名が違います。続けますか？")) {
     return AfterRun(kExitFailed);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cp932.h"
 #include "engines/log_information.h"
 #include "format/piece_header.h"
 
@@ -18,16 +19,16 @@ std::string SuggestedTargetFolder(const std::string& source_path);
 Header HeaderTemplate(const LogInfomation& info, size_t row_count);
 
 // The plan rows sorted ascending without regard to case, each row once.
-std::vector<std::string> SortedPlanRows(const std::vector<std::string>& rows);
+std::vector<Cp932String> SortedPlanRows(const std::vector<Cp932String>& rows);
 
-// The CRC32 list name of a set from the name of its first piece (code page 932): ".000" and
+// The CRC32 list name of a set from the name of its first piece: ".000" and
 // ".aaa" (any case) pieces drop their extension, disguised pieces drop the extension and the
 // three characters before it; then ".crc" is appended ('movie.000', 'movie.aaa' and
 // 'movie000.jpg' all give 'movie.crc'). UTF-8, a plain file name. Throws EncodingError for a
 // name that is not code page 932, FsError when no file name is left.
-std::string Crc32ListNameOfSet(const std::string& first_piece_name_cp932);
+std::string Crc32ListNameOfSet(const Cp932String& first_piece_name);
 
-// The extension of a piece name (code page 932) from its last ".", as UTF-8; "" without a dot.
-std::string PieceExtension(const std::string& piece_name_cp932);
+// The extension of a piece name from its last ".", as UTF-8; "" without a dot.
+std::string PieceExtension(const Cp932String& piece_name);
 
 }  // namespace vornadel::cli

@@ -106,8 +106,8 @@ int RunSplit(const Args& args) {
   RefusePathLikeName(base);
   if (!PrepareTargetFolder(target, messages)) return kExitFailed;
 
-  std::string question;
-  std::string answer;
+  Cp932String question;
+  Cp932String answer;
   if (parsed.Has("question")) {
     // The lines of the question are joined with nothing between them; its length is counted
     // with a CR LF for every line break, as the window's multi-line field holds it.
@@ -119,7 +119,7 @@ int RunSplit(const Args& args) {
       if (end == std::string::npos) end = text.size();
       std::string line = text.substr(start, end - start);
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      const std::string line_cp932 = Cp932FromUtf8OrThrow(line);
+      const Cp932String line_cp932 = Cp932String::FromUtf8OrThrow(line);
       question += line_cp932;
       counted += line_cp932.size() + (end < text.size() ? 2 : 0);
       start = end + 1;
@@ -129,7 +129,7 @@ int RunSplit(const Args& args) {
     } else {
       const auto first = AskAnswerOnTerminal(question, "回答: ");
       if (!first) return AfterRun(kExitFailed);
-      const auto second = AskAnswerOnTerminal(std::string(), "回答 (確認): ");
+      const auto second = AskAnswerOnTerminal(Cp932String(), "回答 (確認): ");
       if (!second) return AfterRun(kExitFailed);
       if (*first != *second) {
         ReportLine("the two answers differ; nothing was written");

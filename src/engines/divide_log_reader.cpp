@@ -86,18 +86,20 @@ LogRow ParseSplitFilesLine(const std::string& line) {
   std::string rest = line;
   const size_t arrow = rest.find(" > ");
   if (arrow != std::string::npos) {
-    row.piece_name = rest.substr(0, arrow);
+    row.piece_name = Cp932String(rest.substr(0, arrow));
     rest.erase(0, arrow + 3);
     const size_t comma = rest.find(',');
-    row.changed_name = comma == std::string::npos ? std::string() : rest.substr(0, comma);
+    row.changed_name =
+        Cp932String(comma == std::string::npos ? std::string() : rest.substr(0, comma));
   } else {
     const size_t comma = rest.find(',');
-    row.piece_name = comma == std::string::npos ? std::string() : rest.substr(0, comma);
-    row.changed_name = "-";
+    row.piece_name =
+        Cp932String(comma == std::string::npos ? std::string() : rest.substr(0, comma));
+    row.changed_name = Cp932String(kUnchangedName);
   }
   const size_t comma = rest.find(',');
   if (comma != std::string::npos) rest.erase(0, comma + 1);
-  row.details = std::move(rest);
+  row.details = Cp932String(std::move(rest));
   return row;
 }
 
@@ -116,7 +118,7 @@ LogLoadResult ParseDivideLog(const std::string& bytes) {
         case Section::kNone:
           break;
         case Section::kFileName:
-          result.info.FileName = line;
+          result.info.FileName = Cp932String(line);
           break;
         case Section::kFileSize:
           result.info.FileSize = ParseFileSize(line);
@@ -125,10 +127,10 @@ LogLoadResult ParseDivideLog(const std::string& bytes) {
           result.info.FileCRC = ParseHexCrc(line);
           break;
         case Section::kQuestion:
-          result.info.Question = line;
+          result.info.Question = Cp932String(line);
           break;
         case Section::kAnswer:
-          result.info.Answer = line;
+          result.info.Answer = Cp932String(line);
           break;
         case Section::kSplitFiles:
           result.rows.push_back(ParseSplitFilesLine(line));

@@ -125,7 +125,7 @@ ErrorListHead ReadErrorListHead(const std::vector<std::string>& lines) {
     if (auto value = ValueOf(lines[0])) head.folder = WithTrailingSeparator(*value);
   }
   if (lines.size() > 1) {
-    if (auto value = ValueOf(lines[1])) head.source_name = Cp932FromUtf8OrThrow(*value);
+    if (auto value = ValueOf(lines[1])) head.source_name = Cp932String::FromUtf8OrThrow(*value);
   }
   if (lines.size() > 2) head.source_size = NumberOf(lines[2]);
   if (lines.size() > 3) {

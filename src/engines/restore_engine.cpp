@@ -66,7 +66,7 @@ class Restorer {
         messages_(messages),
         prompt_(prompt),
         reference_(params.reference),
-        source_text_(Cp932ToUtf8ForDisplay(params.reference.source_name)),
+        source_text_(params.reference.source_name.ToUtf8ForDisplay()),
         buffer_(params.block_size ? params.block_size : kRestoreBlockSize) {}
 
   RestoreResult Run();
@@ -320,7 +320,7 @@ std::optional<RestoreEnd> Restorer::RestorePiece(const std::string& name, const 
   if (!wrapped && !protected_piece) {
     return AppendPlainPayload(name, piece, offset, PayloadLength(current_));
   }
-  std::optional<std::string> answer;
+  std::optional<Cp932String> answer;
   if (protected_piece) {
     // The stored payload is checked before the answer is asked for.
     uint16_t crc = kCrc16Init;
@@ -338,7 +338,7 @@ std::optional<RestoreEnd> Restorer::RestorePiece(const std::string& name, const 
   const int64_t before = written_;
   // An empty answer unscrambles nothing and never matches (its check value is 0xFFFF).
   const bool unscramble = protected_piece && !answer->empty();
-  AnswerScrambler scrambler(answer.value_or(std::string()));
+  AnswerScrambler scrambler(answer.value_or(Cp932String()));
   std::optional<PayloadUnwrapper> unwrapper;
   if (wrapped) unwrapper.emplace(size - offset);
   std::string unwrapped;
@@ -433,8 +433,8 @@ FsError Restorer::WithOutputState(const FsError& error) {
 }  // namespace
 
 std::optional<std::string> RestoreOutputPath(const std::string& target_folder,
-                                             const std::string& source_name_cp932) {
-  std::optional<std::string> utf8 = Cp932ToUtf8(source_name_cp932);
+                                             const Cp932String& source_name) {
+  std::optional<std::string> utf8 = source_name.ToUtf8();
   if (!utf8) return std::nullopt;
   std::optional<std::string> name = SafeFinalComponent(*utf8);
   if (!name) return std::nullopt;

@@ -85,6 +85,6 @@ RestoreResult RestoreFile(const RestoreParams& params, ProgressSink& progress,
 // name (code page 932 converted to UTF-8). nullopt when the name is empty, ".", ".." or not
 // valid code page 932.
 std::optional<std::string> RestoreOutputPath(const std::string& target_folder,
-                                             const std::string& source_name_cp932);
+                                             const Cp932String& source_name);
 
 }  // namespace vornadel

@@ -47,7 +47,7 @@ std::string ExtensionPart(const std::string& name) {
 // The names a renamed piece gets: UTF-8 for the disk, code page 932 for the log.
 struct NewName {
   std::string utf8;
-  std::string cp932;
+  Cp932String cp932;
 };
 
 class Renamer {
@@ -59,24 +59,25 @@ class Renamer {
       : params_(params),
         random_(random),
         reserved_(reserved),
-        prefix_cp932_(Cp932FromUtf8OrThrow(params.rename_prefix)),
-        suffix_cp932_(Cp932FromUtf8OrThrow(params.rename_suffix)) {}
+        prefix_cp932_(Cp932String::FromUtf8OrThrow(params.rename_prefix)),
+        suffix_cp932_(Cp932String::FromUtf8OrThrow(params.rename_suffix)) {}
 
-  NewName Draw(const std::string& extension_utf8, const std::string& extension_cp932) const {
+  NewName Draw(const std::string& extension_utf8, const Cp932String& extension_cp932) const {
     std::string characters;
     for (int i = 0; i < params_.rename_length; ++i) {
       characters += kRenameCharacters[random_(kRenameCharacterCount)];
     }
+    // The drawn characters are ASCII, the same bytes in both encodings.
     return {params_.rename_prefix + characters + params_.rename_suffix + extension_utf8,
-            prefix_cp932_ + characters + suffix_cp932_ + extension_cp932};
+            prefix_cp932_ + Cp932String(characters) + suffix_cp932_ + extension_cp932};
   }
 
   // Draws names until one is free and (outside log-only mode) the piece was renamed to it.
   // Gives up after kMaxRenameTries draws with the error of the last failure.
   NewName Rename(const std::string& folder, const std::string& piece_utf8,
-                 const std::string& piece_cp932, const SortedNameList& names) const {
+                 const Cp932String& piece_cp932, const SortedNameList& names) const {
     const std::string extension_utf8 = ExtensionPart(piece_utf8);
-    const std::string extension_cp932 = ExtensionPart(piece_cp932);
+    const Cp932String extension_cp932(ExtensionPart(piece_cp932.bytes()));
     int last_error = EEXIST;
     for (int attempt = 0; attempt < kMaxRenameTries; ++attempt) {
       NewName name = Draw(extension_utf8, extension_cp932);
@@ -96,8 +97,8 @@ class Renamer {
   const SplitParams& params_;
   const RandomBelow& random_;
   const std::unordered_set<std::string>& reserved_;
-  std::string prefix_cp932_;
-  std::string suffix_cp932_;
+  Cp932String prefix_cp932_;
+  Cp932String suffix_cp932_;
 };
 
 void ValidateSplitInputs(const SplitParams& params) {
@@ -126,7 +127,7 @@ void ValidateSplitInputs(const SplitParams& params) {
 // the question; the answer to scramble the first piece with when there is a question; the next
 // camouflage image (image_index advances and wraps).
 PieceJob SplitPieceJob(const SplitParams& params, const Header& set_header,
-                       const std::string& piece_name_cp932, int32_t number, size_t& image_index) {
+                       const Cp932String& piece_name_cp932, int32_t number, size_t& image_index) {
   PieceJob job;
   if (!params.camouflage_images.empty()) {
     job.image = &params.camouflage_images[image_index];
@@ -135,7 +136,7 @@ PieceJob SplitPieceJob(const SplitParams& params, const Header& set_header,
   job.header = set_header;
   job.header.piece_name = piece_name_cp932;
   job.header.piece_number = number;
-  job.header.question = number == 1 ? params.question : std::string();
+  job.header.question = number == 1 ? params.question : Cp932String();
   if (number == 1 && !params.question.empty()) job.answer = &params.answer;
   return job;
 }
@@ -231,9 +232,9 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
 
   // Every text of a header or the log, in code page 932, before anything is written.
   const std::string source_name = NameOf(params.source_path);
-  const std::string source_name_cp932 = Cp932FromUtf8OrThrow(source_name);
-  const std::string base_cp932 = Cp932FromUtf8OrThrow(params.base);
-  const std::string extension_cp932 = Cp932FromUtf8OrThrow(params.extension);
+  const Cp932String source_name_cp932 = Cp932String::FromUtf8OrThrow(source_name);
+  const Cp932String base_cp932 = Cp932String::FromUtf8OrThrow(params.base);
+  const Cp932String extension_cp932 = Cp932String::FromUtf8OrThrow(params.extension);
 
   // 1. The random source, seeded at every call.
   const RandomBelow random = params.random ? params.random : MakeClockRandom();
@@ -302,9 +303,7 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
         ++number;
       }
       const std::string piece_name = ComposePieceName(params.base, suffix, params.extension);
-      const std::string piece_name_cp932 = params.extension.empty()
-                                               ? base_cp932 + "." + suffix
-                                               : base_cp932 + suffix + extension_cp932;
+      const Cp932String piece_name_cp932 = ComposePieceName(base_cp932, suffix, extension_cp932);
       const uint64_t planned = plan.sizes[static_cast<size_t>(i)];
       const BlockTick tick = [&progress, offset](uint64_t piece_bytes) {
         progress.Tick((offset + static_cast<int64_t>(piece_bytes)) / 1024);
@@ -331,12 +330,12 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
 
       // 5.8 Renaming.
       std::string display = piece_name;
-      std::string display_cp932 = piece_name_cp932;
+      Cp932String display_cp932 = piece_name_cp932;
       if (params.rename_length != 0) {
         const NewName new_name = renamer.Rename(target, piece_name, piece_name_cp932, names);
         names.Add(new_name.utf8);
         display += " > " + new_name.utf8;
-        display_cp932 += " > " + new_name.cp932;
+        display_cp932 += Cp932String(" > ") + new_name.cp932;
       } else {
         names.Add(piece_name);
       }

@@ -58,7 +58,7 @@ TEST(WriteCamouflage, HeaderFollowsTheImageAndIsFoundAgain) {
       ReadHeader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), read, read);
   EXPECT_EQ(r.status, kHeaderOk);
   EXPECT_EQ(r.payload_offset, 4000u + 53);
-  EXPECT_EQ(read.source_name, "a.txt");
+  EXPECT_EQ(read.source_name.bytes(), "a.txt");
 }
 
 TEST(WriteCamouflage, MissingImageIsAFileError) {
