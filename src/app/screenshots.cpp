@@ -2,17 +2,31 @@
 // looked at without a desktop (run under QT_QPA_PLATFORM=offscreen). Usage:
 //   vornadel-screenshots <output folder>
 // It runs in the current folder as the program does (settings files, "camouflage").
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <cstdio>
+#include <string>
 
+#include "common/cp932.h"
+#include "common/file.h"
 #include "components/progress_box.h"
 #include "dialogs/confirm_dialog.h"
 #include "dialogs/password_prompt.h"
 #include "dialogs/qt_user_dialogs.h"
+#include "engines/split_engine.h"
+#include "format/piece_header.h"
 #include "main_window.h"
 #include "shared/form_font.h"
 
@@ -25,6 +39,155 @@ bool Save(QWidget& widget, const QString& folder, const QString& name) {
   const bool saved = widget.grab().save(path);
   std::printf("%s %s\n", saved ? "wrote" : "FAILED", path.toUtf8().constData());
   return saved;
+}
+
+// The re-split tab as a user sees it before the start: a renamed set's divide log loaded, the
+// source and the target filled, two pieces in the plan and a third chosen in the set's list. The
+// files live in the current folder (a fresh one, see scripts/screenshots.sh); the source is a
+// sparse file of the log's size.
+void FillReSplitTab(QWidget& window) {
+  const QString folder = QDir::currentPath() + QStringLiteral("/");
+  QFile source(folder + QStringLiteral("holiday.mkv"));
+  if (source.open(QIODevice::WriteOnly)) source.resize(7340032);
+  const char* names[] = {"t4kq", "m2xa", "p9fe", "b7zu", "w3nc", "h8dj", "c5ry"};
+  QString log = QStringLiteral(
+      "DivideLog for Vornadel\r\n[FileName]\r\nholiday.mkv\r\n"
+      "[FileSize]\r\n7340032\r\n[SplitFiles]\r\n");
+  for (int i = 0; i < 7; ++i) {
+    log += QStringLiteral("holiday.%1 > %2.%1,%3,%4,1048576\r\n")
+               .arg(i, 3, 10, QLatin1Char('0'))
+               .arg(QLatin1String(names[i]))
+               .arg(i + 1)
+               .arg(qint64{i} * 1048576);
+  }
+  log += QStringLiteral("[FileCRC]\r\n5C1E\r\n");
+  QFile log_file(folder + QStringLiteral("holiday.log"));
+  if (log_file.open(QIODevice::WriteOnly)) log_file.write(log.toLatin1());
+  log_file.close();
+
+  window.findChild<QLineEdit*>(QStringLiteral("Edit6"))->setText(log_file.fileName());
+  window.findChild<QLineEdit*>(QStringLiteral("Edit7"))->setText(source.fileName());
+  window.findChild<QComboBox*>(QStringLiteral("ComboBox6"))
+      ->setEditText(folder + QStringLiteral("remade/"));
+  auto* pieces = window.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+  for (const int row : {2, 5}) pieces->topLevelItem(row)->setSelected(true);
+  window.findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+  pieces->clearSelection();
+  pieces->topLevelItem(3)->setSelected(true);
+}
+
+template <typename T>
+T* Control(QWidget& window, const char* name) {
+  return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+// Messages of a split made for the pictures: none are expected, and none are shown.
+class SilentMessages : public vornadel::MessageSink {
+ public:
+  bool Show(const vornadel::Message&) override { return false; }
+};
+
+// The restore tab with the first piece of a received set inspected: a protected set of three
+// pieces split into the folder "受信" of the current folder.
+void FillRestoreTab(QWidget& window) {
+  const std::string folder = QDir::currentPath().toStdString() + "/受信/";
+  vornadel::CreateFolders(folder);
+  std::string bytes(3456789, '\0');
+  uint32_t x = 1;
+  for (char& byte : bytes) byte = static_cast<char>((x = x * 1103515245u + 12345u) >> 23);
+  vornadel::WriteWholeFile("旅行ビデオ.mp4", bytes);
+
+  vornadel::SplitParams params;
+  params.source_path = "旅行ビデオ.mp4";
+  params.target_folder = folder;
+  params.base = "旅行ビデオ.mp4";
+  params.size_bound_a = params.size_bound_b = 1440 * 1024;
+  params.question = vornadel::Cp932String::FromUtf8OrThrow("最初に飼った犬の名前は？");
+  params.answer = vornadel::Cp932String::FromUtf8OrThrow("ポチ");
+  params.log_folder = folder;
+  params.crc32_list_mode = 2;
+  vornadel::NullProgress progress;
+  SilentMessages messages;
+  vornadel::SplitFile(params, progress, messages);
+  Control<QLineEdit>(window, "Edit5")
+      ->setText(QString::fromStdString(folder + "旅行ビデオ.mp4.000"));
+}
+
+// The ReName tab after a real run over a folder of downloaded pieces whose names were changed.
+void FillReNameTab(QWidget& window) {
+  const std::string folder = QDir::currentPath().toStdString() + "/downloads/";
+  vornadel::CreateFolders(folder);
+  const char* downloads[] = {"dl_29318.bin", "dl_29319.bin", "dl_29320.bin", "dl_29324.bin"};
+  const char* internal[] = {"holiday.avi.000", "holiday.avi.001", "holiday.avi.002",
+                            "holiday.avi.004"};
+  for (int i = 0; i < 4; ++i) {
+    vornadel::Header header;
+    header.piece_count = 5;
+    header.piece_number = i + 1;
+    header.piece_name = vornadel::Cp932String(internal[i]);  // ASCII, the same bytes
+    header.source_name = vornadel::Cp932String("holiday.avi");
+    header.source_size = 5;
+    header.payload_length = 1;
+    const uint16_t flags = i == 0 ? vornadel::kFlagFirst : i == 3 ? vornadel::kFlagLast : 0;
+    vornadel::WriteWholeFile(folder + downloads[i],
+                             vornadel::SerializeHeader(header, flags, 0) + "x");
+  }
+  vornadel::WriteWholeFile(folder + "holiday.avi.003", "a piece that never arrived whole");
+  vornadel::WriteWholeFile(folder + "readme.txt", "download notes");
+  Control<QComboBox>(window, "ComboBox9")->setEditText(QString::fromStdString(folder));
+  Control<QComboBox>(window, "ComboBox10")->setEditText(QStringLiteral("*.*"));
+  Control<QAbstractButton>(window, "SpeedButton3")->click();
+  Control<QAbstractButton>(window, "Button21")->click();
+}
+
+// The Distribute tab filled in, ready to run.
+void FillDistributeTab(QWidget& window) {
+  auto* sizes = Control<QComboBox>(window, "ComboBox11");
+  sizes->addItems({QStringLiteral("100"), QStringLiteral("650"), QStringLiteral("4,400")});
+  sizes->setCurrentIndex(1);
+  auto* folder = Control<QComboBox>(window, "ComboBox12");
+  folder->addItems({QStringLiteral("/home/user/photos/2024/"), QStringLiteral("/media/usb/")});
+  folder->setCurrentIndex(0);
+  Control<QRadioButton>(window, "RadioGroup3Item1")->setChecked(true);
+  Control<QRadioButton>(window, "RadioGroup4Item1")->setChecked(true);
+  Control<QComboBox>(window, "ComboBox13")->setCurrentIndex(1);
+}
+
+// The split tab as a user fills it: a source in the start folder, a target, sizes, a
+// disguise, renaming and a question.
+void FillSplitTab(QWidget& window) {
+  QFile source(QDir::current().filePath(QStringLiteral("holiday-video.mp4")));
+  if (source.open(QIODevice::WriteOnly)) {
+    source.resize(734'003'200);  // sparse: a 700 MB file without writing it
+    source.close();
+  }
+  auto find = [&window](const char* name) {
+    return window.findChild<QWidget*>(QString::fromLatin1(name));
+  };
+  auto* edit1 = qobject_cast<QLineEdit*>(find("Edit1"));
+  if (edit1 == nullptr) return;
+  edit1->setText(source.fileName());
+  qobject_cast<QComboBox*>(find("ComboBox5"))
+      ->setEditText(QDir::current().filePath(QStringLiteral("pieces/")));
+  for (const char* name : {"ComboBox2", "ComboBox3"}) {
+    auto* size = qobject_cast<QComboBox*>(find(name));
+    size->addItems({QStringLiteral("1,440"), QStringLiteral("102,400")});
+  }
+  qobject_cast<QComboBox*>(find("ComboBox2"))->setEditText(QStringLiteral("102,400"));
+  qobject_cast<QComboBox*>(find("ComboBox3"))->setEditText(QStringLiteral("51,200"));
+  auto* extension = qobject_cast<QComboBox*>(find("ComboBox1"));
+  extension->clear();
+  extension->addItems({QStringLiteral("[non]"), QStringLiteral(".jpg"), QStringLiteral(".png")});
+  extension->setCurrentIndex(1);
+  emit extension->activated(1);  // Label10 shows the extension as a choice would
+  qobject_cast<QCheckBox*>(find("CheckBox11"))->setChecked(true);
+  qobject_cast<QLineEdit*>(find("Edit10"))->setText(QStringLiteral("v_"));
+  qobject_cast<QComboBox*>(find("ComboBox8"))->setCurrentIndex(2);
+  qobject_cast<QCheckBox*>(find("CheckBox2"))->setChecked(true);
+  qobject_cast<QPlainTextEdit*>(find("Memo2"))
+      ->setPlainText(QStringLiteral("最初に飼った犬の名前は？"));
+  qobject_cast<QCheckBox*>(find("CheckBox5"))->setChecked(true);
+  qobject_cast<QLineEdit*>(find("Edit2"))->setText(QStringLiteral("pochi"));
 }
 
 }  // namespace
@@ -44,11 +207,18 @@ int main(int argc, char* argv[]) {
 
   vornadel::QtUserDialogs dialogs;
   vornadel::TRazuvir main_window(dialogs);
+  FillRestoreTab(main_window);
+  FillReNameTab(main_window);
+  FillDistributeTab(main_window);
+  FillReSplitTab(main_window);
   bool ok = true;
   const char* names[] = {"1-split",      "2-resplit",  "3-restore", "4-rename",
                          "5-distribute", "6-settings", "7-about"};
+  FillSplitTab(main_window);
   for (int i = 0; i < main_window.PageControl1()->count(); ++i) {
     main_window.PageControl1()->setCurrentIndex(i);
+    // The status panels of the first tab as its show handler sets them.
+    if (i == 0) main_window.PageControl1Change(0);
     ok = Save(main_window, folder, QString::fromLatin1(names[i])) && ok;
   }
 

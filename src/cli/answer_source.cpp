@@ -34,7 +34,7 @@ std::optional<Cp932String> CliAnswerPrompt::AskAnswer(const Cp932String& questio
                "); give the answer with --answer-file FILE or run on a terminal");
     return std::nullopt;
   }
-  return AskAnswerOnTerminal(question, "回答: ");
+  return AskAnswerOnTerminal(question, kAnswerPromptText);
 }
 
 }  // namespace vornadel::cli

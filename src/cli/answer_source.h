@@ -12,6 +12,9 @@ namespace vornadel::cli {
 
 class TerminalProgress;
 
+// The prompt before the answer is typed on the terminal.
+inline constexpr const char* kAnswerPromptText = "回答: ";
+
 // The first line of the file at path, its CR and LF stripped, converted from UTF-8 to code page
 // 932. Throws FsError when the file cannot be read, EncodingError when the line cannot be held
 // in code page 932.

@@ -9,6 +9,7 @@
 
 #include "cli/terminal_messages.h"
 #include "cli/terminal_progress.h"
+#include "common/path_text.h"  // AbsolutePath for the paths given on the command line
 
 namespace vornadel::cli {
 
@@ -38,10 +39,6 @@ struct Session {
   TerminalProgress progress;
   TerminalMessages messages;
 };
-
-// A path given on the command line, made absolute against the current folder (not resolved),
-// so that folder parts are never empty. An empty text stays empty.
-std::string AbsolutePath(const std::string& path);
 
 // The target folder with its separator, created with its parents when missing. False after the
 // refusal "指定したフォルダを作ることができません" was shown.

@@ -6,16 +6,17 @@
 #include "cli/cli_args.h"
 #include "cli/commands.h"
 #include "cli/interrupt.h"
-#include "cli/resplit_inputs.h"
 #include "cli/terminal.h"
 #include "common/cp932.h"
 #include "common/file.h"
 #include "common/file_list.h"
 #include "common/fs_error.h"
+#include "common/input_refusals.h"
 #include "common/path_text.h"
 #include "engines/divide_log_reader.h"
 #include "engines/missing_list.h"
 #include "engines/resplit_engine.h"
+#include "engines/resplit_inputs.h"
 #include "engines/resplit_plan.h"
 
 namespace vornadel::cli {
@@ -51,7 +52,7 @@ int RunResplit(const Args& args) {
   const LogLoadResult log = LoadDivideLog(log_path, target);
   switch (log.outcome) {
     case LogLoadOutcome::kNoFile:
-      ReportLine(ErrorReportText("ファイル " + log_path + " は開けません"));
+      ReportLine(ErrorReportText(OpenErrorText(log_path)));
       return kExitFailed;
     case LogLoadOutcome::kNotALog:
       ReportLine(log_path + " is not a divide log (its first line is not \"" + kDivideLogFirstLine +
@@ -87,15 +88,15 @@ int RunResplit(const Args& args) {
 
   // The start button's checks, in its order.
   if (log_path.empty() || source.empty() || target.empty()) {
-    ShowError(messages, "入力項目が足りません");
+    ShowError(messages, kMissingInputText);
     return kExitFailed;
   }
   if (!FileExists(source)) {
-    ShowError(messages, "指定された再分割ファイルは存在しません");
+    ShowError(messages, kResplitNoSourceText);
     return kExitFailed;
   }
   if (plan.empty()) {
-    ShowError(messages, "再分割するファイルを選択してください");
+    ShowError(messages, kResplitNothingChosenText);
     return kExitFailed;
   }
   const int64_t source_size = [&source]() {
@@ -103,12 +104,12 @@ int RunResplit(const Args& args) {
     return static_cast<int64_t>(file.Size());
   }();
   if (source_size != log.info.FileSize) {
-    ShowError(messages, "以前のファイルとファイルサイズが異なります");
+    ShowError(messages, kResplitSizeDiffersText);
     return kExitFailed;
   }
   const auto source_name = Cp932String::FromUtf8(NameOf(source));
   if ((!source_name || *source_name != log.info.FileName) &&
-      !AskWarning(messages, "以前の元ファイルとファイル名が違います。続けますか？")) {
+      !AskWarning(messages, kResplitNameDiffersText)) {
     return AfterRun(kExitFailed);
   }
   if (!PrepareTargetFolder(target, messages)) return kExitFailed;
@@ -130,7 +131,7 @@ int RunResplit(const Args& args) {
   const ReSplitResult result = ReSplitFile(params, session.progress, messages);
   if (result.refused) return kExitFailed;  // the engine said why; nothing was written
   if (result.failed) {
-    if (!Interrupted()) ShowError(messages, "再分割に失敗しました");
+    if (!Interrupted()) ShowError(messages, kResplitFailedText);
     return AfterRun(kExitFailed);
   }
   for (const std::string& name : result.made_names) std::printf("%s\n", name.c_str());

@@ -11,6 +11,7 @@
 #include "common/cp932.h"
 #include "common/file.h"
 #include "common/fs_error.h"
+#include "common/input_refusals.h"
 #include "common/path_text.h"
 #include "engines/error_list.h"
 #include "engines/first_piece.h"
@@ -24,19 +25,14 @@ const std::vector<OptionDef> kRestoreOptions = {
     {"output", 'o', true}, {"delete", 0, false}, {"answer-file", 0, true}, {"yes", 'y', false}};
 const std::vector<OptionDef> kCheckOptions = {{"save-errors", 0, true}};
 
-constexpr const char* kCheckTitle = "チェック中";
-constexpr const char* kBadPiecesText = "壊れたor足りないファイルがあります";
-constexpr const char* kFileCrcText = "復元後のCRCが合いません";
-constexpr const char* kFileSizeText = "復元後のファイルサイズが合いません";
-
 // The first-piece inspection of the Restore tab. nullopt after a refusal, which was shown.
 std::optional<PieceInspection> InspectForRun(const std::string& path, MessageSink& messages) {
   if (path.empty()) {
-    ShowError(messages, "入力項目が足りません");
+    ShowError(messages, kMissingInputText);
     return std::nullopt;
   }
   if (!FileExists(path)) {
-    ShowError(messages, "指定されたファイルは存在しません");
+    ShowError(messages, kFileNotFoundText);
     return std::nullopt;
   }
   PieceInspection inspection = InspectFirstPiece(path, Header{}, false, std::string());
@@ -65,12 +61,7 @@ CheckResult CheckWholeSet(const PieceInspection& inspection, std::vector<std::st
 
 // Shows why a check that examined every name did not find the set sound.
 void ShowCheckFailure(const CheckResult& result, MessageSink& messages) {
-  if ((result.bits & kCheckBadPieces) != 0) {
-    ShowError(messages, kBadPiecesText);
-    return;
-  }
-  if ((result.bits & kCheckFileSize) != 0) ShowError(messages, kFileSizeText);
-  if ((result.bits & kCheckFileCrc) != 0) ShowError(messages, kFileCrcText);
+  for (const std::string& text : CheckFailureTexts(result)) ShowError(messages, text);
 }
 
 void PrintLines(const std::vector<std::string>& lines) {
@@ -99,7 +90,7 @@ int RunCheck(const Args& args) {
     ShowCheckFailure(result, session.messages);
     return (result.bits & kCheckBadPieces) != 0 ? kExitFailed : kExitFileCrc;
   }
-  ShowInformation(session.messages, "エラーファイルはありませんでした");
+  ShowInformation(session.messages, kCheckSoundText);
   return kExitOk;
 }
 
@@ -128,13 +119,13 @@ int RunRestore(const Args& args) {
   std::string target = parsed.Value("output") ? AbsolutePath(*parsed.Value("output"))
                                               : inspection->target_folder.value_or("");
   if (target.empty()) {
-    ShowError(messages, "入力項目が足りません");
+    ShowError(messages, kMissingInputText);
     return kExitFailed;
   }
   if (!PrepareTargetFolder(target, messages)) return kExitFailed;
   // Restoring while deleting always compares the free space with the size of the source.
   if (delete_after_use && FreeSpace(target) < inspection->header.source_size) {
-    ShowError(messages, "残り容量が足りません");
+    ShowError(messages, kNotEnoughSpaceText);
     return kExitFailed;
   }
 
@@ -162,7 +153,7 @@ int RunRestore(const Args& args) {
   CliAnswerPrompt prompt(answer, &session.progress);
   const RestoreResult result = RestoreFile(params, session.progress, messages, prompt);
   if (result.result != 0) {
-    if (!Interrupted()) ShowError(messages, "復元に失敗しました");
+    if (!Interrupted()) ShowError(messages, kRestoreFailedText);
     return AfterRun(kExitFailed);
   }
   std::printf("%s\n", result.output_path.c_str());

@@ -1,13 +1,14 @@
-#include <filesystem>
-
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/terminal.h"
 #include "common/file.h"
 #include "common/file_list.h"
 #include "common/fs_error.h"
+#include "common/input_refusals.h"
 #include "common/path_text.h"
+#include "engines/split_checks.h"
 #include "format/camouflage.h"
+#include "engines/resplit_inputs.h"
 
 namespace vornadel::cli {
 
@@ -15,24 +16,13 @@ Session::Session(bool assume_yes, TerminalProgress::CountsBytes counts_bytes)
     : progress(StderrIsTerminal(), std::move(counts_bytes)),
       messages(assume_yes, StdinIsTerminal(), &progress) {}
 
-std::string AbsolutePath(const std::string& path) {
-  if (path.empty()) return path;
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error) return path;
-  std::string text = absolute.string();
-  // Keep a trailing separator the user typed (it marks a folder).
-  if (path.back() == '/' && (text.empty() || text.back() != '/')) text += '/';
-  return text;
-}
-
 bool PrepareTargetFolder(std::string& target, MessageSink& messages) {
   target = WithTrailingSeparator(target);
   if (FolderExists(target)) return true;
   try {
     CreateFolders(target);
   } catch (const FsError&) {
-    ShowError(messages, "指定したフォルダを作ることができません");
+    ShowError(messages, kFolderNotMadeText);
     return false;
   }
   return true;
@@ -42,9 +32,7 @@ std::vector<std::string> CamouflageImages(const std::optional<std::string>& fold
                                           const std::string& extension) {
   const std::string folder =
       WithTrailingSeparator(AbsolutePath(folder_option.value_or("camouflage")));
-  SortedNameList images;
-  CollectFiles(images, folder, "*", extension, kCamouflageSizeLimit);
-  return images.items();
+  return CamouflageList(folder, extension);
 }
 
 int AfterRun(int status) {

@@ -11,7 +11,9 @@
 #include "common/file.h"
 #include "common/file_list.h"
 #include "common/fs_error.h"
+#include "common/input_refusals.h"
 #include "common/path_text.h"
+#include "engines/split_checks.h"
 #include "engines/split_engine.h"
 
 namespace vornadel::cli {
@@ -24,20 +26,6 @@ const std::vector<OptionDef> kSplitOptions = {
     {"question", 0, true}, {"answer-file", 0, true},   {"log-only", 0, false},
     {"log-dir", 0, true},  {"crc32", 0, true},         {"yes", 'y', false},
 };
-
-// Only the size limit of the camouflage images of the Split tab.
-constexpr int64_t kCamouflageSizeLimit = 5'120'000;
-// The longest question or answer a header and the log can hold, in code page 932 bytes.
-constexpr size_t kMaxQuestionBytes = 255;
-
-// The base the Split tab proposes: the source name without its extension. A name whose only
-// dot is its first character (".profile") keeps that dot: on Linux it is no extension.
-std::string ProposedBase(const std::string& source_path) {
-  const std::string name = NameOf(source_path);
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return name;
-  return name.substr(0, dot);
-}
 
 std::string DisguisingExtension(const std::string& text) {
   if (text.empty() || text == "[non]") return std::string();
@@ -94,16 +82,16 @@ int RunSplit(const Args& args) {
 
   // The start button's checks, in its order.
   if (source.empty() || target.empty() || base.empty()) {
-    ShowError(messages, "入力項目が足りません");
+    ShowError(messages, kMissingInputText);
     return kExitFailed;
   }
   if (!FileExists(source) || FolderExists(source)) {
-    ShowError(messages, "指定されたファイルは存在しません");
+    ShowError(messages, kFileNotFoundText);
     return kExitFailed;
   }
   // Names a restore would read as paths, before the target folder is made.
-  RefusePathLikeName(NameOf(source));
-  RefusePathLikeName(base);
+  RefuseUnstorableName(NameOf(source));
+  RefuseUnstorableName(base);
   if (!PrepareTargetFolder(target, messages)) return kExitFailed;
 
   Cp932String question;
@@ -112,22 +100,12 @@ int RunSplit(const Args& args) {
     // The lines of the question are joined with nothing between them; its length is counted
     // with a CR LF for every line break, as the window's multi-line field holds it.
     const std::string text = *parsed.Value("question");
-    size_t counted = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const Cp932String line_cp932 = Cp932String::FromUtf8OrThrow(line);
-      question += line_cp932;
-      counted += line_cp932.size() + (end < text.size() ? 2 : 0);
-      start = end + 1;
-    }
+    const QuestionText joined = JoinQuestionLines(text);
+    question = joined.cp932;
     if (const auto file = parsed.Value("answer-file")) {
       answer = ReadAnswerFile(AbsolutePath(*file));
     } else {
-      const auto first = AskAnswerOnTerminal(question, "回答: ");
+      const auto first = AskAnswerOnTerminal(question, kAnswerPromptText);
       if (!first) return AfterRun(kExitFailed);
       const auto second = AskAnswerOnTerminal(Cp932String(), "回答 (確認): ");
       if (!second) return AfterRun(kExitFailed);
@@ -137,12 +115,8 @@ int RunSplit(const Args& args) {
       }
       answer = *first;
     }
-    if (text.empty() || answer.empty()) {
-      ShowError(messages, "問題と回答を設定してください");
-      return kExitFailed;
-    }
-    if (counted > kMaxQuestionBytes || answer.size() > kMaxQuestionBytes) {
-      ShowError(messages, "問題または回答が長すぎます");
+    if (const char* refusal = QuestionRefusal(joined, answer)) {
+      ShowError(messages, refusal);
       return kExitFailed;
     }
   }
@@ -172,7 +146,7 @@ int RunSplit(const Args& args) {
 
   const SplitResult result = SplitFile(params, session.progress, messages);
   if (result.result != 0) {
-    if (!Interrupted()) ShowError(messages, "分割に失敗しました");
+    if (!Interrupted()) ShowError(messages, kSplitFailedText);
     return AfterRun(kExitFailed);
   }
   if (!params.log_only) {

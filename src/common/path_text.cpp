@@ -1,6 +1,8 @@
 #include "common/path_text.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "common/file.h"
 
@@ -62,6 +64,19 @@ void RememberFolder(std::vector<std::string>& items, std::string& text, const st
   }
   if (items.size() >= kFolderHistoryLimit) items.pop_back();
   items.insert(items.begin(), folder);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) return path;
+  std::string text = absolute.string();
+  // Keep a trailing separator that was typed (it marks a folder).
+  if (path.back() == kSeparator && (text.empty() || text.back() != kSeparator)) {
+    text += kSeparator;
+  }
+  return text;
 }
 
 std::string OpenDialogFolder(const std::string& path) {

@@ -31,6 +31,11 @@ bool NameReadsAsPath(std::string_view name);
 void RememberFolder(std::vector<std::string>& items, std::string& text, const std::string& folder,
                     bool keep_position = false);
 
+// A path typed by the user, made absolute against the current folder (not resolved: links and
+// ".." stay as typed), so that it keeps naming the same place when it is used later. A trailing
+// separator stays; an empty text stays empty.
+std::string AbsolutePath(const std::string& path);
+
 // The initial folder of the file-open dialog for a path text (PrepareOpenDialog): the text
 // before the last separator, without that separator unless it is the root; "" when none.
 std::string OpenDialogFolder(const std::string& path);

@@ -12,6 +12,7 @@
 #include "common/file.h"
 #include "common/file_list.h"
 #include "common/fs_error.h"
+#include "common/input_refusals.h"
 #include "common/path_text.h"
 #include "engines/index_page.h"
 #include "format/piece_name.h"
@@ -194,11 +195,11 @@ std::optional<DistributeResult> RunDistribution(DistributeRequest& request, Prog
                                                 MessageSink& messages,
                                                 const RandomIndex& random_index) {
   if (request.size_text.empty() || request.folder_text.empty()) {
-    ShowError(messages, kDistributeMissingInputText);
+    ShowError(messages, kMissingInputText);
     return std::nullopt;
   }
   if (!FolderExists(request.folder_text)) {
-    ShowError(messages, kDistributeNoFolderText);
+    ShowError(messages, kFolderNotFoundText);
     return std::nullopt;
   }
   request.folder_text = WithTrailingSeparator(request.folder_text);
@@ -213,7 +214,7 @@ std::optional<DistributeResult> RunDistribution(DistributeRequest& request, Prog
   const DistributeResult result = DistributeFiles(params, progress, messages, random_index);
   const std::string kept =
       result.kept_in_place.empty() ? std::string() : IndexPageNamesKeptText(result.kept_in_place);
-  if (result.cancelled) {
+  if (result.failed()) {
     ShowError(messages, kDistributeFailedText);
   } else if (result.completed() && request.announce_end) {
     ShowInformation(messages, kept.empty() ? std::string(kDistributeFinishedText)

@@ -14,8 +14,6 @@
 
 namespace vornadel {
 
-inline constexpr const char* kDistributeMissingInputText = "入力項目が足りません";
-inline constexpr const char* kDistributeNoFolderText = "指定されたフォルダは存在しません";
 inline constexpr const char* kDistributeFinishedText = "振分けが終了しました";
 inline constexpr const char* kDistributeFailedText = "振分けに失敗しました";
 inline constexpr const char* kDistributeOutOfFoldersText =
@@ -59,6 +57,9 @@ struct DistributeResult {
   bool completed() const {
     return !refused && !stopped_past_last_folder && !stopped_at_link && !cancelled;
   }
+  // A run that started and did not place every file: a move failed, or it was cancelled or
+  // stopped. A refused run never started.
+  bool failed() const { return !refused && (!completed() || moves_failed > 0); }
 };
 
 // The run. Sizes and the limit are 64-bit. A subfolder takes files while their total stays below
@@ -84,10 +85,12 @@ int64_t ParseDistributeMegabytes(const std::string& text);
 // Button27 "振分け" with the tab's values: checks the inputs (each refusal one "エラー" message,
 // nothing moved), adds the separator to folder_text, records it at the top of history, converts
 // the size, runs DistributeFiles and shows the finish notice when announce_end is set and the
-// run completed, the failure notice after a cancelled run. Files kept in place are named in the
-// finish notice, or in a notice of their own ("情報") when there is none. Returns nullopt when
-// the run did not start. A size text that is not a number throws ConversionError (nothing
-// moved).
+// run completed with every file moved. After a run that failed (a move failed, or the run was
+// cancelled or stopped) the failure notice kDistributeFailedText ("エラー") is shown instead,
+// whatever announce_end says; a refused run shows only its refusal. Files kept in place are
+// named in the finish notice, or in a notice of their own ("情報") when there is none. Returns
+// nullopt when the run did not start. A size text that is not a number throws ConversionError
+// (nothing moved).
 struct DistributeRequest {
   DistributeRequest(std::string& folder, std::vector<std::string>& folder_history, std::string size)
       : folder_text(folder), history(folder_history), size_text(std::move(size)) {}

@@ -4,14 +4,13 @@
 #include "common/file.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "engines/engine_texts.h"
 #include "engines/error_list.h"
 
 namespace vornadel {
 
 namespace {
 
-constexpr const char* kNewerFormatText = "最新版をお使いください";
-constexpr const char* kNotAPieceText = "Vornadelの分割ファイルではありません";
 constexpr const char* kNoErrorFilesText = "エラーファイルはありません";
 
 // Byte position where the last n UTF-8 characters of text begin (0 when it has fewer).

@@ -46,6 +46,8 @@ class RenameList {
 
   // The lines of the list (ListBox2).
   std::vector<std::string> lines() const;
+  // Line i (i < size()), for a window that follows the list line by line.
+  const std::string& line(size_t i) const { return rows_.at(i).text; }
   size_t size() const { return rows_.size(); }
   // Button21 "開始" and Button20 "元に戻す"; both disabled at first. Save history is always
   // available.

@@ -11,6 +11,7 @@
 #include "common/fs_error.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "engines/engine_texts.h"
 #include "engines/piece_writer.h"
 #include "format/crc32_list.h"
 
@@ -182,7 +183,7 @@ std::string PlanRowDiskName(const PlanRow& row) {
   const Cp932String& name = IsUnchangedName(row.changed_name) ? row.piece_name : row.changed_name;
   const std::string utf8 = name.ToUtf8OrThrow();
   const std::optional<std::string> safe = SafeFinalComponent(utf8);
-  if (!safe || *safe != utf8) throw FsError("不正なファイル名です: " + utf8, EINVAL);
+  if (!safe || *safe != utf8) ThrowInvalidName(utf8);
   return utf8;
 }
 
@@ -232,7 +233,7 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
       // What is under the name decides (a link itself, not what it points to).
       const bool exists = EntryExists(piece.path);
       if (ask_overwrite && exists) {
-        if (!AskQuestion(messages, "同名ファイルがあります。以降すべて上書きしますか？")) {
+        if (!AskQuestion(messages, kOverwriteAllQuestionText)) {
           stopped = true;
           break;
         }
@@ -274,7 +275,7 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
         break;
       }
     }
-    // 6.
+    // Every row made: the run succeeded.
     if (!stopped) result.failed = false;
   }
 
@@ -284,7 +285,7 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
     if (params.crc32_list_mode == 0) {
       WriteCrc32List(target, params.crc32_list_name, made.items(), progress);
     } else if (params.crc32_list_mode == 1) {
-      if (AskConfirmation(messages, "CRC32のリストを作成しますか？")) {
+      if (AskConfirmation(messages, kCrc32ListQuestionText)) {
         WriteCrc32List(target, params.crc32_list_name, made.items(), progress);
       }
     }

@@ -33,6 +33,10 @@ struct RestoreParams {
   std::function<void()> before_output_created;
 };
 
+// The end-of-work notices of a restore in the window and on the command line.
+inline constexpr const char* kRestoreDoneText = "復元が終了しました";
+inline constexpr const char* kRestoreFailedText = "復元に失敗しました";
+
 // Why a restore ended.
 enum class RestoreEnd {
   NotRun,            // a record no restore has filled in yet

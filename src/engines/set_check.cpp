@@ -4,6 +4,7 @@
 #include "common/file.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "engines/engine_texts.h"
 #include "engines/error_list.h"
 #include "engines/first_piece.h"
 #include "engines/piece_stream.h"
@@ -14,8 +15,6 @@
 namespace vornadel {
 
 namespace {
-
-constexpr const char* kNewerFormatText = "最新版をお使いください";
 
 enum class PieceVerdict { Sound, Missing, Unknown, HeaderError, CrcError, NewerFormat };
 
@@ -95,6 +94,15 @@ PieceVerdict CheckPiece(const std::string& path, const Header& reference, Header
 
 }  // namespace
 
+std::vector<std::string> CheckFailureTexts(const CheckResult& result) {
+  if (result.stopped()) return {};
+  if ((result.bits & kCheckBadPieces) != 0) return {kCheckBadPiecesText};
+  std::vector<std::string> texts;
+  if ((result.bits & kCheckFileSize) != 0) texts.push_back(kCheckFileSizeText);
+  if ((result.bits & kCheckFileCrc) != 0) texts.push_back(kCheckFileCrcText);
+  return texts;
+}
+
 std::vector<std::string> PieceNamesOfSet(const FileNameParts& parts, int64_t count) {
   std::vector<std::string> names;
   std::string suffix = parts.suffix;
@@ -123,7 +131,7 @@ CheckResult CheckSet(const CheckParams& params, std::vector<std::string>& detail
   RemoveErrorListBlock(details);
   AppendErrorListBlock(details);
 
-  progress.SetTitle("チェック中");
+  progress.SetTitle(kCheckTitle);
   progress.SetMaximum(static_cast<int64_t>(params.names.size()));
   ProgressScope scope(progress);
 

@@ -45,6 +45,19 @@ struct CheckResult {
   bool sound() const { return !stopped() && bits == 0; }
 };
 
+// What the window and the command line tell the user after a check.
+inline constexpr const char* kCheckTitle = "チェック中";  // the progress box's title
+inline constexpr const char* kCheckSoundText = "エラーファイルはありませんでした";
+inline constexpr const char* kCheckBadPiecesText = "壊れたor足りないファイルがあります";
+inline constexpr const char* kCheckFileSizeText = "復元後のファイルサイズが合いません";
+inline constexpr const char* kCheckFileCrcText = "復元後のCRCが合いません";
+
+// Why a check that examined every name did not find the set sound, one warning per text: the
+// bad pieces alone when there are rows, otherwise the size and then the CRC-16 of the whole
+// file. Empty for a sound set and for a check that stopped early (its stop was shown already,
+// or the user cancelled it).
+std::vector<std::string> CheckFailureTexts(const CheckResult& result);
+
 // Checks the pieces named in params.names (in set order for a full check). details is the
 // details list (UTF-8 display lines, owned by the caller): the previous error-list block is
 // removed, the seven block lines are appended, then one row per bad piece. A piece whose

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/file.h"
 #include "support/temp_dir.h"
 
@@ -143,6 +145,25 @@ TEST(OpenDialogFolder, FolderPartOfAPath) {
       {"a/b", "a"},
   };
   for (const auto& c : cases) EXPECT_EQ(OpenDialogFolder(c.path), c.folder) << c.path;
+}
+
+TEST(AbsolutePath, RelativeTextsAreTakenFromTheCurrentFolderAndKeepTheirSeparator) {
+  TempDir dir;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.folder());
+  const std::string here = std::filesystem::current_path().string();
+  const struct {
+    std::string typed;
+    std::string absolute;
+  } cases[] = {
+      {"pieces", here + "/pieces"},
+      {"pieces/", here + "/pieces/"},
+      {"/abs/x/", "/abs/x/"},      // an absolute text stays as typed
+      {"../up", here + "/../up"},  // not resolved
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AbsolutePath(c.typed), c.absolute) << c.typed;
+  std::filesystem::current_path(previous);
 }
 
 TEST(LongestExistingFolder, DropsCharactersUntilAFolderExists) {

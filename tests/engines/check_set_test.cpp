@@ -395,5 +395,32 @@ TEST(RecheckTest, ARepairedSetRechecksWithAnEmptyBlock) {
   EXPECT_FALSE(HasErrorListRows(loaded));
 }
 
+TEST(CheckFailureTextsTest, SayWhyAFullCheckFoundTheSetUnsound) {
+  struct Row {
+    uint8_t bits;
+    CheckStop stop;
+    std::vector<std::string> texts;
+  };
+  const Row rows[] = {
+      {0, CheckStop::None, {}},
+      {kCheckBadPieces, CheckStop::None, {"壊れたor足りないファイルがあります"}},
+      {kCheckBadPieces | kCheckFileCrc, CheckStop::None, {"壊れたor足りないファイルがあります"}},
+      {kCheckFileCrc, CheckStop::None, {"復元後のCRCが合いません"}},
+      {kCheckFileSize, CheckStop::None, {"復元後のファイルサイズが合いません"}},
+      {kCheckFileSize | kCheckFileCrc,
+       CheckStop::None,
+       {"復元後のファイルサイズが合いません", "復元後のCRCが合いません"}},
+      // A stopped check said why already (newer format) or was cancelled.
+      {0, CheckStop::NewerFormat, {}},
+      {kCheckBadPieces, CheckStop::Cancelled, {}},
+  };
+  for (const Row& row : rows) {
+    CheckResult result;
+    result.bits = row.bits;
+    result.stop = row.stop;
+    EXPECT_EQ(CheckFailureTexts(result), row.texts) << int{row.bits};
+  }
+}
+
 }  // namespace
 }  // namespace vornadel

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/fs_error.h"
+#include "common/input_refusals.h"
 #include "engines/index_page.h"
 #include "support/scripted_sinks.h"
 #include "support/temp_dir.h"
@@ -363,9 +364,9 @@ TEST(RunDistributionTest, RefusalsMoveNothing) {
     std::string size;
     std::string message;
   } cases[] = {
-      {"", "1", kDistributeMissingInputText},
-      {dir.folder(), "", kDistributeMissingInputText},
-      {dir.path("missing"), "1", kDistributeNoFolderText},
+      {"", "1", kMissingInputText},
+      {dir.folder(), "", kMissingInputText},
+      {dir.path("missing"), "1", kFolderNotFoundText},
   };
   for (const auto& c : cases) {
     ScriptedMessages messages;
@@ -403,6 +404,51 @@ TEST(RunDistributionTest, ReadsGroupedSizeRecordsFolderAndAnnounces) {
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "振分けが終了しました");
   EXPECT_EQ(messages.shown[0].caption, "情報");
+}
+
+TEST(RunDistributionTest, AFailedRunShowsTheFailureNoticeAndNeverTheFinishNotice) {
+  enum class Fault { None, MoveFails, Cancel, LinkDuringRun, LinkBefore };
+  const struct {
+    Fault fault;
+    std::vector<std::string> texts;  // every message, in order
+  } cases[] = {
+      {Fault::None, {kDistributeFinishedText}},
+      {Fault::MoveFails, {kDistributeFailedText}},
+      {Fault::Cancel, {kDistributeFailedText}},
+      {Fault::LinkDuringRun, {LinkedSubfolderStopText("001"), kDistributeFailedText}},
+      // A refused run never started: its refusal is the only message.
+      {Fault::LinkBefore, {LinkedSubfolderRefusalText("000")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    TempDir dir, outside;
+    MakeFile(dir, "a.jpg", 600 * kKiB);
+    MakeFile(dir, "b.jpg", 600 * kKiB);
+    if (c.fault == Fault::MoveFails) {
+      fs::create_directory(dir.path("000"));
+      dir.Write("000/a.jpg", "from an earlier run");
+    }
+    if (c.fault == Fault::LinkBefore) {
+      fs::create_directory_symlink(outside.path(""), dir.path("000"));
+    }
+    LinkPlantingProgress planting(dir.path("001"), outside.path(""));
+    RecordingProgress plain;
+    if (c.fault == Fault::Cancel) plain.cancel_at_call = 0;
+    ProgressSink& progress =
+        c.fault == Fault::LinkDuringRun ? static_cast<ProgressSink&>(planting) : plain;
+    ScriptedMessages messages;
+    std::vector<std::string> history;
+    std::string folder = dir.folder();
+    DistributeRequest request{folder, history, "1"};
+    request.announce_end = true;
+    const std::optional<DistributeResult> r = RunDistribution(request, progress, messages);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->failed(), c.fault != Fault::None && c.fault != Fault::LinkBefore);
+    EXPECT_EQ(messages.texts(), c.texts);
+    for (const Message& m : messages.shown) {
+      EXPECT_EQ(m.caption, m.text == kDistributeFinishedText ? "情報" : "エラー") << m.text;
+    }
+  }
 }
 
 TEST(ParseDistributeMegabytesTest, Values) {

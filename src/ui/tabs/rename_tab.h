@@ -1,8 +1,12 @@
-// TabSheet6 "ReName", the rename tab. Its form and handlers come with the ReName issue.
+// TabSheet6 "ReName": lists the files of a folder, renames the pieces among them to the names in
+// their headers, undoes that, and saves or loads the list as a rename history (".rnh"). The
+// working list (ListBox2) mirrors the core's RenameList.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
+#include "engines/rename_list.h"
 #include "tabs/tab_page.h"
 
 namespace Ui {
@@ -19,9 +23,27 @@ class TReNameTab : public TTabPage {
   ~TReNameTab() override;
 
   void TabShow() override;
+  void ApplySettings(const Settings& settings) override;
+  void CollectSettings(Settings& settings) const override;
+  void FileDrop(int drop_target, const QStringList& files) override;
+
+  // Handlers.
+  void Button19Click();      // "参照": folder chooser for ComboBox9
+  void SpeedButton3Click();  // " 読込": lists the folder
+  void Button21Click();      // "開始": renames to the internal names
+  void Button20Click();      // "元に戻す": undoes the renaming
+  void Button22Click();      // "履歴保存": saves the list as a history
+  void Button23Click();      // "履歴読込": loads a history into the list
 
  private:
+  // ListBox2 from the whole list, and Button21/Button20 from its state.
+  void ShowList();
+  void ShowButtons();
+  // Line i was handled: shown, selected so that the list scrolls along, pending events run.
+  void ShowDoneLine(size_t i);
+
   std::unique_ptr<Ui::ReNameTab> ui_;
+  RenameList list_;
 };
 
 }  // namespace vornadel

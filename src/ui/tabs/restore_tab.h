@@ -1,8 +1,19 @@
-// TabSheet4 "復元", the restore tab. Its form and handlers come with the restore issue.
+// TabSheet4 "復元", the restore tab: the first piece of a set (or a saved error list) in Edit5,
+// the target folder with its history in ComboBox7, the details list ListBox1 that the inspection
+// and the checks fill, and the three runs of Button6: check only, restore, and restore while
+// deleting. The tab owns the set it works on: the reference header and the naming parts that
+// the inspection of Edit5 reads.
 #pragma once
 
+#include <QStringList>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "engines/set_check.h"
+#include "format/piece_header.h"
+#include "format/piece_name.h"
 #include "tabs/tab_page.h"
 
 namespace Ui {
@@ -10,6 +21,8 @@ class RestoreTab;
 }
 
 namespace vornadel {
+
+struct PieceInspection;
 
 class TRestoreTab : public TTabPage {
   Q_OBJECT
@@ -19,9 +32,47 @@ class TRestoreTab : public TTabPage {
   ~TRestoreTab() override;
 
   void TabShow() override;
+  void ApplySettings(const Settings& settings) override;
+  void CollectSettings(Settings& settings) const override;
+  void FileDrop(int drop_target, const QStringList& files) override;
+
+  // Handlers.
+  void Edit5Change();      // inspects the first piece or loads the error list Edit5 names
+  void Button5Click();     // "参照" for Edit5
+  void Button4Click();     // "参照" for ComboBox7
+  void ComboBox7Change();  // the target folder was changed by the user: free-space panel
+  void CheckBox1Click();   // "ファイルチェックのみ": Button6's caption, CheckBox12
+  void Button6Click();     // "復元開始" / "チェック開始"
+  void Button14Click();    // "ログ保存": saves the details list as an error list
+  void Button24Click();    // "再チェック": checks the pieces named by the rows again
+
+  // The set the tab works on, as the last inspection of Edit5 left it.
+  const Header& ReferenceHeader() const { return reference_; }
+  const FileNameParts& NamingParts() const { return parts_; }
 
  private:
+  std::vector<std::string> Details() const;
+  void SetDetails(const std::vector<std::string>& lines);
+  void ShowInspection(const std::string& path, const PieceInspection& inspection);
+  void LoadErrorListFile(const std::string& path);
+  // The folder the user puts in place of a loaded list's folder, nullopt when it is kept.
+  std::optional<std::string> ChooseErrorListFolder(const std::string& folder);
+
+  // Button6's steps.
+  bool ValidateStart(MessageSink& messages) const;
+  bool PrepareTarget(std::string& target, bool check_only, bool deleting, MessageSink& messages);
+  void RunCheckOnly(MessageSink& messages);
+  void RunRestore(const std::string& target, bool delete_after_use, MessageSink& messages);
+  void RunRestoreWhileDeleting(const std::string& target, MessageSink& messages);
+  CheckResult CheckWholeSet(MessageSink& messages);
+  CheckResult RunCheck(const CheckParams& params, MessageSink& messages);
+
   std::unique_ptr<Ui::RestoreTab> ui_;
+  Header reference_;
+  FileNameParts parts_;
+  // The path whose inspection found the first piece of a set (empty after anything else): only
+  // it may start a run.
+  std::string first_piece_path_;
 };
 
 }  // namespace vornadel

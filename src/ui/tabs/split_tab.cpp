@@ -1,21 +1,322 @@
 #include "tabs/split_tab.h"
 
+#include <QLineEdit>
+#include <limits>
+#include <optional>
 #include <string>
 
+#include "common/cp932.h"
+#include "common/decimal.h"
+#include "common/file.h"
+#include "common/file_list.h"
+#include "common/free_space_check.h"
+#include "common/fs_error.h"
+#include "common/path_text.h"
+#include "components/drop_convention.h"
+#include "dialogs/dialog_sinks.h"
+#include "engines/split_checks.h"
+#include "format/camouflage.h"
+#include "shared/combo_box_state.h"
+#include "shared/file_filters.h"
+#include "shared/remember_folder.h"
+#include "shared/text_edges.h"
 #include "ui_split_tab.h"
 
 namespace vornadel {
 
+namespace {
+
+// ComboBox1's entry for no disguise at all.
+constexpr const char* kNoCamouflage = "[non]";
+
+// A size in KB as typed in ComboBox2 or ComboBox3: "," removed, a whole number (otherwise the
+// conversion error of the general error report), in bytes. Values past the 64-bit range
+// saturate; SplitFile refuses every bound outside 1 KB … 2,097,151 KB.
+int64_t SizeBoundBytes(const QString& text) {
+  const int64_t kilobytes =
+      ParseDecimalOrThrow(FromQ(text), {.digit_groups = true, .sign = DecimalSign::kMinus});
+  constexpr int64_t kLimit = std::numeric_limits<int64_t>::max() / 1024;
+  if (kilobytes > kLimit) return std::numeric_limits<int64_t>::max();
+  if (kilobytes < -kLimit) return std::numeric_limits<int64_t>::min();
+  return kilobytes * 1024;
+}
+
+bool IsAbsolute(const std::string& path) {
+  return !path.empty() && path.front() == kSeparator;
+}
+
+}  // namespace
+
 TSplitTab::TSplitTab(TTabHost& host) : TTabPage(host), ui_(std::make_unique<Ui::SplitTab>()) {
   ui_->setupUi(this);
+  // ComboBox1 starts with one empty entry and nothing selected (as the settings record does).
+  ui_->ComboBox1->addItem(QString());
+  ui_->ComboBox1->setCurrentIndex(-1);
+
+  auto handler = [this](void (TSplitTab::*method)()) {
+    return [this, method] { host_.RunHandler([&] { (this->*method)(); }); };
+  };
+  connect(ui_->Button1, &QPushButton::clicked, this, handler(&TSplitTab::Button1Click));
+  connect(ui_->Button2, &QPushButton::clicked, this, handler(&TSplitTab::Button2Click));
+  connect(ui_->Button3, &QPushButton::clicked, this, handler(&TSplitTab::Button3Click));
+  // Edit1 reports every change of its text (typed, browsed or dropped); the combo boxes only
+  // what the user typed or chose, as their change events do.
+  connect(ui_->Edit1, &QLineEdit::textChanged, this, handler(&TSplitTab::Edit1Change));
+  connect(ui_->ComboBox5->lineEdit(), &QLineEdit::textEdited, this,
+          handler(&TSplitTab::ComboBox5Change));
+  connect(ui_->ComboBox5, &QComboBox::activated, this, handler(&TSplitTab::ComboBox5Change));
+  connect(ui_->ComboBox1->lineEdit(), &QLineEdit::textEdited, this,
+          handler(&TSplitTab::ComboBox1Change));
+  connect(ui_->ComboBox1, &QComboBox::activated, this, handler(&TSplitTab::ComboBox1Change));
+  connect(ui_->CheckBox5, &QCheckBox::toggled, this, handler(&TSplitTab::CheckBox5Click));
+  connect(ui_->RadioButton3, &QRadioButton::clicked, this, handler(&TSplitTab::RadioButton3Click));
+  connect(ui_->RadioButton4, &QRadioButton::clicked, this, handler(&TSplitTab::RadioButton4Click));
 }
 
 TSplitTab::~TSplitTab() = default;
 
+// --- Settings ---
+
+void TSplitTab::FormSetup() {
+  // The start-up selections; they hold even when the settings cannot be loaded.
+  ui_->ComboBox4->setCurrentIndex(0);
+  ui_->ComboBox8->setCurrentIndex(0);
+}
+
+void TSplitTab::ApplySettings(const Settings& settings) {
+  ApplyComboBoxState(ui_->ComboBox1, settings.camouflage_extension);
+  ApplyComboBoxState(ui_->ComboBox2, settings.split_min_size);
+  ApplyComboBoxState(ui_->ComboBox3, settings.split_max_size);
+  ApplyComboBoxState(ui_->ComboBox5, settings.split_target);
+  ui_->CheckBox5->setChecked(settings.split_mask_answer);
+}
+
+void TSplitTab::CollectSettings(Settings& settings) const {
+  settings.camouflage_extension = ReadComboBoxState(ui_->ComboBox1);
+  settings.split_min_size = ReadComboBoxState(ui_->ComboBox2);
+  settings.split_max_size = ReadComboBoxState(ui_->ComboBox3);
+  settings.split_target = ReadComboBoxState(ui_->ComboBox5);
+  settings.split_mask_answer = ui_->CheckBox5->isChecked();
+}
+
+// --- Showing the tab, the fields and their status panels ---
+
 void TSplitTab::TabShow() {
-  // The source and target fields come with the form; until then both read as empty.
-  host_.ShowSourceFileSize(std::string());
-  host_.ShowTargetDriveFree(std::string());
+  host_.DropDst(1).Retarget(ui_->Edit1, kSplitTab);
+  host_.DropDst(2).Retarget(ui_->ComboBox5, kSplitTab);
+  host_.ShowSourceFileSize(FromQ(ui_->Edit1->text()));
+  host_.ShowTargetDriveFree(FromQ(ui_->ComboBox5->currentText()));
+}
+
+void TSplitTab::Edit1Change() {
+  const std::string source = FromQ(ui_->Edit1->text());
+  if (!FileExists(source)) {
+    host_.SetStatusPanel(0, QStringLiteral("SourceFileSize : "));
+    return;
+  }
+  ui_->Edit3->setText(ToQ(ProposedBase(source)));
+  // The default split folder when that setting is on and names one, otherwise the source's.
+  const Settings settings = host_.CollectSettings();
+  const bool use_default =
+      settings.default_split_folder_on && !settings.default_split_folder.empty();
+  const std::string target =
+      WithTrailingSeparator(use_default ? settings.default_split_folder : FolderOf(source));
+  ui_->ComboBox5->setEditText(ToQ(target));
+  host_.ShowSourceFileSize(source);
+  if (IsAbsolute(target) && FolderExists(target)) host_.ShowTargetFolderFree(target);
+}
+
+void TSplitTab::ComboBox5Change() {
+  host_.ShowTargetFolderFree(FromQ(ui_->ComboBox5->currentText()));
+}
+
+void TSplitTab::Button1Click() {
+  host_.PrepareOpenDialog(FromQ(ui_->Edit1->text()), kAllFilesFilter);
+  if (std::optional<std::string> file = host_.ExecuteOpenDialog()) ui_->Edit1->setText(ToQ(*file));
+}
+
+void TSplitTab::Button2Click() {
+  if (std::optional<std::string> folder =
+          host_.BrowseFolder(FromQ(ui_->ComboBox5->currentText()))) {
+    ui_->ComboBox5->setEditText(ToQ(*folder));
+    ComboBox5Change();
+  }
+}
+
+void TSplitTab::FileDrop(int drop_target, const QStringList& files) {
+  if (drop_target == 1) DropDst1FileDrop(files);
+  if (drop_target == 2) DropDst2FileDrop(files);
+}
+
+void TSplitTab::DropDst1FileDrop(const QStringList& files) {
+  if (std::optional<std::string> file = DroppedFile(files)) ui_->Edit1->setText(ToQ(*file));
+}
+
+void TSplitTab::DropDst2FileDrop(const QStringList& files) {
+  if (std::optional<std::string> folder = DroppedFolder(files)) {
+    ui_->ComboBox5->setEditText(ToQ(*folder));
+    ComboBox5Change();
+  }
+}
+
+// --- Small handlers ---
+
+void TSplitTab::ComboBox1Change() {
+  ui_->Label10->setText(ui_->ComboBox1->currentText());
+}
+
+void TSplitTab::CheckBox5Click() {
+  ui_->Edit2->setEchoMode(ui_->CheckBox5->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void TSplitTab::RadioButton3Click() {
+  ui_->RadioButton3->setChecked(true);
+  ui_->RadioButton4->setChecked(false);
+}
+
+void TSplitTab::RadioButton4Click() {
+  ui_->RadioButton4->setChecked(true);
+  ui_->RadioButton3->setChecked(false);
+}
+
+// --- The start button ---
+
+void TSplitTab::Button3Click() {
+  OperationGuard guard(host_);
+  const Settings settings = host_.CollectSettings();
+  const std::string source = FromQ(ui_->Edit1->text());
+  const std::string base = FromQ(ui_->Edit3->text());
+  std::string target = FromQ(ui_->ComboBox5->currentText());
+  try {
+    if (!CheckFields(source, target, base)) return;
+    if (!PrepareTargetFolder(target)) return;
+    if (settings.check_free_space && !CheckFreeSpace(source, target)) return;
+    RememberFolder(ui_->ComboBox5, target);
+    SplitParams params;
+    if (!ReadPassword(params.question, params.answer)) return;
+    GatherParams(params, source, target, base, settings);
+    DialogMessageSink messages(host_.Dialogs());
+    const SplitResult result = SplitFile(params, host_.ProgressBoxR1(), messages);
+    AnnounceEnd(result.result);
+  } catch (const SplitInputError& refusal) {
+    ShowRefusal(refusal.what());
+  } catch (const EncodingError& refusal) {
+    ShowRefusal(refusal.what());
+  }
+}
+
+bool TSplitTab::CheckFields(const std::string& source, const std::string& target,
+                            const std::string& base) {
+  if (source.empty() || target.empty() || base.empty()) {
+    ShowRefusal(kMissingInputText);
+    return false;
+  }
+  if (!FileExists(source)) {
+    ShowRefusal(kFileNotFoundText);
+    return false;
+  }
+  // Names that a header or the log cannot hold are refused before the folder is made.
+  RefuseUnstorableName(NameOf(source));
+  RefuseUnstorableName(base);
+  return true;
+}
+
+bool TSplitTab::PrepareTargetFolder(std::string& target) {
+  target = WithTrailingSeparator(target);
+  ui_->ComboBox5->setEditText(ToQ(target));
+  if (FolderExists(target)) return true;
+  try {
+    CreateFolders(target);
+  } catch (const FsError&) {
+    ShowRefusal(kFolderNotMadeText);
+    return false;
+  }
+  return true;
+}
+
+bool TSplitTab::CheckFreeSpace(const std::string& source, const std::string& target) {
+  const int64_t needed = FileSizeOrMinusOne(source);
+  const int64_t free_bytes = free_space_ ? free_space_(target) : FreeSpace(target);
+  switch (vornadel::CheckFreeSpace(needed, free_bytes)) {
+    case SpaceVerdict::kTooLittle:
+      ShowRefusal(kNotEnoughSpaceText);
+      return false;
+    case SpaceVerdict::kMayRunShort: {
+      DialogMessageSink messages(host_.Dialogs());
+      return AskConfirmation(messages, kSpaceMayRunShortText);
+    }
+    case SpaceVerdict::kEnough:
+      break;
+  }
+  return true;
+}
+
+bool TSplitTab::ReadPassword(Cp932String& question, Cp932String& answer) {
+  if (!ui_->CheckBox2->isChecked()) return true;  // the question and the answer stay empty
+  const std::string memo = FromQ(ui_->Memo2->toPlainText());
+  const std::string typed_answer = FromQ(ui_->Edit2->text());
+  if (memo.empty() || typed_answer.empty()) {
+    ShowRefusal(kQuestionMissingText);
+    return false;
+  }
+  const QuestionText joined = JoinQuestionLines(memo);
+  const std::optional<Cp932String> answer_cp932 = Cp932String::FromUtf8(typed_answer);
+  if (!answer_cp932) {
+    ShowRefusal(kAnswerNotStorableText);
+    return false;
+  }
+  if (const char* refusal = QuestionRefusal(joined, *answer_cp932)) {
+    ShowRefusal(refusal);
+    return false;
+  }
+  question = joined.cp932;
+  answer = *answer_cp932;
+  return true;
+}
+
+void TSplitTab::GatherParams(SplitParams& params, const std::string& source,
+                             const std::string& target, const std::string& base,
+                             const Settings& settings) const {
+  params.source_path = source;
+  params.target_folder = target;
+  params.base = base;
+  // The sizes first: a text that is not a number ends the click before anything is written.
+  params.size_bound_a = SizeBoundBytes(ui_->ComboBox2->currentText());
+  params.size_bound_b = SizeBoundBytes(ui_->ComboBox3->currentText());
+  const std::string extension = FromQ(ui_->ComboBox1->currentText());
+  if (extension != kNoCamouflage) {
+    params.extension = extension;
+    SortedNameList images;
+    CollectFiles(images, host_.StartFolder() + "camouflage" + kSeparator, "*", extension,
+                 kCamouflageSizeLimit);
+    params.camouflage_images = images.items();
+  }
+  params.first_suffix = ui_->ComboBox4->currentIndex() == 0 ? "000" : "aaa";
+  if (ui_->CheckBox11->isChecked() && ui_->RadioButton3->isChecked()) {
+    params.rename_length = static_cast<uint8_t>(ui_->ComboBox8->currentIndex() + 4);
+  }
+  params.rename_prefix = FromQ(ui_->Edit10->text());
+  params.rename_suffix = FromQ(ui_->Edit11->text());
+  params.ask_before_overwrite = settings.check_same_name;
+  params.log_only = ui_->CheckBox10->isChecked();
+  // An empty folder of "指定したフォルダに保存" leaves the log beside the pieces.
+  params.log_folder = settings.log_in_given_folder ? settings.log_folder : target;
+  params.crc32_list_mode = settings.crc32_list_mode;
+}
+
+void TSplitTab::ShowRefusal(const std::string& text) {
+  DialogMessageSink messages(host_.Dialogs());
+  ShowError(messages, text);
+}
+
+void TSplitTab::AnnounceEnd(uint8_t result) {
+  if (!host_.AnnounceEnd()) return;
+  DialogMessageSink messages(host_.Dialogs());
+  if (result == 0) {
+    ShowInformation(messages, kSplitFinishedText);
+  } else {
+    ShowError(messages, kSplitFailedText);
+  }
 }
 
 }  // namespace vornadel

@@ -1,8 +1,14 @@
-// TabSheet2 "分割", the split tab. Its form and handlers come with the split issue.
+// TabSheet2 "分割", the split tab: the source file, the target folder and every option of a
+// split; its start button checks them in order and runs SplitFile.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "common/cp932.h"
+#include "engines/split_engine.h"
 #include "tabs/tab_page.h"
 
 namespace Ui {
@@ -18,10 +24,45 @@ class TSplitTab : public TTabPage {
   explicit TSplitTab(TTabHost& host);
   ~TSplitTab() override;
 
-  void TabShow() override;
+  void TabShow() override;  // TabSheet2Show
+  void FormSetup() override;
+  void ApplySettings(const Settings& settings) override;
+  void CollectSettings(Settings& settings) const override;
+  void FileDrop(int drop_target, const QStringList& files) override;
+
+  // Handlers.
+  void Button1Click();  // browse for the source file
+  void Button2Click();  // browse for the target folder
+  void Button3Click();  // "分割開始"
+  void Edit1Change();
+  void ComboBox5Change();
+  void ComboBox1Change();
+  void CheckBox5Click();
+  void RadioButton3Click();
+  void RadioButton4Click();
+  void DropDst1FileDrop(const QStringList& files);  // source file field
+  void DropDst2FileDrop(const QStringList& files);  // target folder field
+
+  // Where the start button's free-space check reads the free bytes of the target folder's
+  // volume (-1: unmeasurable). FreeSpace of the file system unless a test sets another.
+  using FreeSpaceSource = std::function<int64_t(const std::string& folder)>;
+  void SetFreeSpaceSource(FreeSpaceSource source) { free_space_ = std::move(source); }
 
  private:
+  // The steps of Button3Click before SplitFile, in their order; false when a refusal (or the
+  // answer No) ended the click.
+  bool CheckFields(const std::string& source, const std::string& target, const std::string& base);
+  bool PrepareTargetFolder(std::string& target);
+  bool CheckFreeSpace(const std::string& source, const std::string& target);
+  bool ReadPassword(Cp932String& question, Cp932String& answer);
+  // The other SplitFile inputs from the fields, the sizes and the settings.
+  void GatherParams(SplitParams& params, const std::string& source, const std::string& target,
+                    const std::string& base, const Settings& settings) const;
+  void ShowRefusal(const std::string& text);
+  void AnnounceEnd(uint8_t result);
+
   std::unique_ptr<Ui::SplitTab> ui_;
+  FreeSpaceSource free_space_;
 };
 
 }  // namespace vornadel

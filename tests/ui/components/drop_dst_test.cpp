@@ -17,6 +17,7 @@
 #include "components/drop_dst.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs/scripted_dialogs.h"
+#include "ui/send_drop.h"
 
 namespace vornadel::testing {
 namespace {
@@ -27,20 +28,6 @@ struct Drop {
   int y;
   int tag;
 };
-
-// Sends what the desktop shell sends when files are dropped on widget at point.
-bool SendDrop(QWidget* widget, const QStringList& paths, QPoint point = QPoint(5, 7)) {
-  QMimeData data;
-  QList<QUrl> urls;
-  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
-  data.setUrls(urls);
-  // The shell first enters the widget, then drops; the drop goes to whoever took the enter.
-  QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &enter);
-  QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &drop);
-  return enter.isAccepted() && drop.isAccepted();
-}
 
 class DropDstTest : public ::testing::Test {
  protected:

@@ -1,4 +1,4 @@
-#include "cli/resplit_inputs.h"
+#include "engines/resplit_inputs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,16 +8,19 @@
 #include "common/file_list.h"
 #include "common/fs_error.h"
 #include "common/path_text.h"
+#include "engines/resplit_engine.h"
+#include "format/camouflage.h"
 
-namespace vornadel::cli {
+namespace vornadel {
 namespace {
 
 // Drops the last n characters (code points) of a UTF-8 text.
 std::string DropLastCharacters(std::string text, size_t n) {
+  auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
   while (n > 0 && !text.empty()) {
-    do {
-      text.pop_back();
-    } while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80);
+    // The continuation bytes of the last character, then its first byte.
+    while (!text.empty() && continuation(text.back())) text.pop_back();
+    if (!text.empty()) text.pop_back();
     --n;
   }
   return text;
@@ -59,7 +62,7 @@ std::string Crc32ListNameOfSet(const Cp932String& first_piece_name) {
   std::string base = dot == std::string::npos ? name : name.substr(0, dot);
   if (extension != ".000" && lower != ".aaa") base = DropLastCharacters(base, 3);
   const auto safe = SafeFinalComponent(base + ".crc");
-  if (!safe) throw FsError("不正なファイル名です: " + base + ".crc", EINVAL);
+  if (!safe) ThrowInvalidName(base + ".crc");
   return *safe;
 }
 
@@ -70,4 +73,16 @@ std::string PieceExtension(const Cp932String& piece_name) {
   return Cp932ToUtf8(bytes.substr(dot)).value_or(std::string());
 }
 
-}  // namespace vornadel::cli
+std::vector<std::string> CamouflageList(const std::string& folder, const std::string& extension) {
+  SortedNameList images;
+  CollectFiles(images, folder, "*", extension, kCamouflageSizeLimit);
+  return images.items();
+}
+
+int64_t PlannedPayloadBytes(const std::vector<Cp932String>& plan_rows) {
+  int64_t total = 0;
+  for (const Cp932String& row : plan_rows) total += ParsePlanRow(row).length;
+  return total;
+}
+
+}  // namespace vornadel
