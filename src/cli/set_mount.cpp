@@ -32,8 +32,6 @@ MountedSet& Mounted() {
 }
 
 void* Init(fuse_conn_info* /*conn*/, fuse_config* config) {
-  // The file never changes while it is mounted: the kernel may keep what it read.
-  config->kernel_cache = 1;
   config->entry_timeout = 3600;
   config->attr_timeout = 3600;
   config->negative_timeout = 3600;
@@ -66,7 +64,10 @@ int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t /*offset
 int Open(const char* path, fuse_file_info* fi) {
   if (Mounted().path != path) return std::strcmp(path, "/") == 0 ? -EISDIR : -ENOENT;
   if ((fi->flags & O_ACCMODE) != O_RDONLY) return -EROFS;
-  fi->keep_cache = 1;
+  // Every read reaches the view: a read that runs into a piece that cannot be used must end
+  // short at its start and the next one fail, which the kernel's page cache would take for the
+  // end of the file.
+  fi->direct_io = 1;
   return 0;
 }
 
@@ -150,6 +151,8 @@ int ServeSet(SetView& view, const std::string& mount_point, bool foreground,
   mounted.file.st_nlink = 1;
   mounted.file.st_size = view.size();
   mounted.file.st_blocks = (view.size() + 511) / 512;
+  // Readers size their reads by it: large reads mean fewer round trips through the kernel.
+  mounted.file.st_blksize = 1 << 20;
   mounted.file.st_uid = ::getuid();
   mounted.file.st_gid = ::getgid();
   const auto now = ::time(nullptr);

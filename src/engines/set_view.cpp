@@ -129,10 +129,11 @@ std::unique_ptr<SetView> SetView::Open(const SetViewParams& params, MessageSink&
     if (!view->CheckProtectedFirst(prompt, refusal)) return nullptr;
   }
   // A wrapped payload's restored length is known only from its blocks: such pieces are checked
-  // now, which also places the pieces behind them.
+  // now, which also places the pieces behind them. An empty payload costs nothing to check, and
+  // no read would ever reach it.
   for (auto& piece : view->pieces_) {
-    if (piece->layout.state == PieceState::Sound && piece->layout.wrapped() &&
-        piece->check == Piece::Check::Pending) {
+    if (piece->layout.state == PieceState::Sound && piece->check == Piece::Check::Pending &&
+        (piece->layout.wrapped() || piece->layout.plain_length() == 0)) {
       if (view->RunCheck(*piece)) view->PieceChecked(*piece);
     }
   }

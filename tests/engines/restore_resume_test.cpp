@@ -132,7 +132,7 @@ TEST_F(ResumeTest, ContinuesFromWhereTheRestoreStopped) {
 TEST_F(ResumeTest, ContinuesAfterAFailedWriteInsideAPiece) {
   const std::string source = SourceBytes(Prefix(kSizes.size()));
   const BuiltSet set = WriteSet(pieces_, source, kSizes, SetRecipe{});
-  const uint64_t cut = Prefix(3) + 1000;
+  const uint64_t cut = Prefix(2) + 1000;  // inside the third piece
   File::SetWriteFaultForTesting(
       [&](const std::string&, uint64_t offset, size_t n) { return offset + n > cut ? ENOSPC : 0; });
   RestoreParams params;
@@ -147,9 +147,9 @@ TEST_F(ResumeTest, ContinuesAfterAFailedWriteInsideAPiece) {
   EXPECT_THROW(RestoreFile(params, progress, messages, prompt), FsError);
   File::SetWriteFaultForTesting(nullptr);
   const std::string partial = out_.Read("data.bin");
-  ASSERT_GT(partial.size(), Prefix(3));
+  ASSERT_GT(partial.size(), Prefix(2));
   ASSERT_LE(partial.size(), cut);
-  ASSERT_EQ(Remaining(set), (std::vector<std::string>{"data.003", "data.004"}));
+  ASSERT_EQ(Remaining(set), (std::vector<std::string>{"data.002", "data.003", "data.004"}));
 
   const ResumeResult result = Resume(set, 4, out_);
   EXPECT_TRUE(result.done());
@@ -172,7 +172,8 @@ TEST_F(ResumeTest, RefusalsChangeNothing) {
          out.Write("data.bin", out.Read("data.bin").substr(0, Prefix(2) - 10));
        },
        ResumeEnd::PrefixTooShort,
-       "残りの分割ファイル（data.002 から）の前に 5,000 バイト必要です。元のファイルの 4,990 バイト目から 4,999 バイト目まで"},
+       "残りの分割ファイル（data.002 から）の前に 5,000 バイト必要です。元のファイルの 4,990 "
+       "バイト目から 4,999 バイト目まで"},
       {"damaged remaining piece",
        [](const BuiltSet& set, const TempDir& pieces, const TempDir&) {
          std::string bytes = pieces.Read(set.names[3]);

@@ -100,9 +100,7 @@ TEST_F(SetViewTest, EveryKindOfSetReadsAsItsSource) {
       ASSERT_TRUE(*part == source.substr(offset, n)) << offset << "+" << n;
     }
     EXPECT_EQ(ReadAt(*view, 10'000, 10), std::string());
-    for (size_t i = 0; i < set.names.size(); ++i) {
-      EXPECT_EQ(view->checks_of(i), i == 1 ? 0 : 1) << i;  // piece 2 holds no bytes
-    }
+    for (size_t i = 0; i < set.names.size(); ++i) EXPECT_EQ(view->checks_of(i), 1) << i;
     EXPECT_EQ(messages_.texts(), std::vector<std::string>{});
   }
 }
