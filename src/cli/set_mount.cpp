@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <fuse.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -186,6 +187,10 @@ int ServeSet(SetView& view, const std::string& mount_point, bool foreground,
     ReportLine("cannot install the signal handlers");
     return 1;
   }
+  // Every read is served through a buffer of up to 1 MiB that the FUSE library allocates and
+  // frees: keep such buffers on the heap for reuse instead of mapping fresh pages for each.
+  mallopt(M_MMAP_THRESHOLD, 8 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   fuse_loop_config* config = fuse_loop_cfg_create();
   const int rc = fuse_loop_mt(fuse.handle, config);
   fuse_loop_cfg_destroy(config);
