@@ -165,6 +165,8 @@ int ServeSet(SetView& view, const std::string& mount_point, bool foreground,
   const fuse_operations ops = Operations();
   FuseHandle fuse;
   fuse.handle = fuse_new(&args, &ops, sizeof(ops), &mounted);
+  // The option parser may have copied the arguments into a list of its own.
+  fuse_opt_free_args(&args);
   if (!fuse.handle) {
     ReportLine("cannot set up the mount");
     return 1;
