@@ -30,9 +30,9 @@ std::optional<PieceInspection> InspectForRun(const std::string& path, MessageSin
   return inspection;
 }
 
-bool AnswerCanBeGiven(const Header& header, const std::optional<std::string>& answer) {
+bool AnswerCanBeGiven(const Header& header, const std::optional<Cp932String>& answer) {
   if (header.question.empty() || answer || StdinIsTerminal()) return true;
-  ReportLine("the set is protected by a question (" + Cp932ToUtf8ForDisplay(header.question) +
+  ReportLine("the set is protected by a question (" + header.question.ToUtf8ForDisplay() +
              "); give the answer with --answer-file FILE or run on a terminal");
   return false;
 }

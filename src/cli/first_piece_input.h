@@ -15,6 +15,6 @@ std::optional<PieceInspection> InspectForRun(const std::string& path, MessageSin
 
 // False, with a line saying so, when the set is protected and nobody can give its answer: no
 // --answer-file and standard input not a terminal.
-bool AnswerCanBeGiven(const Header& header, const std::optional<std::string>& answer);
+bool AnswerCanBeGiven(const Header& header, const std::optional<Cp932String>& answer);
 
 }  // namespace vornadel::cli

@@ -20,7 +20,7 @@ const std::vector<OptionDef> kMountOptions = {{"answer-file", 0, true}, {"foregr
 int RunMount(const Args& args) {
   const ParsedArgs parsed = ParseArgs(args, kMountOptions);
   parsed.ExpectPositionals(2, 2, "FIRST_PIECE MOUNTPOINT");
-  std::optional<std::string> answer;
+  std::optional<Cp932String> answer;
   if (const auto file = parsed.Value("answer-file")) answer = ReadAnswerFile(AbsolutePath(*file));
   const std::string mount_point = AbsolutePath(parsed.positionals()[1]);
 

@@ -51,7 +51,7 @@ void PrintLines(const std::vector<std::string>& lines) {
 }
 
 // restore --resume: continues an interrupted restore while deleting from any remaining piece.
-int ResumeFromPiece(const ParsedArgs& parsed, const std::optional<std::string>& answer) {
+int ResumeFromPiece(const ParsedArgs& parsed, const std::optional<Cp932String>& answer) {
   Session session(parsed.Has("yes"), [](const std::string& title) { return title != kCheckTitle; });
   const std::string piece = AbsolutePath(parsed.positionals()[0]);
   if (!FileExists(piece)) {
@@ -114,7 +114,7 @@ int RunRestore(const Args& args) {
   const ParsedArgs parsed = ParseArgs(args, kRestoreOptions);
   parsed.ExpectPositionals(1, 1, parsed.Has("resume") ? "PIECE" : "FIRST_PIECE");
   // The answer is read before anything runs, so that an unreadable file changes nothing.
-  std::optional<std::string> answer;
+  std::optional<Cp932String> answer;
   if (const auto file = parsed.Value("answer-file")) answer = ReadAnswerFile(AbsolutePath(*file));
   const bool delete_after_use = parsed.Has("delete");
   if (parsed.Has("resume")) return ResumeFromPiece(parsed, answer);

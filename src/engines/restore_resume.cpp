@@ -77,7 +77,7 @@ std::optional<std::string> OutputToContinue(const ResumeParams& params, const He
   std::optional<std::string> path = RestoreOutputPath(params.target_folder, header.source_name);
   if (!path) {
     ShowError(messages,
-              "復元ファイル名が正しくありません : " + Cp932ToUtf8ForDisplay(header.source_name));
+              "復元ファイル名が正しくありません : " + header.source_name.ToUtf8ForDisplay());
     result.end = ResumeEnd::BadOutputName;
     return std::nullopt;
   }
@@ -171,7 +171,7 @@ ResumeResult ResumeRestore(const ResumeParams& params, ProgressSink& progress,
     result.end = remaining.cancelled ? ResumeEnd::Cancelled : ResumeEnd::PiecesUnusable;
     return result;
   }
-  const std::string source_text = Cp932ToUtf8ForDisplay(header.source_name);
+  const std::string source_text = header.source_name.ToUtf8ForDisplay();
   result.expected = header.source_size - remaining.restored_bytes;
   if (result.expected < 0) {
     ShowError(messages, source_text + " のファイルサイズが違います");

@@ -38,7 +38,7 @@ std::optional<PieceStamp> StampOf(const std::string& path) {
 }
 
 // The answer's key stream positioned at byte `position` of a payload.
-AnswerScrambler ScramblerAt(const std::string& answer, uint64_t position) {
+AnswerScrambler ScramblerAt(const Cp932String& answer, uint64_t position) {
   AnswerScrambler scrambler(answer);
   if (!answer.empty()) {
     uint8_t skip[256];
@@ -94,7 +94,7 @@ std::unique_ptr<SetView> SetView::Open(const SetViewParams& params, MessageSink&
   }
   std::unique_ptr<SetView> view(new SetView);
   view->messages_ = &messages;
-  view->source_text_ = Cp932ToUtf8ForDisplay(params.reference.source_name);
+  view->source_text_ = params.reference.source_name.ToUtf8ForDisplay();
   std::optional<std::string> name = RestoreOutputPath("", params.reference.source_name);
   if (!name) {
     ShowError(messages, "復元ファイル名が正しくありません : " + view->source_text_);
@@ -146,7 +146,7 @@ std::unique_ptr<SetView> SetView::Open(const SetViewParams& params, MessageSink&
 
 bool SetView::CheckProtectedFirst(AnswerPrompt& prompt, SetViewRefusal& refusal) {
   Piece& first = *pieces_.front();
-  std::optional<std::string> answer = prompt.AskAnswer(first.layout.header.question);
+  std::optional<Cp932String> answer = prompt.AskAnswer(first.layout.header.question);
   if (!answer) {
     refusal = SetViewRefusal::AnswerCancelled;
     return false;

@@ -81,7 +81,7 @@ class SetView {
   std::string source_text_;
   int64_t size_ = 0;
   size_t block_size_ = 0;
-  std::string answer_;
+  Cp932String answer_;
   std::vector<std::unique_ptr<Piece>> pieces_;
   std::vector<Piece*> located_;  // pieces with restored bytes, in source order
   std::mutex report_mutex_;

@@ -86,7 +86,7 @@ TEST_F(SetViewTest, EveryKindOfSetReadsAsItsSource) {
     TempDir folder;
     const BuiltSet set = WriteSet(folder, source, {3000, 0, 2500, 4500}, recipe);
     messages_.shown.clear();
-    prompt_.answer = Cp932FromUtf8OrThrow("あお");
+    prompt_.answer = Cp932String::FromUtf8OrThrow("あお");
     auto view = Open(set);
     ASSERT_TRUE(view) << static_cast<int>(refusal_);
     EXPECT_EQ(view->file_name(), "data.bin");
@@ -187,7 +187,7 @@ TEST_F(SetViewTest, RefusesWhatCannotBeShown) {
   struct Case {
     const char* label;
     SetRecipe recipe;
-    std::optional<std::string> answer;
+    std::optional<Cp932String> answer;
     SetViewRefusal refusal;
     std::vector<std::string> texts;
   };
