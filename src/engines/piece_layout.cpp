@@ -89,8 +89,7 @@ PayloadCheck CheckPayload(File& file, const PieceLayout& layout, std::vector<uin
           check.crc = Crc16(check.crc, out.data(), out.size());
           if (visit) visit(pos, &unwrapper, reinterpret_cast<uint8_t*>(out.data()), out.size());
         });
-    out.clear();
-    check.length = unwrapper.Finish(out);
+    check.length = unwrapper.UnwrappedLength();
   }
   check.sound = stored_crc == layout.header.payload_crc;
   return check;

@@ -194,7 +194,7 @@ TEST_F(SetViewTest, RefusesWhatCannotBeShown) {
   const Case cases[] = {
       {"wrong answer",
        protected_set,
-       std::string("wrong"),
+       Cp932String("wrong"),
        SetViewRefusal::WrongAnswer,
        {"パスワードが違います"}},
       {"cancelled", protected_set, std::nullopt, SetViewRefusal::AnswerCancelled, {}},
