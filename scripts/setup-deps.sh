@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic xvfb xauth time
   librsvg2-bin desktop-file-utils appstream libxml2-utils man-db shared-mime-info
   libglib2.0-bin xdg-utils libfile-mimeinfo-perl dpkg-dev file
+  libfuse3-dev fuse3
 )
 
 missing=()

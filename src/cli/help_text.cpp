@@ -61,14 +61,51 @@ Options:
   -o, --output DIR        target folder (default: the folder of FIRST_PIECE)
       --delete            restore while deleting each piece once used; the whole set is
                           checked first and only a sound set is restored
+      --resume            continue an interrupted restore while deleting from PIECE (below)
       --answer-file FILE  the answer of a protected set: the first line of FILE (otherwise it
                           is asked on the terminal without echo)
   -y, --yes               answer the questions yes (replace an existing file)
 
 )") + kQuestions + "\n" +
                       kExitStatuses + R"(
+Resuming: vornadel-cli restore PIECE --resume [-o DIR] [--delete]
+  continues a restore while deleting that was interrupted (its first pieces are gone and the
+  output holds them). PIECE is any remaining piece; the remaining pieces must run unbroken up
+  to the piece flagged last and are all checked first. The output (default: in the folder of
+  PIECE) must hold the source size minus what the remaining pieces restore: a longer output is
+  cut back to that (it holds a piece whose deletion did not happen, or part of one), a shorter
+  one is refused and nothing is changed. Then the restore goes on as with --delete (output
+  synced before each deletion) and ends with the whole-file CRC-16 comparison. Without
+  --delete the pieces are kept.
+
 Example:
   vornadel-cli restore /mnt/usb/pieces/backup.000 -o ~/restored
+  vornadel-cli restore /mnt/usb/pieces/backup.007 --resume --delete -o ~/restored
+)"},
+      {"mount",
+       std::string(R"(Usage: vornadel-cli mount FIRST_PIECE MOUNTPOINT [--answer-file FILE] [-f]
+
+Shows the set whose first piece is FIRST_PIECE as its source file, read-only, in MOUNTPOINT (an
+empty folder), without restoring it: the file has the set's source name and size, and its
+bytes are read from the pieces (camouflage skipped, wrapped payloads unwrapped, a protected
+first piece unscrambled). Prints the path of the file once it is there. Linux, through FUSE.
+
+Each piece is checked against its payload CRC-16 on the first read that touches it, before
+any of its bytes is served. A damaged or missing piece gives an I/O error (EIO) for its own
+range, with one line on standard error; the other ranges stay readable.
+
+Options:
+      --answer-file FILE  the answer of a protected set: the first line of FILE (otherwise it
+                          is asked on the terminal without echo)
+  -f, --foreground        stay in the foreground; Ctrl-C unmounts
+
+Without -f the mount serves in the background; unmount it with: fusermount3 -u MOUNTPOINT
+
+)") + kExitStatuses +
+           R"(
+Example:
+  vornadel-cli mount /mnt/usb/movie/movie.000 ~/view
+  fusermount3 -u ~/view
 )"},
       {"check", R"(Usage: vornadel-cli check FIRST_PIECE [--save-errors FILE]
 
@@ -165,8 +202,9 @@ window writes with the same choices.
 
 Commands:
   split       cut a file into a set of pieces, with a divide log and a CRC32 list
-  restore     join a set back into its source file
+  restore     join a set back into its source file (--resume: finish an interrupted one)
   check       check a set without restoring it
+  mount       show a set as its source file, read-only, without restoring it (FUSE)
   resplit     make chosen pieces again from the source file and the divide log
   rename      rename pieces to the names stored in their headers, or undo that
   distribute  move the files of a folder into size-limited subfolders with index pages

@@ -33,7 +33,8 @@ int Run(const std::string& command, const Args& args) {
   using namespace vornadel::cli;
   static const std::map<std::string, int (*)(const Args&)> commands = {
       {"split", RunSplit},     {"restore", RunRestore}, {"check", RunCheck},
-      {"resplit", RunResplit}, {"rename", RunRename},   {"distribute", RunDistribute}};
+      {"resplit", RunResplit}, {"rename", RunRename},   {"distribute", RunDistribute},
+      {"mount", RunMount}};
   const auto it = commands.find(command);
   if (it == commands.end()) {
     ReportLine("unknown command '" + command + "'; see 'vornadel-cli --help'");

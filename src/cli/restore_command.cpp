@@ -6,6 +6,7 @@
 #include "cli/answer_source.h"
 #include "cli/cli_args.h"
 #include "cli/commands.h"
+#include "cli/first_piece_input.h"
 #include "cli/interrupt.h"
 #include "cli/terminal.h"
 #include "common/cp932.h"
@@ -16,38 +17,18 @@
 #include "engines/error_list.h"
 #include "engines/first_piece.h"
 #include "engines/restore_engine.h"
+#include "engines/restore_resume.h"
 #include "engines/set_check.h"
 
 namespace vornadel::cli {
 namespace {
 
-const std::vector<OptionDef> kRestoreOptions = {
-    {"output", 'o', true}, {"delete", 0, false}, {"answer-file", 0, true}, {"yes", 'y', false}};
+const std::vector<OptionDef> kRestoreOptions = {{"output", 'o', true},
+                                                {"delete", 0, false},
+                                                {"answer-file", 0, true},
+                                                {"yes", 'y', false},
+                                                {"resume", 0, false}};
 const std::vector<OptionDef> kCheckOptions = {{"save-errors", 0, true}};
-
-// The first-piece inspection of the Restore tab. nullopt after a refusal, which was shown.
-std::optional<PieceInspection> InspectForRun(const std::string& path, MessageSink& messages) {
-  if (path.empty()) {
-    ShowError(messages, kMissingInputText);
-    return std::nullopt;
-  }
-  if (!FileExists(path)) {
-    ShowError(messages, kFileNotFoundText);
-    return std::nullopt;
-  }
-  PieceInspection inspection = InspectFirstPiece(path, Header{}, false, std::string());
-  if (inspection.error) {
-    ShowError(messages, *inspection.error);
-    return std::nullopt;
-  }
-  if (!inspection.start_enabled) {
-    // The window leaves its start button disabled for any other piece of a set.
-    ReportLine(path + " is piece " + std::to_string(inspection.header.piece_number) +
-               " of its set, not the first piece");
-    return std::nullopt;
-  }
-  return inspection;
-}
 
 CheckResult CheckWholeSet(const PieceInspection& inspection, std::vector<std::string>& details,
                           Session& session) {
@@ -67,6 +48,41 @@ void ShowCheckFailure(const CheckResult& result, MessageSink& messages) {
 void PrintLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());
   std::fflush(stdout);
+}
+
+// restore --resume: continues an interrupted restore while deleting from any remaining piece.
+int ResumeFromPiece(const ParsedArgs& parsed, const std::optional<Cp932String>& answer) {
+  Session session(parsed.Has("yes"), [](const std::string& title) { return title != kCheckTitle; });
+  const std::string piece = AbsolutePath(parsed.positionals()[0]);
+  if (!FileExists(piece)) {
+    ShowError(session.messages, kFileNotFoundText);
+    return kExitFailed;
+  }
+  ResumeParams params;
+  params.piece_path = piece;
+  params.target_folder = WithTrailingSeparator(
+      parsed.Value("output") ? AbsolutePath(*parsed.Value("output")) : FolderOf(piece));
+  params.delete_after_use = parsed.Has("delete");
+  CliAnswerPrompt prompt(answer, &session.progress);
+  const ResumeResult result = ResumeRestore(params, session.progress, session.messages, prompt);
+  if (result.end != ResumeEnd::Restored) {
+    if (result.end == ResumeEnd::Cancelled || Interrupted()) return AfterRun(kExitInterrupted);
+    ReportLine("nothing was restored and no piece was deleted");
+    return kExitFailed;
+  }
+  if (result.found > result.expected) {
+    ReportLine("the output held " + std::to_string(result.found) + " bytes; the " +
+               std::to_string(result.found - result.expected) + " after byte " +
+               std::to_string(result.expected) + " were cut off (piece " +
+               std::to_string(result.first_remaining) + " still holds them)");
+  }
+  if (result.restore.result != 0) {
+    if (!Interrupted()) ShowError(session.messages, kRestoreFailedText);
+    return AfterRun(kExitFailed);
+  }
+  std::printf("%s\n", result.output_path.c_str());
+  std::fflush(stdout);
+  return AfterRun(kExitOk);
 }
 
 }  // namespace
@@ -96,11 +112,12 @@ int RunCheck(const Args& args) {
 
 int RunRestore(const Args& args) {
   const ParsedArgs parsed = ParseArgs(args, kRestoreOptions);
-  parsed.ExpectPositionals(1, 1, "FIRST_PIECE");
+  parsed.ExpectPositionals(1, 1, parsed.Has("resume") ? "PIECE" : "FIRST_PIECE");
   // The answer is read before anything runs, so that an unreadable file changes nothing.
   std::optional<Cp932String> answer;
   if (const auto file = parsed.Value("answer-file")) answer = ReadAnswerFile(AbsolutePath(*file));
   const bool delete_after_use = parsed.Has("delete");
+  if (parsed.Has("resume")) return ResumeFromPiece(parsed, answer);
 
   Session session(parsed.Has("yes"), [](const std::string& title) { return title != kCheckTitle; });
   MessageSink& messages = session.messages;
@@ -109,12 +126,7 @@ int RunRestore(const Args& args) {
 
   // Without a terminal and without --answer-file nobody can give the answer: refuse before the
   // output file is created.
-  if (!inspection->header.question.empty() && !answer && !StdinIsTerminal()) {
-    ReportLine("the set is protected by a question (" +
-               inspection->header.question.ToUtf8ForDisplay() +
-               "); give the answer with --answer-file FILE or run on a terminal");
-    return kExitFailed;
-  }
+  if (!AnswerCanBeGiven(inspection->header, answer)) return kExitFailed;
 
   std::string target = parsed.Value("output") ? AbsolutePath(*parsed.Value("output"))
                                               : inspection->target_folder.value_or("");

@@ -68,9 +68,10 @@ void LockOutput(int fd, const std::string& path) {
 }
 
 // Opens an output without following a symbolic link and without blocking on a FIFO (which the
-// regular-file check then refuses).
-int OpenOutput(const std::string& path, int extra_flags) {
-  const int fd = OpenRetrying(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | extra_flags, 0666);
+// regular-file check then refuses). flags: O_CREAT to create, with O_EXCL to create only.
+int OpenOutput(const std::string& path, int flags) {
+  const int fd = OpenRetrying(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | flags, 0666);
+  if (fd < 0 && (flags & O_CREAT) == 0) ThrowOpenError(path, errno);
   if (fd < 0) ThrowCreateError(path, errno);
   LockOutput(fd, path);
   // Back to blocking I/O for a regular file.
@@ -105,7 +106,7 @@ File File::OpenRead(const std::string& path) {
 }
 
 File File::Create(const std::string& path) {
-  File file(OpenOutput(path, 0), path);
+  File file(OpenOutput(path, O_CREAT), path);
   // The old contents go only now that the file is ours.
   int rc;
   do {
@@ -116,7 +117,11 @@ File File::Create(const std::string& path) {
 }
 
 File File::CreateNew(const std::string& path) {
-  return File(OpenOutput(path, O_EXCL), path);
+  return File(OpenOutput(path, O_CREAT | O_EXCL), path);
+}
+
+File File::OpenToContinue(const std::string& path) {
+  return File(OpenOutput(path, 0), path);
 }
 
 File File::OpenReadWrite(const std::string& path) {

@@ -45,6 +45,9 @@ class File {
   static File CreateOutput(const std::string& path, bool replace) {
     return replace ? Create(path) : CreateNew(path);
   }
+  // Opens an existing output to write on at its end (an interrupted restore): the same refusals
+  // and lock as the two above, nothing created and nothing cut. ThrowOpenError when it is gone.
+  static File OpenToContinue(const std::string& path);
 
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }

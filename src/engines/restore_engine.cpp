@@ -16,6 +16,7 @@
 #include "engines/engine_texts.h"
 #include "engines/first_piece.h"
 #include "engines/piece_stream.h"
+#include "engines/restore_resume.h"
 #include "engines/set_check.h"
 #include "format/camouflage.h"
 #include "format/crc16.h"
@@ -174,7 +175,7 @@ RestoreResult Restorer::Run() {
   }
   output_path_ = *output_path;
   result.output_path = output_path_;
-  reference_.piece_number = 1;
+  reference_.piece_number = params_.continuation ? params_.continuation->first_number : 1;
   current_ = reference_;
 
   progress_.SetTitle("復元中   " + source_text_);
@@ -211,6 +212,12 @@ std::optional<RestoreEnd> Restorer::CreateOutput() {
   if (IsSymbolicLink(output_path_)) {
     return Refuse(RestoreEnd::OutputIsLink,
                   "復元先 " + output_path_ + " はシンボリックリンクのため使えません");
+  }
+  if (params_.continuation) {
+    written_ = params_.continuation->restored;
+    output_ = OpenOutputToContinue(output_path_, written_, buffer_, running_);
+    output_.SetAppendOnly();
+    return std::nullopt;
   }
   const bool exists = EntryExists(output_path_);
   // A folder under the name is refused by the creation itself.

@@ -27,6 +27,15 @@ struct RestoreParams {
   Header reference;  // the first piece's header as the inspection read it
   bool ask_before_overwrite = false;
 
+  // Continues an interrupted restore (restore_resume.h): the output exists, its first
+  // `restored` bytes are the payloads of the pieces before parts.suffix, which is piece number
+  // first_number, and whatever follows them is cut off. No overwrite question is asked.
+  struct Continuation {
+    int32_t first_number = 1;
+    int64_t restored = 0;
+  };
+  std::optional<Continuation> continuation;
+
   // Test seams: bytes per streamed block (0: kRestoreBlockSize); a call after the output name
   // was examined and before the output is created (another process's file appearing there).
   size_t block_size = 0;

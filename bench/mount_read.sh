@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Reads a mounted set (vornadel-cli mount) from start to end with `cat` and compares the time with
+# `cat` of its piece files, taking turns over several rounds. Prints the median wall time of each,
+# the speed of the mount relative to `cat` of the pieces (1.00 = as fast) and the peak resident
+# memory of the mount's serving process. Two conditions:
+#   warm: the pieces are in the page cache (memory speed: the cost of FUSE itself shows);
+#   cold: the pieces' cached pages are dropped before each read (the disk's speed counts).
+# The first read of each mount also checks every piece's CRC-16; later reads are timed apart.
+#
+#   bench/mount_read.sh [--size 1G] [--piece 100M] [--rounds 3] [--dir DIR] [--cli PATH]
+#
+# Shared machines are noisy: only the ratios measured side by side in one run mean anything.
+set -euo pipefail
+
+size=1G
+piece=100M
+rounds=3
+dir=""
+cli=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --size) size="$2"; shift 2 ;;
+    --piece) piece="$2"; shift 2 ;;
+    --rounds) rounds="$2"; shift 2 ;;
+    --dir) dir="$2"; shift 2 ;;
+    --cli) cli="$2"; shift 2 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+  esac
+done
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+if [ -z "$cli" ]; then
+  cli="$root/build-bench/src/cli/vornadel-cli"
+  if [ ! -x "$cli" ]; then
+    echo "building vornadel-cli (Release) in build-bench ..." >&2
+    cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DVORNADEL_BUILD_TESTS=OFF \
+      -DVORNADEL_BUILD_UI=OFF -DVORNADEL_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$root/build-bench" --target vornadel-cli -j"$(nproc)" >/dev/null
+  fi
+fi
+[ -w /dev/fuse ] || { echo "/dev/fuse is missing: FUSE is not available here" >&2; exit 2; }
+
+[ -n "$dir" ] || dir="$(mktemp -d "${TMPDIR:-/tmp}/vornadel-mount-bench.XXXXXX")"
+mkdir -p "$dir/pieces" "$dir/mnt"
+cleanup() {
+  mountpoint -q "$dir/mnt" 2>/dev/null && fusermount3 -u "$dir/mnt"
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+echo "source: $size of random bytes in $dir; pieces of $piece; $rounds rounds" >&2
+head -c "$size" /dev/urandom >"$dir/source.bin"
+"$cli" split "$dir/source.bin" -o "$dir/pieces" -n piece -s "$piece" --crc32 never -y >/dev/null
+sum="$(sha256sum <"$dir/source.bin")"
+rm -f "$dir/source.bin" "$dir/pieces/piece.log"
+pieces=("$dir/pieces"/piece.*)
+
+drop_cache() {  # the pieces' pages leave the page cache (no privilege needed)
+  for p in "${pieces[@]}"; do dd if="$p" iflag=nocache count=0 status=none; done
+}
+warm_cache() { cat "${pieces[@]}" >/dev/null; }
+seconds() {  # wall time of a command, in seconds
+  local t0 t1
+  t0=$(date +%s.%N)
+  "$@" >/dev/null
+  t1=$(date +%s.%N)
+  awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.4f", b-a}'
+}
+declare -A times
+add() { times[$1]+="$2 "; }
+mount_set() { "$cli" mount "${pieces[0]}" "$dir/mnt" >/dev/null; }
+server_rss() {  # peak resident memory (KiB) of the serving process of this mount
+  local pid
+  pid=$(pgrep -f "vornadel-cli mount ${pieces[0]} $dir/mnt" | head -n 1)
+  awk '/VmHWM/{print $2}' "/proc/$pid/status"
+}
+rss=0
+for r in $(seq 1 "$rounds"); do
+  echo "round $r/$rounds" >&2
+  warm_cache
+  add cat_warm "$(seconds sh -c "cat ${pieces[*]}")"
+  mount_set
+  add mount_first_warm "$(seconds cat "$dir/mnt/source.bin")"
+  add mount_warm "$(seconds cat "$dir/mnt/source.bin")"
+  drop_cache
+  add mount_cold "$(seconds cat "$dir/mnt/source.bin")"
+  rss=$(server_rss)
+  fusermount3 -u "$dir/mnt"
+  drop_cache
+  add cat_cold "$(seconds sh -c "cat ${pieces[*]}")"
+  drop_cache
+  mount_set
+  add mount_first_cold "$(seconds cat "$dir/mnt/source.bin")"
+  fusermount3 -u "$dir/mnt"
+done
+mount_set
+[ "$(sha256sum <"$dir/mnt/source.bin")" = "$sum" ] || { echo "the mounted file differs!" >&2; exit 1; }
+fusermount3 -u "$dir/mnt"
+
+median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+printf '%-18s %10s %12s\n' read "median s" "speed x cat"
+for cond in warm cold; do
+  base="$(echo "${times[cat_$cond]}" | median)"
+  for k in "cat_$cond" "mount_first_$cond" "mount_$cond"; do
+    [ -n "${times[$k]:-}" ] || continue
+    t="$(echo "${times[$k]}" | median)"
+    printf '%-18s %10.3f %12.2f\n' "$k" "$t" "$(awk -v a="$t" -v b="$base" 'BEGIN{print b/a}')"
+  done
+done
+echo "peak resident memory of the mount's serving process: $((rss / 1024)) MiB"

@@ -1,0 +1,98 @@
+#include "engines/piece_layout.h"
+
+#include "engines/first_piece.h"
+#include "engines/piece_stream.h"
+
+namespace vornadel {
+
+std::string PieceStateText(PieceState state, const std::string& name) {
+  switch (state) {
+    case PieceState::Sound:
+      return name;
+    case PieceState::Missing:
+      return name + " が見つかりません";
+    case PieceState::NotAPiece:
+      return name + " : Vornadelの分割ファイルではありません";
+    case PieceState::NewerFormat:
+      return name + " : 最新版をお使いください";
+    case PieceState::SetDiffers:
+      return name + " : 復元ファイル情報が異なります";
+    case PieceState::NumberDiffers:
+      return name + " : 分割ファイルのID情報があいません";
+    case PieceState::PayloadDamaged:
+      return name + " のＣＲＣが違います";
+  }
+  return name;
+}
+
+namespace {
+
+PieceState JudgeHeader(const Header& header, const HeaderRead& read) {
+  if (read.status == kHeaderNewerVersion) return PieceState::NewerFormat;
+  if (read.status == kHeaderNotFound) return PieceState::NotAPiece;
+  if (IsNewerFormatHeader(header, read)) return PieceState::NewerFormat;
+  if (read.status & kHeaderSetDiffers) return PieceState::SetDiffers;
+  if (read.status & kHeaderNumberDiffers) return PieceState::NumberDiffers;
+  const bool flagged_last = (header.flags & kFlagLast) != 0;
+  const bool at_count = header.piece_number == header.piece_count;
+  if (flagged_last != at_count || header.piece_number > header.piece_count) {
+    return PieceState::NumberDiffers;
+  }
+  return PieceState::Sound;
+}
+
+}  // namespace
+
+PieceLayout ReadPieceLayout(const std::string& path, const Header& reference) {
+  PieceLayout layout;
+  layout.header = reference;
+  if (!FileExists(path)) return layout;
+  File file = File::OpenRead(path);
+  const HeaderRead read = FindHeader(file, layout.header, reference);
+  layout.state = JudgeHeader(layout.header, read);
+  if (layout.state != PieceState::Sound) return layout;
+  layout.payload_offset = read.payload_offset;
+  layout.stored_end = read.payload_offset + PayloadLength(layout.header);
+  layout.file_end = file.Size();
+  if (layout.stored_end > layout.file_end) layout.state = PieceState::PayloadDamaged;
+  return layout;
+}
+
+PayloadCheck CheckPayload(File& file, const PieceLayout& layout, std::vector<uint8_t>& buffer,
+                          const PayloadVisit& visit) {
+  PayloadCheck check;
+  uint16_t stored_crc = kCrc16Init;
+  if (!layout.wrapped()) {
+    uint64_t pos = layout.payload_offset;
+    StreamFileRange(file, layout.payload_offset, layout.stored_end, buffer,
+                    [&](uint8_t* data, size_t n) {
+                      stored_crc = Crc16(stored_crc, data, n);
+                      pos += n;
+                      if (visit) visit(pos, nullptr, data, n);
+                    });
+    check.length = layout.plain_length();
+    check.crc = stored_crc;
+  } else {
+    // The payload CRC-16 covers the stored bytes; the unwrapping runs to the end of the file.
+    PayloadUnwrapper unwrapper(layout.file_end - layout.payload_offset);
+    std::string out;
+    uint64_t pos = layout.payload_offset;
+    StreamFileRange(
+        file, layout.payload_offset, layout.file_end, buffer, [&](const uint8_t* data, size_t n) {
+          if (pos < layout.stored_end) {
+            stored_crc = Crc16(stored_crc, data,
+                               static_cast<size_t>(std::min<uint64_t>(n, layout.stored_end - pos)));
+          }
+          pos += n;
+          out.clear();
+          unwrapper.Feed(data, n, out);
+          check.crc = Crc16(check.crc, out.data(), out.size());
+          if (visit) visit(pos, &unwrapper, reinterpret_cast<uint8_t*>(out.data()), out.size());
+        });
+    check.length = unwrapper.UnwrappedLength();
+  }
+  check.sound = stored_crc == layout.header.payload_crc;
+  return check;
+}
+
+}  // namespace vornadel
