@@ -201,6 +201,7 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
   if (!FolderExists(target)) CreateFolders(target);
 
   SortedNameList made;
+  FileSums sums;  // of the pieces as written, for the CRC32 list
   {
     // 4. The source and every row, checked before anything is written; then the progress box,
     // which is finished before the source is closed on every way out.
@@ -261,6 +262,7 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
       WritePiece(source, job, buffer, nullptr, [&progress, i](uint64_t) { progress.Tick(i); });
 
       made.Add(piece.disk_name);
+      sums[piece.disk_name] = job.written;
       ++result.pieces_written;
       std::string display = Cp932ToUtf8ForDisplay(row.piece_name);
       if (row.changed_name != "-") display += " > " + piece.disk_name;
@@ -278,10 +280,10 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
   // 7. The CRC32 list of this run's pieces.
   if (!result.failed && !made.empty()) {
     if (params.crc32_list_mode == 0) {
-      WriteCrc32List(target, params.crc32_list_name, made.items(), progress);
+      WriteCrc32List(target, params.crc32_list_name, made.items(), progress, true, sums);
     } else if (params.crc32_list_mode == 1) {
       if (AskConfirmation(messages, "CRC32のリストを作成しますか？")) {
-        WriteCrc32List(target, params.crc32_list_name, made.items(), progress);
+        WriteCrc32List(target, params.crc32_list_name, made.items(), progress, true, sums);
       }
     }
   }

@@ -168,15 +168,15 @@ class OverwriteGate {
 
 // Writes the CRC32 list of the pieces, or asks first, as the list mode says.
 void OfferCrc32List(const SplitParams& params, const std::string& target,
-                    const SortedNameList& names, OverwriteGate& overwrite, ProgressSink& progress,
-                    MessageSink& messages) {
+                    const SortedNameList& names, const FileSums& sums, OverwriteGate& overwrite,
+                    ProgressSink& progress, MessageSink& messages) {
   const std::string list_name = params.base + ".crc";
   if (params.crc32_list_mode != 0 && params.crc32_list_mode != 1) return;
   if (params.crc32_list_mode == 1 && !AskConfirmation(messages, "CRC32のリストを作成しますか？")) {
     return;
   }
   if (overwrite.MayWrite(target + list_name)) {
-    WriteCrc32List(target, list_name, names.items(), progress, overwrite.replace());
+    WriteCrc32List(target, list_name, names.items(), progress, overwrite.replace(), sums);
   }
 }
 
@@ -244,6 +244,7 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
   SplitResult result;
   result.result = 1;
   SortedNameList names;
+  FileSums sums;  // of the pieces as written, for the CRC32 list
   OverwriteGate overwrite(params.ask_before_overwrite, messages);
   // The log stays open, and locked against another run, until the CRC32 list is written.
   std::optional<DivideLogWriter> log;
@@ -311,6 +312,7 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
       };
 
       uint64_t n = 0;
+      FileSum sum;
       if (params.log_only) {
         n = FeedSourceCrc(source, static_cast<uint64_t>(offset), planned, buffer, file_crc, tick);
       } else {
@@ -327,6 +329,7 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
         job.source_offset = static_cast<uint64_t>(offset);
         job.length = planned;
         n = WritePiece(source, job, buffer, &file_crc, tick);
+        sum = job.written;
       }
 
       // 5.8 Renaming.
@@ -335,10 +338,12 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
       if (params.rename_length != 0) {
         const NewName new_name = renamer.Rename(target, piece_name, piece_name_cp932, names);
         names.Add(new_name.utf8);
+        sums[new_name.utf8] = sum;
         display += " > " + new_name.utf8;
         display_cp932 += " > " + new_name.cp932;
       } else {
         names.Add(piece_name);
+        sums[piece_name] = sum;
       }
 
       // 5.9 Progress; a cancel leaves the piece just written without its row.
@@ -366,7 +371,7 @@ SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, Message
   result.names = names.items();
   // 8. The CRC32 list, after a complete split with pieces only.
   if (result.result == 0 && !params.log_only && !names.empty()) {
-    OfferCrc32List(params, target, names, overwrite, progress, messages);
+    OfferCrc32List(params, target, names, sums, overwrite, progress, messages);
   }
   log->Close();
   return result;
