@@ -7,6 +7,7 @@
 #include "cli/interrupt.h"
 #include "cli/terminal.h"
 #include "common/file.h"
+#include "common/input_refusals.h"
 #include "engines/rename_list.h"
 
 namespace vornadel::cli {
@@ -43,7 +44,7 @@ int RunRename(const Args& args) {
     std::string folder = AbsolutePath(parsed.positionals()[0]);
     std::vector<std::string> history;
     if (!list.List(folder, history, parsed.Value("filter").value_or("*.*"))) {
-      ShowError(session.messages, "指定されたフォルダは存在しません");
+      ShowError(session.messages, kFolderNotFoundText);
       return kExitFailed;
     }
   }

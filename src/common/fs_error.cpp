@@ -50,8 +50,12 @@ std::string ErrnoText(int error_number) {
   }
 }
 
+std::string OpenErrorText(const std::string& path) {
+  return "ファイル " + path + " は開けません";
+}
+
 void ThrowOpenError(const std::string& path, int error_number) {
-  throw FsError("ファイル " + path + " は開けません", error_number);
+  throw FsError(OpenErrorText(path), error_number);
 }
 
 void ThrowCreateError(const std::string& path, int error_number) {
@@ -82,6 +86,10 @@ void ThrowShortWrite() {
 
 void ThrowErrno(int error_number) {
   throw FsError(ErrnoText(error_number), error_number);
+}
+
+void ThrowInvalidName(const std::string& name) {
+  throw FsError(ErrnoText(EINVAL) + ": " + name, EINVAL);
 }
 
 void ThrowNotInteger(const std::string& text_utf8) {

@@ -51,7 +51,7 @@ struct PieceJob {
   uint64_t length = 0;                 // payload bytes wanted; fewer at the end of the source
   // The answer to scramble the payload with (piece 1 with a question): the answer check is
   // taken over the plain bytes first. nullptr: answer check 0, no scramble.
-  const std::string* answer = nullptr;
+  const Cp932String* answer = nullptr;
 
   // Set by WritePiece: the CRC-32 and size of the whole piece file as written (prefix, final
   // header and payload), for the CRC32 list without reading the piece again.

@@ -23,7 +23,7 @@ TEST(WritePiece, AFileUnderTheNameIsReplacedOnlyWhenAllowed) {
   BlockBuffer buffer(0);
   PieceJob job;
   job.path = dir.path("p.000");
-  job.header.piece_name = "p.000";
+  job.header.piece_name = Cp932String("p.000");
   job.header.piece_count = 1;
   job.length = 100;
 
@@ -52,12 +52,12 @@ TEST(WritePiece, ReportsTheCrc32AndSizeOfTheWholeFile) {
   dir.Write("large.jpg", large);
   const std::string small_image = dir.path("small.jpg");
   const std::string large_image = dir.path("large.jpg");
-  const std::string answer = "secret";
-  const std::string empty_answer;
+  const Cp932String answer("secret");
+  const Cp932String empty_answer;
   struct Case {
     const char* what;
     const std::string* image;
-    const std::string* answer;
+    const Cp932String* answer;
     uint64_t offset;
     uint64_t length;
   };
@@ -73,9 +73,9 @@ TEST(WritePiece, ReportsTheCrc32AndSizeOfTheWholeFile) {
   for (const Case& c : cases) {
     PieceJob job;
     job.path = dir.path("p.000");
-    job.header.piece_name = "p.000";
+    job.header.piece_name = Cp932String("p.000");
     job.header.piece_count = 1;
-    job.header.question = c.answer != nullptr ? "q" : "";
+    job.header.question = Cp932String(c.answer != nullptr ? "q" : "");
     job.image = c.image;
     job.answer = c.answer;
     job.source_offset = c.offset;

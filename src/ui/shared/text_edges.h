@@ -17,8 +17,8 @@ inline std::string FromQ(const QString& text) {
 }
 
 // A data text (code page 932) for display; bytes that are not code page 932 show as U+FFFD.
-inline QString Cp932ToQ(const std::string& cp932) {
-  return ToQ(Cp932ToUtf8ForDisplay(cp932));
+inline QString Cp932ToQ(const Cp932String& text) {
+  return ToQ(text.ToUtf8ForDisplay());
 }
 
 }  // namespace vornadel
