@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Splits and restores a large random file with vornadel-cli beside plain `cat` of the same bytes
-# and coreutils `split -b` + `cat`, taking turns over several rounds, and prints the median wall
-# time of each command, its ratio to `cat` and its peak resident memory.
+# Times vornadel-cli's split (without and with its CRC32 list), restore and check of a large
+# random file beside plain `cat` of the same bytes, each pair side by side in every round, and
+# prints one table: per command its median wall time, and per pair the median of the per-round
+# ratios with their smallest and largest value, plus the peak resident memory.
 #
-#   bench/split_restore.sh [--size 2G] [--piece 100M] [--rounds 5] [--dir DIR] [--cli PATH]
+#   bench/split_restore.sh [--size 1G] [--piece 100M] [--rounds 5] [--dir DIR] [--cli PATH]
 #
-# Shared machines are noisy: only the ratios measured side by side in one run mean anything.
+#   split, --crc32 never   against  cat source > copy
+#   split with CRC32 list  against  cat source > copy
+#   restore                against  cat pieces > joined
+#   check                  against  cat pieces > /dev/null
+#
+# Before every timed command the source and the pieces are read once, so that every command
+# starts from the page cache, and what earlier commands left dirty is flushed. Shared machines
+# are noisy: only the ratios measured side by side in one run mean anything.
 set -euo pipefail
 
-size=2G
+size=1G
 piece=100M
 rounds=5
 dir=""
@@ -20,7 +28,7 @@ while [ $# -gt 0 ]; do
     --rounds) rounds="$2"; shift 2 ;;
     --dir) dir="$2"; shift 2 ;;
     --cli) cli="$2"; shift 2 ;;
-    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
@@ -41,53 +49,81 @@ fi
 mkdir -p "$dir"
 trap 'rm -rf "$dir"' EXIT
 src="$dir/source.bin"
+set_dir="$dir/set"  # the pieces that the restore, the check and their `cat`s read
 echo "source: $size of random bytes in $dir; pieces of $piece; $rounds rounds" >&2
 head -c "$size" /dev/urandom >"$src"
+mkdir -p "$set_dir"
+"$cli" split "$src" -o "$set_dir" -n piece -s "$piece" --crc32 never -y >/dev/null
+pieces=("$set_dir"/piece.*)
 
 declare -A times mems
 warm() {
   # Fresh memory is slow to write the first time here, and idle page cache is dropped after about
   # a minute: write a scratch file as large as the source (its pages are then reused by the timed
-  # command) and re-read the source before every timed command. Then
+  # command), then read the source and the pieces so that every command finds them cached, and
   # flush what earlier commands left dirty, so that no command pays for another's writeback.
   head -c "$size" /dev/zero >"$dir/scratch" && rm -f "$dir/scratch"
-  cat "$src" >/dev/null
+  cat "$src" "${pieces[@]}" >/dev/null
   sync
 }
 measure() {  # name, command...
   local name="$1"; shift
   warm
-  local out
   # GNU time writes its line to a file of its own: the command's output is discarded, and a
-  # failing command stops the benchmark with its messages.
-  if ! /usr/bin/time -o "$dir/time.txt" -f '%e %M' "$@" >/dev/null 2>"$dir/command.err"; then
+  # failing command stops the benchmark with its messages. The wall time is taken in
+  # microseconds around it (GNU time's own has a resolution of 10 ms).
+  local start="$EPOCHREALTIME"
+  if ! /usr/bin/time -o "$dir/time.txt" -f '%M' "$@" >/dev/null 2>"$dir/command.err"; then
     echo "$name failed:" >&2
     cat "$dir/command.err" >&2
     exit 1
   fi
-  out="$(tail -n 1 "$dir/time.txt")"
-  times[$name]+="${out% *} "
-  mems[$name]+="${out#* } "
+  local end="$EPOCHREALTIME"
+  times[$name]+="$(awk -v a="$start" -v b="$end" 'BEGIN{printf "%.6f", b-a}') "
+  mems[$name]+="$(tail -n 1 "$dir/time.txt") "
 }
 clean() { rm -rf "$dir/out" && mkdir -p "$dir/out/pieces" "$dir/out/restored"; }
+split_cmd=("$cli" split "$src" -o "$dir/out/pieces" -n piece -s "$piece" -y)
 
 for r in $(seq 1 "$rounds"); do
   echo "round $r/$rounds" >&2
-  clean; measure cat sh -c "cat '$src' > '$dir/out/copy.bin'"
-  clean; measure split_b sh -c "split -b '$piece' '$src' '$dir/out/pieces/x.'"
-  measure cat_join sh -c "cat '$dir/out/pieces/'x.* > '$dir/out/join.bin'"
-  clean; measure vornadel_split "$cli" split "$src" -o "$dir/out/pieces" -n piece -s "$piece" \
-    --crc32 never -y
-  measure vornadel_restore "$cli" restore "$dir/out/pieces/piece.000" -o "$dir/out/restored" -y
+  clean; measure cat_copy sh -c "cat '$src' > '$dir/out/copy.bin'"
+  clean; measure split_never "${split_cmd[@]}" --crc32 never
+  clean; measure split_list "${split_cmd[@]}" --crc32 auto
+  [ -f "$dir/out/pieces/piece.crc" ] || { echo "no CRC32 list written!" >&2; exit 1; }
+  clean; measure cat_join sh -c "cat $(printf "'%s' " "${pieces[@]}") > '$dir/out/joined.bin'"
+  clean; measure restore "$cli" restore "${pieces[0]}" -o "$dir/out/restored" -y
   cmp -s "$src" "$dir/out/restored/source.bin" || { echo "restored file differs!" >&2; exit 1; }
+  clean; measure cat_read sh -c "cat $(printf "'%s' " "${pieces[@]}") > /dev/null"
+  measure check "$cli" check "${pieces[0]}"
 done
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
-base="$(echo "${times[cat]}" | median)"
-printf '%-18s %10s %10s %14s\n' command "median s" "x cat" "peak RSS MiB"
-for k in cat split_b cat_join vornadel_split vornadel_restore; do
-  t="$(echo "${times[$k]}" | median)"
-  m="$(echo "${mems[$k]}" | tr ' ' '\n' | grep -v '^$' | sort -g | tail -n 1)"
-  printf '%-18s %10.3f %10.2f %14.1f\n' "$k" "$t" "$(awk -v a="$t" -v b="$base" 'BEGIN{print a/b}')" \
-    "$(awk -v m="$m" 'BEGIN{print m/1024}')"
-done
+# The ratios of one command to its reference, round by round.
+ratios() {  # command, reference
+  paste -d ' ' <(echo "${times[$1]}" | tr ' ' '\n' | grep -v '^$') \
+    <(echo "${times[$2]}" | tr ' ' '\n' | grep -v '^$') | awk '{printf "%.4f ", $1/$2}'
+}
+peak() { echo "${mems[$1]}" | tr ' ' '\n' | grep -v '^$' | sort -g | tail -n 1; }
+
+printf '%-24s %9s %-26s %8s %14s %9s\n' command "median s" "against" "x median" "x min-max" "peak MiB"
+row() {  # command, label, reference, reference label
+  local t; t="$(echo "${times[$1]}" | median)"
+  local against="-" x="-" spread="-"
+  if [ -n "$3" ]; then
+    local rs; rs="$(ratios "$1" "$3")"
+    against="$4"
+    x="$(printf '%.2f' "$(echo "$rs" | median)")"
+    spread="$(echo "$rs" | tr ' ' '\n' | grep -v '^$' | sort -g |
+      awk 'NR==1{lo=$1} {hi=$1} END{printf "%.2f-%.2f", lo, hi}')"
+  fi
+  printf '%-24s %9.3f %-26s %8s %14s %9.1f\n' "$2" "$t" "$against" "$x" "$spread" \
+    "$(awk -v m="$(peak "$1")" 'BEGIN{print m/1024}')"
+}
+row cat_copy "cat source > copy" "" ""
+row split_never "split --crc32 never" cat_copy "cat source > copy"
+row split_list "split with CRC32 list" cat_copy "cat source > copy"
+row cat_join "cat pieces > joined" "" ""
+row restore "restore" cat_join "cat pieces > joined"
+row cat_read "cat pieces > /dev/null" "" ""
+row check "check" cat_read "cat pieces > /dev/null"

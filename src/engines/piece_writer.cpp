@@ -5,6 +5,7 @@
 #include "common/partial_output.h"
 #include "format/camouflage.h"
 #include "format/crc16.h"
+#include "format/crc32.h"
 #include "format/scramble.h"
 
 namespace vornadel {
@@ -16,11 +17,14 @@ BlockBuffer::BlockBuffer(size_t size)
 namespace {
 
 // Camouflage prefix, header and payload of one piece into the open file; returns the payload
-// bytes written.
+// bytes written. The file's CRC-32 is taken over the bytes on their way out: the prefix's, the
+// final header's after it, and the payload's joined on by combination, since the payload is
+// written before the final header.
 uint64_t WritePieceBytes(File& piece, File& source, PieceJob& job, BlockBuffer& buffer,
                          uint16_t* running_file_crc, const BlockTick& tick) {
   uint8_t key = 0;
-  if (job.image != nullptr) key = WriteCamouflage(piece, *job.image);
+  uint32_t file_crc32 = kCrc32Init;
+  if (job.image != nullptr) key = WriteCamouflage(piece, *job.image, &file_crc32);
 
   // The header's length depends only on its texts, so a header with placeholder numbers
   // reserves exactly the room of the final one.
@@ -37,6 +41,7 @@ uint64_t WritePieceBytes(File& piece, File& source, PieceJob& job, BlockBuffer& 
   AnswerScrambler scrambler(scramble ? *job.answer : Cp932String());
   uint16_t answer_check = kCrc16Init;
   uint16_t payload_crc = kCrc16Init;
+  uint32_t payload_crc32 = kCrc32Init;
 
   uint64_t done = 0;
   while (done < job.length) {
@@ -51,6 +56,7 @@ uint64_t WritePieceBytes(File& piece, File& source, PieceJob& job, BlockBuffer& 
     } else {
       payload_crc = Crc16(payload_crc, data, got);
     }
+    payload_crc32 = Crc32(payload_crc32, data, got);
     piece.Write(data, got);
     done += got;
     if (tick) tick(done);
@@ -63,6 +69,9 @@ uint64_t WritePieceBytes(File& piece, File& source, PieceJob& job, BlockBuffer& 
   if (running_file_crc != nullptr) header.file_crc = *running_file_crc;
   const std::string final_header = SerializeHeader(header, job.flags, key);
   piece.WriteAt(header_offset, final_header.data(), final_header.size());
+  file_crc32 = Crc32(file_crc32, final_header.data(), final_header.size());
+  job.written = {Crc32Combine(file_crc32, payload_crc32, done),
+                 header_offset + final_header.size() + done};
   return done;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/file.h"
+#include "format/crc32_list.h"
 #include "format/piece_header.h"
 
 namespace vornadel {
@@ -51,6 +52,10 @@ struct PieceJob {
   // The answer to scramble the payload with (piece 1 with a question): the answer check is
   // taken over the plain bytes first. nullptr: answer check 0, no scramble.
   const Cp932String* answer = nullptr;
+
+  // Set by WritePiece: the CRC-32 and size of the whole piece file as written (prefix, final
+  // header and payload), for the CRC32 list without reading the piece again.
+  FileSum written;
 };
 
 // Writes the piece and returns the number of payload bytes read and stored. When

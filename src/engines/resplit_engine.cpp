@@ -206,6 +206,7 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
   if (!FolderExists(target)) CreateFolders(target);
 
   SortedNameList made;
+  FileSums sums;  // of the pieces as written, for the CRC32 list
   {
     // 4. The source and every row, checked before anything is written; then the progress box,
     // which is finished before the source is closed on every way out.
@@ -266,6 +267,7 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
       WritePiece(source, job, buffer, nullptr, [&progress, i](uint64_t) { progress.Tick(i); });
 
       made.Add(piece.disk_name);
+      sums[piece.disk_name] = job.written;
       ++result.pieces_written;
       std::string display = row.piece_name.ToUtf8ForDisplay();
       if (!IsUnchangedName(row.changed_name)) display += " > " + piece.disk_name;
@@ -283,10 +285,10 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
   // 7. The CRC32 list of this run's pieces.
   if (!result.failed && !made.empty()) {
     if (params.crc32_list_mode == 0) {
-      WriteCrc32List(target, params.crc32_list_name, made.items(), progress);
+      WriteCrc32List(target, params.crc32_list_name, made.items(), progress, true, sums);
     } else if (params.crc32_list_mode == 1) {
       if (AskConfirmation(messages, kCrc32ListQuestionText)) {
-        WriteCrc32List(target, params.crc32_list_name, made.items(), progress);
+        WriteCrc32List(target, params.crc32_list_name, made.items(), progress, true, sums);
       }
     }
   }

@@ -169,15 +169,15 @@ class OverwriteGate {
 
 // Writes the CRC32 list of the pieces, or asks first, as the list mode says.
 void OfferCrc32List(const SplitParams& params, const std::string& target,
-                    const SortedNameList& names, OverwriteGate& overwrite, ProgressSink& progress,
-                    MessageSink& messages) {
+                    const SortedNameList& names, const FileSums& sums, OverwriteGate& overwrite,
+                    ProgressSink& progress, MessageSink& messages) {
   const std::string list_name = params.base + ".crc";
   if (params.crc32_list_mode != 0 && params.crc32_list_mode != 1) return;
   if (params.crc32_list_mode == 1 && !AskConfirmation(messages, kCrc32ListQuestionText)) {
     return;
   }
   if (overwrite.MayWrite(target + list_name)) {
-    WriteCrc32List(target, list_name, names.items(), progress, overwrite.replace());
+    WriteCrc32List(target, list_name, names.items(), progress, overwrite.replace(), sums);
   }
 }
 
@@ -252,7 +252,7 @@ class SplitRun {
     result_.names = names_.items();
     // The CRC32 list, after a complete split with pieces only.
     if (result_.result == 0 && !params_.log_only && !names_.empty()) {
-      OfferCrc32List(params_, target_, names_, overwrite_, progress_, messages_);
+      OfferCrc32List(params_, target_, names_, sums_, overwrite_, progress_, messages_);
     }
     // The log stays open, and locked against another run, until the CRC32 list is written.
     log_->Close();
@@ -364,7 +364,9 @@ class SplitRun {
     job.flags = flags;
     job.source_offset = static_cast<uint64_t>(cursor.offset);
     job.length = planned;
-    return WritePiece(cut.source, job, cut.buffer, &cursor.file_crc, tick);
+    const uint64_t n = WritePiece(cut.source, job, cut.buffer, &cursor.file_crc, tick);
+    last_written_ = job.written;
+    return n;
   }
 
   // Renames the piece when renaming is on. The name it is listed and logged under: its own, or
@@ -372,10 +374,12 @@ class SplitRun {
   PieceName RenamePiece(const PieceName& piece, const Renamer& renamer) {
     if (params_.rename_length == 0) {
       names_.Add(piece.utf8);
+      sums_[piece.utf8] = last_written_;
       return piece;
     }
     const PieceName new_name = renamer.Rename(target_, piece.utf8, piece.cp932, names_);
     names_.Add(new_name.utf8);
+    sums_[new_name.utf8] = last_written_;
     return {piece.utf8 + " > " + new_name.utf8, piece.cp932 + Cp932String(" > ") + new_name.cp932};
   }
 
@@ -395,6 +399,8 @@ class SplitRun {
   const std::string log_folder_;
   SplitResult result_;
   SortedNameList names_;
+  FileSums sums_;         // of the pieces as written, by name, for the CRC32 list
+  FileSum last_written_;  // of the piece just written
   OverwriteGate overwrite_;
   std::optional<DivideLogWriter> log_;
 };

@@ -27,6 +27,22 @@ std::string PadLeft(const std::string& text, size_t width) {
   return std::string(width - text.size(), ' ') + text;
 }
 
+// Reads the file once and returns its sum, ticking the progress sink between full blocks.
+FileSum ReadFileSum(const std::string& path, std::vector<uint8_t>& buffer, ProgressSink& progress,
+                    int64_t position) {
+  File file = File::OpenRead(path);
+  FileSum sum;
+  for (;;) {
+    const size_t got = file.Read(buffer.data(), buffer.size());
+    if (got == 0) break;
+    sum.crc32 = Crc32(sum.crc32, buffer.data(), got);
+    sum.size += got;
+    if (got == buffer.size()) progress.Tick(position);
+  }
+  file.Close();
+  return sum;
+}
+
 struct Row {
   std::string name;  // code page 932
   std::string crc;   // eight lower-case hexadecimal digits
@@ -36,7 +52,8 @@ struct Row {
 }  // namespace
 
 bool WriteCrc32List(const std::string& folder, const std::string& list_name,
-                    const std::vector<std::string>& names, ProgressSink& progress, bool replace) {
+                    const std::vector<std::string>& names, ProgressSink& progress, bool replace,
+                    const FileSums& known) {
   // Without a first name there is no heading: no list at all.
   if (names.empty()) return true;
 
@@ -49,26 +66,23 @@ bool WriteCrc32List(const std::string& folder, const std::string& list_name,
   progress.SetMaximum(count);
   ProgressScope scope(progress);
 
-  std::vector<uint8_t> buffer(kReadBlock);
+  std::vector<uint8_t> buffer;
   int64_t total = 0;
   for (size_t i = 0; i < names.size(); ++i) {
-    File file = File::OpenRead(folder + names[i]);
-    uint32_t crc = kCrc32Init;
-    uint64_t size = 0;
-    for (;;) {
-      const size_t got = file.Read(buffer.data(), buffer.size());
-      if (got == 0) break;
-      crc = Crc32(crc, buffer.data(), got);
-      size += got;
-      if (got == buffer.size()) progress.Tick(static_cast<int64_t>(i));
-    }
-    file.Close();
-    char hex[12];
-    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(crc));
-    rows[i].crc = hex;
-    rows[i].size = std::to_string(size);
-    total += static_cast<int64_t>(size);
     const int64_t index = static_cast<int64_t>(i);
+    const auto found = known.find(names[i]);
+    FileSum sum;
+    if (found != known.end()) {
+      sum = found->second;
+    } else {
+      buffer.resize(kReadBlock);
+      sum = ReadFileSum(folder + names[i], buffer, progress, index);
+    }
+    char hex[12];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(sum.crc32));
+    rows[i].crc = hex;
+    rows[i].size = std::to_string(sum.size);
+    total += static_cast<int64_t>(sum.size);
     if (!progress.Progress(index, "FileName : " + names[i],
                            "Process  : " + GroupDigits(index) + "/" + GroupDigits(count))) {
       return false;

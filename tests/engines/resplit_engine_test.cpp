@@ -9,6 +9,7 @@
 #include "engines/split_engine.h"
 #include "engines/split_test_helpers.h"
 #include "format/crc16.h"
+#include "format/crc32_list.h"
 #include "format/piece_header.h"
 #include "support/scripted_sinks.h"
 #include "support/temp_dir.h"
@@ -430,6 +431,23 @@ TEST_F(ReSplitTest, ImagesRotateByThePositionInTheRun) {
   EXPECT_EQ(ParsePiece(Re("movie.004")).prefix, b);
   EXPECT_EQ(ParsePiece(Re("movie.005")).prefix, a);
   EXPECT_EQ(ParsePiece(Re("movie.004")).payload, source.substr(4 * 1024, 1024));
+}
+
+// The list of a re-split takes the sums from the writing too: it equals the list that reading
+// the pieces gives, with a protected first piece and pieces behind images.
+TEST_F(ReSplitTest, TheCrc32ListEqualsTheOneFromReadingThePieces) {
+  SplitSet(7000, 1024, "Q", "answer");
+  dir.Write("a.jpg", PatternBytes(500, 31));
+  dir.Write("b.jpg", PatternBytes(2000, 32));
+  ReSplitParams p = Params(PlanFromLog(log, {1, 3, 7}));
+  p.images = {dir.path("a.jpg"), dir.path("b.jpg")};
+  p.block_size = 300;
+  p.crc32_list_mode = 0;
+  const ReSplitResult r = Run(p);
+  ASSERT_FALSE(r.failed);
+  RecordingProgress reading;
+  ASSERT_TRUE(WriteCrc32List(dir.path("re") + "/", "reread.crc", r.made_names, reading));
+  EXPECT_EQ(Re("movie.crc"), Re("reread.crc"));
 }
 
 TEST_F(ReSplitTest, BitmapExtensionWithoutImagesMakesPlainPieces) {

@@ -11,6 +11,7 @@
 #include "engines/split_test_helpers.h"
 #include "format/bit_permutation.h"
 #include "format/crc16.h"
+#include "format/crc32_list.h"
 #include "format/piece_header.h"
 #include "format/scramble.h"
 #include "support/scripted_sinks.h"
@@ -634,6 +635,31 @@ TEST_F(SplitTest, StreamedPiecesEqualWholeBufferPieces) {
     EXPECT_EQ(bytes, expected) << name;
   }
   EXPECT_EQ(progress.last_tick, 24);  // 25,000 bytes / 1024
+}
+
+// The CRC32 list takes each piece's CRC-32 and size from its writing: it equals the list that
+// reading the pieces gives, for a protected first piece, pieces behind a small and behind a
+// large image (header scrambled), renamed pieces of different sizes and several blocks each.
+TEST_F(SplitTest, TheCrc32ListFromTheWritingEqualsTheOneFromReadingThePieces) {
+  SplitParams p = Params(40'000, 7'000, 13'000);
+  p.block_size = 4096;
+  p.question = Cp932String("q");
+  p.answer = Cp932String("abcdefg");
+  p.extension = ".jpg";
+  std::string large = PatternBytes(3000, 12);
+  large[1500] = 0;
+  dir.Write("a.jpg", PatternBytes(1024, 11));
+  dir.Write("b.jpg", large);
+  p.camouflage_images = {dir.path("a.jpg"), dir.path("b.jpg")};
+  p.rename_length = 4;
+  p.crc32_list_mode = 0;
+  const SplitResult r = Run(p);
+  ASSERT_EQ(r.result, 0);
+  ASSERT_GE(r.names.size(), 4u);
+
+  RecordingProgress reading;
+  ASSERT_TRUE(WriteCrc32List(dir.path("out") + "/", "reread.crc", r.names, reading));
+  EXPECT_EQ(Out("movie.crc"), Out("reread.crc"));
 }
 
 }  // namespace

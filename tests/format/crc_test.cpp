@@ -130,6 +130,51 @@ TEST(Crc32, CheckValueAndContinuation) {
   EXPECT_EQ(Crc32(kCrc32Init, check.data(), check.size()), 0xCBF43926u);
   const uint32_t part = Crc32(kCrc32Init, check.data(), 4);
   EXPECT_EQ(Crc32(part, check.data() + 4, 5), 0xCBF43926u);
+  EXPECT_EQ(Crc32(0x12345678u, "", 0), 0x12345678u);
+  // Known values: one zero byte, and 32 bytes of 0xFF.
+  EXPECT_EQ(Crc32(kCrc32Init, "\0", 1), 0xD202EF8Du);
+  const std::string ones(32, '\xFF');
+  EXPECT_EQ(Crc32(kCrc32Init, ones.data(), ones.size()), 0xFF6CAB0Bu);
+}
+
+uint32_t ZlibCrc32(uint32_t crc, const uint8_t* p, size_t n) {
+  return static_cast<uint32_t>(crc32(crc, p, static_cast<uInt>(n)));
+}
+
+// The fast CRC-32 equals zlib's for every length around the fold strides and far beyond, any
+// start value and any alignment, in one call or in two.
+TEST(Crc32, MatchesZlib) {
+  std::mt19937_64 rng(20270117);
+  std::vector<uint8_t> data(size_t{3} << 20);
+  for (auto& b : data) b = static_cast<uint8_t>(rng());
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n <= 1100; ++n) lengths.push_back(n);
+  for (int i = 0; i < 60; ++i) lengths.push_back(rng() % (data.size() - 64));
+  lengths.push_back(data.size() - 64);
+  for (size_t n : lengths) {
+    const size_t align = rng() % 64;
+    const auto start = static_cast<uint32_t>(rng());
+    const uint8_t* p = data.data() + align;
+    const uint32_t expected = ZlibCrc32(start, p, n);
+    ASSERT_EQ(Crc32(start, p, n), expected) << Crc32Implementation() << " n=" << n;
+    const size_t cut = n == 0 ? 0 : rng() % n;
+    ASSERT_EQ(Crc32(Crc32(start, p, cut), p + cut, n - cut), expected) << "cut at " << cut;
+  }
+}
+
+// Combining the CRC of a part computed on its own gives the CRC of the whole, for empty and
+// short parts on either side.
+TEST(Crc32, CombineJoinsIndependentParts) {
+  std::mt19937_64 rng(7);
+  std::vector<uint8_t> data(1 << 20);
+  for (auto& b : data) b = static_cast<uint8_t>(rng());
+  for (size_t cut :
+       {size_t{0}, size_t{1}, size_t{15}, size_t{4096}, data.size() - 3, data.size()}) {
+    const uint32_t a = Crc32(kCrc32Init, data.data(), cut);
+    const uint32_t b = Crc32(kCrc32Init, data.data() + cut, data.size() - cut);
+    EXPECT_EQ(Crc32Combine(a, b, data.size() - cut), Crc32(kCrc32Init, data.data(), data.size()))
+        << "cut at " << cut;
+  }
 }
 
 }  // namespace
