@@ -4,6 +4,7 @@
 #include "cli/terminal_progress.h"
 #include "common/cp932.h"
 #include "common/file.h"
+#include "common/visible_text.h"
 
 namespace vornadel::cli {
 
@@ -17,7 +18,8 @@ std::optional<std::string> AskAnswerOnTerminal(const std::string& question_cp932
                                                const std::string& prompt) {
   if (!StdinIsTerminal()) return std::nullopt;
   if (!question_cp932.empty()) {
-    WritePrompt("問題: " + Cp932ToUtf8ForDisplay(question_cp932) + "\n");
+    WritePrompt("問題: " +
+                VisibleText(Cp932ToUtf8ForDisplay(question_cp932), ControlStyle::kEscapes) + "\n");
   }
   for (;;) {
     const auto line = ReadTerminalLine(prompt, true);

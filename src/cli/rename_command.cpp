@@ -1,5 +1,4 @@
 // vornadel-cli rename: the ReName tab's listing, renaming to internal names, history and undo.
-#include <algorithm>
 #include <cstdio>
 
 #include "cli/cli_args.h"
@@ -18,8 +17,8 @@ const std::vector<OptionDef> kRenameOptions = {
 // Ctrl-C between two files: the run stops after the file in hand.
 struct RenameInterrupted {};
 
-void PrintLine(const std::string& line) {
-  std::printf("%s\n", line.c_str());
+void PrintListLine(const std::string& line) {
+  PrintLine(line);
   std::fflush(stdout);
 }
 
@@ -53,10 +52,9 @@ int RunRename(const Args& args) {
     return kExitFailed;
   }
 
-  std::vector<std::string> lines = list.lines();
-  PrintLine(lines.front());
+  PrintListLine(list.line(0));
   const auto line_done = [&list](size_t line) {
-    PrintLine(list.lines()[line]);
+    PrintListLine(list.line(line));
     if (Interrupted()) throw RenameInterrupted{};
   };
   bool interrupted = false;
@@ -74,10 +72,10 @@ int RunRename(const Args& args) {
     list.SaveHistory(WithHistoryExtension(AbsolutePath(*file)));
   }
   if (interrupted) return AfterRun(kExitInterrupted);
-  const std::vector<std::string> done = list.lines();
-  const auto failed = std::count_if(done.begin() + 1, done.end(), [](const std::string& line) {
-    return line.ends_with(kFailedMarker);
-  });
+  size_t failed = 0;
+  for (size_t i = 1; i < list.size(); ++i) {
+    if (list.line(i).ends_with(kFailedMarker)) ++failed;
+  }
   if (failed > 0) {
     ReportLine(std::to_string(failed) +
                " files could not be renamed (\"Failed\"): a file of the new name exists, or a "

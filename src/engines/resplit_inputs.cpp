@@ -8,6 +8,7 @@
 #include "common/file_list.h"
 #include "common/fs_error.h"
 #include "common/path_text.h"
+#include "common/visible_text.h"
 #include "engines/resplit_engine.h"
 #include "format/camouflage.h"
 
@@ -62,7 +63,7 @@ std::string Crc32ListNameOfSet(const std::string& first_piece_name_cp932) {
   std::string base = dot == std::string::npos ? name : name.substr(0, dot);
   if (extension != ".000" && lower != ".aaa") base = DropLastCharacters(base, 3);
   const auto safe = SafeFinalComponent(base + ".crc");
-  if (!safe) throw FsError("不正なファイル名です: " + base + ".crc", EINVAL);
+  if (!safe) throw FsError("不正なファイル名です: " + QuotedInput(base + ".crc"), EINVAL);
   return *safe;
 }
 

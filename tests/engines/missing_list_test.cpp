@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engines/error_list.h"
 #include "engines/missing_list.h"
 #include "support/temp_dir.h"
+#include "support/watchdog.h"
 
 namespace vornadel {
 namespace {
@@ -185,6 +187,7 @@ TEST(MissingListTest, ApplyRefusesWithoutALogAndReadsFiles) {
                                     {"a.004", "-", "5,4,1"}};
   EXPECT_EQ(ApplyMissingList(dir.path("list.txt"), rows).selected, (std::vector<size_t>{1, 3}));
   EXPECT_TRUE(ApplyMissingList(dir.path("list.txt"), {}).refused);
+  EXPECT_EQ(ApplyMissingList(dir.path("list.txt"), {}).refusal, kLoadLogFirstMessage);
   // An emptied field: no message and nothing selected, log or not.
   EXPECT_FALSE(ApplyMissingList("", {}).refused);
   EXPECT_TRUE(ApplyMissingList("", rows).selected.empty());
@@ -214,6 +217,48 @@ TEST(MissingListTest, FileLinesFollowTheTextFileRulesAcrossBlocks) {
   text += " a.002\r\n";
   dir.Write("big.txt", text);
   EXPECT_EQ(ApplyMissingList(dir.path("big.txt"), rows).selected, (std::vector<size_t>{1, 2}));
+}
+
+TEST(MissingListTest, ListsThatNameMoreThanASetCanHoldAreRefused) {
+  testing::TempDir dir;
+  const std::vector<LogRow> rows = {{"q000", "-", "1,0,1"}, {"a.001", "-", "2,1,1"}};
+  std::string ranges;
+  for (int i = 0; i < 20000; ++i) ranges += "q000-z99 ";
+  std::string repeats;
+  for (size_t i = 0; i <= kMaxListNames; ++i) repeats += "a.001\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* refusal;  // nullptr: accepted
+    std::vector<size_t> selected;
+  } cases[] = {
+      {"one line of 20,000 ranges", ranges + "\r\n", kListTooManyNamesMessage, {}},
+      {"repeats count", repeats, kListTooManyNamesMessage, {}},
+      {"the whole letter sequence fits", "qaaa-zzz\r\na.001\r\n", nullptr, {1}},
+      {"a line longer than any list line",
+       std::string(kMaxListLineBytes + 1, 'a') + "\r\n",
+       kListLineTooLongMessage,
+       {}},
+      {"the longest line", std::string(kMaxListLineBytes - 6, ' ') + "a.001", nullptr, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("list.txt", c.bytes);
+    const MissingListResult r = ApplyMissingList(dir.path("list.txt"), rows);
+    EXPECT_EQ(r.refused, c.refusal != nullptr);
+    EXPECT_EQ(r.refusal, c.refusal);
+    EXPECT_EQ(r.selected, c.selected);
+  }
+  // The parser itself stops just past the limit instead of making 72 million names.
+  EXPECT_EQ(Parse(ranges).size(), kMaxListNames + 1);
+}
+
+TEST(MissingListTest, AListThatIsNotARegularFileIsRefusedWithoutBlocking) {
+  testing::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.path("list.err").c_str(), 0600), 0);
+  const testing::Watchdog watchdog;
+  const std::vector<LogRow> rows = {{"a.000", "-", "1,0,1"}};
+  EXPECT_THROW(ApplyMissingList(dir.path("list.err"), rows), FsError);
 }
 
 TEST(MissingListTest, GarbageNeverCrashes) {
