@@ -21,7 +21,7 @@ bool StderrIsTerminal() {
 void ReportLine(const std::string& text) {
   const std::string line =
       std::string(kProgramName) + ": " +
-      VisibleText(QuotedInput(text, kMaxMessageBytes), ControlStyle::kEscapes) + "\n";
+      VisibleText(ShortenedText(text, kMaxMessageBytes), ControlStyle::kEscapes) + "\n";
   std::fflush(stdout);
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);

@@ -22,7 +22,7 @@ bool TerminalMessages::Show(const Message& message) {
   }
   if (interactive_) {
     const std::string prompt =
-        VisibleText(QuotedInput(message.text, kMaxMessageBytes), ControlStyle::kEscapes);
+        VisibleText(ShortenedText(message.text, kMaxMessageBytes), ControlStyle::kEscapes);
     const auto answer = ReadTerminalLine(message.caption + ": " + prompt + " [y/N] ", false);
     return answer && (*answer == "y" || *answer == "Y" || *answer == "yes" || *answer == "YES" ||
                       *answer == "Yes");

@@ -127,19 +127,23 @@ std::string VisibleText(std::string_view utf8, ControlStyle style) {
   return out;
 }
 
+std::string ShortenedText(std::string_view text, size_t max_bytes) {
+  const size_t cut = CutPoint(text, max_bytes);
+  std::string out(text.substr(0, cut));
+  if (cut < text.size()) {
+    out += "…（全 " + GroupDigits(static_cast<int64_t>(text.size())) + " バイト）";
+  }
+  return out;
+}
+
 std::string QuotedInput(std::string_view utf8, size_t max_bytes) {
-  const size_t cut = CutPoint(utf8, max_bytes);
   std::string out;
-  out.reserve(cut + 48);
-  for (const char c : utf8.substr(0, cut)) {
+  for (const char c : ShortenedText(utf8, max_bytes)) {
     if (c == '\n' || c == '\r') {
       AppendUtf8(out, 0x2400 + static_cast<char32_t>(c));
     } else {
       out += c;
     }
-  }
-  if (cut < utf8.size()) {
-    out += "…（全 " + GroupDigits(static_cast<int64_t>(utf8.size())) + " バイト）";
   }
   return out;
 }

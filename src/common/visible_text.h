@@ -39,9 +39,12 @@ inline constexpr size_t kMaxQuotedPathBytes = 1024;
 // one input or a long path.
 inline constexpr size_t kMaxMessageBytes = 8192;
 
-// Outside input (UTF-8) as a message quotes it: cut to at most max_bytes on a character
-// boundary, with "…" and the full length ("…（全 52,428,800 バイト）") appended when cut, and its
-// line breaks shown as "␍" and "␊", so that they stay apart from the message's own.
+// text cut to at most max_bytes on a character boundary, with "…" and the full length
+// ("…（全 52,428,800 バイト）") appended when cut; otherwise unchanged.
+std::string ShortenedText(std::string_view text, size_t max_bytes);
+
+// Outside input (UTF-8) as a message quotes it: ShortenedText, with its line breaks shown as "␍"
+// and "␊" in every front end, so that they stay apart from the message's own line breaks.
 std::string QuotedInput(std::string_view utf8, size_t max_bytes = kMaxQuotedBytes);
 // A path as a message quotes it: QuotedInput with kMaxQuotedPathBytes.
 inline std::string QuotedPath(std::string_view utf8) {

@@ -216,10 +216,11 @@ TEST_F(CliHostileInputTest, ASourceNameWithAControlCharacterIsRefusedBeforeAnyth
     EXPECT_TRUE(FilesIn(dir.path("out")).empty());
     fs::remove(dir.path(name));
   }
-  // A base name is checked the same way.
+  // A base name is checked the same way. A line break of a name quoted in a message shows as
+  // its picture, apart from the message's own line breaks.
   const CliRun run = Cli({"split", "src.bin", "-o", "out", "-s", "1", "-n", "b\ra", "-y"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Contains(run.err, "'b\\ra' は使えません")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "'b␍a' は使えません")) << run.err;
   EXPECT_TRUE(FilesIn(dir.path("out")).empty());
 }
 

@@ -44,6 +44,8 @@ TEST(VisibleTextTest, ControlCharactersShowInEachStyle) {
 TEST(VisibleTextTest, QuotedInputIsCutOnACharacterBoundaryAndKeepsToOneLine) {
   EXPECT_EQ(QuotedInput("short"), "short");
   EXPECT_EQ(QuotedInput("a\nb\rc"), "a␊b␍c");
+  // The plain cut leaves line breaks alone.
+  EXPECT_EQ(ShortenedText("a\nb\rc", 3), "a\nb…（全 5 バイト）");
   // 52 MB of digits become 200 of them and the full length.
   const std::string digits(52'000'000, '7');
   EXPECT_EQ(QuotedInput(digits), std::string(200, '7') + "…（全 52,000,000 バイト）");

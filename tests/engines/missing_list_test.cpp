@@ -221,7 +221,7 @@ TEST(MissingListTest, FileLinesFollowTheTextFileRulesAcrossBlocks) {
 
 TEST(MissingListTest, ListsThatNameMoreThanASetCanHoldAreRefused) {
   testing::TempDir dir;
-  const std::vector<LogRow> rows = {{"q000", "-", "1,0,1"}, {"a.001", "-", "2,1,1"}};
+  const std::vector<LogRow> rows = {{"qzzz", "-", "1,0,1"}, {"a.001", "-", "2,1,1"}};
   std::string ranges;
   for (int i = 0; i < 20000; ++i) ranges += "q000-z99 ";
   std::string repeats;
@@ -234,7 +234,8 @@ TEST(MissingListTest, ListsThatNameMoreThanASetCanHoldAreRefused) {
   } cases[] = {
       {"one line of 20,000 ranges", ranges + "\r\n", kListTooManyNamesMessage, {}},
       {"repeats count", repeats, kListTooManyNamesMessage, {}},
-      {"the whole letter sequence fits", "qaaa-zzz\r\na.001\r\n", nullptr, {1}},
+      {"the whole letter sequence fits", "qaaa-zzz\r\n", nullptr, {0}},
+      {"one name more does not", "qaaa-zzz\r\na.001\r\n", kListTooManyNamesMessage, {}},
       {"a line longer than any list line",
        std::string(kMaxListLineBytes + 1, 'a') + "\r\n",
        kListLineTooLongMessage,

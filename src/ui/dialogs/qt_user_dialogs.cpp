@@ -30,7 +30,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const BoxRequest& request, QWidget* 
   // Plain text: a name in the text must never be read as markup. Its own line breaks stay;
   // other control characters show as pictures, and an overlong text is cut.
   box->setTextFormat(Qt::PlainText);
-  box->setText(ToQ(VisibleText(QuotedInput(request.text, kMaxMessageBytes),
+  box->setText(ToQ(VisibleText(ShortenedText(request.text, kMaxMessageBytes),
                                ControlStyle::kPicturesKeepingLineBreaks)));
   switch (request.icon) {
     case BoxIcon::Warning:

@@ -87,6 +87,7 @@ TEST_F(ReNameTabTest, NamesWithControlCharactersShowThemAsPictures) {
   Open();
   ShowTab(kTab);
   Type("ComboBox9", dir_.path("odd"));
+  Type("ComboBox10", "*.*");
   Click("SpeedButton3");
   EXPECT_EQ(ListLines(), (Lines{dir_.path("odd") + "/", "a␛[2Jb.txt", "line␊break.txt"}));
   // The names themselves are used as they are: both are read and found to be no pieces.
