@@ -17,11 +17,6 @@ const std::vector<OptionDef> kRenameOptions = {
 // Ctrl-C between two files: the run stops after the file in hand.
 struct RenameInterrupted {};
 
-void PrintListLine(const std::string& line) {
-  PrintLine(line);
-  std::fflush(stdout);
-}
-
 }  // namespace
 
 int RunRename(const Args& args) {
@@ -52,9 +47,11 @@ int RunRename(const Args& args) {
     return kExitFailed;
   }
 
-  PrintListLine(list.line(0));
+  // Lines go out through the buffer of standard output (a terminal shows each line at once),
+  // which is flushed before every report on standard error.
+  PrintLine(list.line(0));
   const auto line_done = [&list](size_t line) {
-    PrintListLine(list.line(line));
+    PrintLine(list.line(line));
     if (Interrupted()) throw RenameInterrupted{};
   };
   bool interrupted = false;
