@@ -6,7 +6,8 @@
 #   bench/hostile_inputs.sh [--dir DIR] [--cli PATH] [--timeout SECONDS]
 #
 #   missing list    one line of N ranges ("q000-z99" ...), 9 bytes each (resplit --missing);
-#                   refused after the first names that a set could hold
+#                   refused after the first names that a set could hold; and the largest list
+#                   that is taken (17,576 names, none of them in the set)
 #   long line       a missing list of one line of N MB without a line break
 #   history         a rename history of N lines, undone (rename --undo)
 #   folder          a folder of N small files, renamed to their internal names (rename)
@@ -64,16 +65,17 @@ folder() {  # files folder
   (cd "$2" && seq -f 'file%06g.bin' 1 "$1" | xargs touch)
 }
 
-printf '%-34s %8s %9s %6s\n' input "seconds" "peak MiB" status
+# Wall time, and the processor time (user + system) that does not depend on what else runs.
+printf '%-34s %8s %8s %9s %6s\n' input "wall s" "cpu s" "peak MiB" status
 run() {  # label, command...
   local label="$1"; shift
   local status=0
-  /usr/bin/time -o "$dir/time.txt" -f '%e %M' timeout "$limit" "$@" >/dev/null 2>"$dir/err.txt" ||
-    status=$?
-  local out
-  out="$(tail -n 1 "$dir/time.txt")"
-  printf '%-34s %8s %9.1f %6s\n' "$label" "${out% *}" "$(awk -v m="${out#* }" 'BEGIN{print m/1024}')" \
-    "$status"
+  /usr/bin/time -o "$dir/time.txt" -f '%e %U %S %M' timeout "$limit" "$@" >/dev/null \
+    2>"$dir/err.txt" || status=$?
+  local wall user sys mem
+  read -r wall user sys mem < <(tail -n 1 "$dir/time.txt")
+  printf '%-34s %8s %8.2f %9.1f %6s\n' "$label" "$wall" "$(awk -v u="$user" -v s="$sys" \
+    'BEGIN{print u+s}')" "$(awk -v m="$mem" 'BEGIN{print m/1024}')" "$status"
   [ "$status" -ne 124 ] || echo "  (stopped after $limit s)"
   if [ -s "$dir/err.txt" ]; then head -c 300 "$dir/err.txt" | head -n 2 | sed 's/^/  /'; fi
 }
@@ -84,6 +86,11 @@ for n in 10000 20000; do
   run "missing list, $n ranges" "$cli" resplit "$dir/set/src.log" "$dir/set/src.bin" \
     --missing "$dir/list$n.txt" -o "$dir/out" --crc32 never -y
 done
+# The largest list that is accepted: every name of the letter sequence, one line.
+printf 'srcaaa-zzz\r\n' >"$dir/whole.txt"
+rm -rf "$dir/out" && mkdir -p "$dir/out"
+run "missing list, 17,576 names (taken)" "$cli" resplit "$dir/set/src.log" "$dir/set/src.bin" \
+  --missing "$dir/whole.txt" -o "$dir/out" --crc32 never -y
 for mb in 50 100; do
   long_line "$mb" "$dir/line$mb.txt"
   rm -rf "$dir/out" && mkdir -p "$dir/out"
