@@ -80,6 +80,12 @@ TEST_F(MainWindowTest, AboutTabShowsNameAndVersion) {
   Open();
   EXPECT_EQ(Find<QLabel>("Label12")->text().toStdString(), "Vornadel");
   EXPECT_EQ(Find<QLabel>("Label13")->text().toStdString(), "Ver 0.03");
+  // Whatever font stands in for the one named, the whole version shows inside the box.
+  for (const char* name : {"Label12", "Label13"}) {
+    const QLabel* label = Find<QLabel>(name);
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+    EXPECT_LE(label->geometry().right(), label->parentWidget()->width()) << name;
+  }
   EXPECT_TRUE(Find<QLabel>("Image1")->pixmap().isNull());
 }
 
