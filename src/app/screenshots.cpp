@@ -102,8 +102,8 @@ void FillRestoreTab(QWidget& window) {
   params.target_folder = folder;
   params.base = "旅行ビデオ.mp4";
   params.size_bound_a = params.size_bound_b = 1440 * 1024;
-  params.question = vornadel::Cp932FromUtf8OrThrow("最初に飼った犬の名前は？");
-  params.answer = vornadel::Cp932FromUtf8OrThrow("ポチ");
+  params.question = vornadel::Cp932String::FromUtf8OrThrow("最初に飼った犬の名前は？");
+  params.answer = vornadel::Cp932String::FromUtf8OrThrow("ポチ");
   params.log_folder = folder;
   params.crc32_list_mode = 2;
   vornadel::NullProgress progress;
@@ -124,8 +124,8 @@ void FillReNameTab(QWidget& window) {
     vornadel::Header header;
     header.piece_count = 5;
     header.piece_number = i + 1;
-    header.piece_name = internal[i];
-    header.source_name = "holiday.avi";
+    header.piece_name = vornadel::Cp932String(internal[i]);  // ASCII, the same bytes
+    header.source_name = vornadel::Cp932String("holiday.avi");
     header.source_size = 5;
     header.payload_length = 1;
     const uint16_t flags = i == 0 ? vornadel::kFlagFirst : i == 3 ? vornadel::kFlagLast : 0;
@@ -223,7 +223,7 @@ int main(int argc, char* argv[]) {
   }
 
   vornadel::TRazuvir2 prompt(&main_window);
-  prompt.Prepare(std::string("\x96\xe2\x91\xe8", 4), true);  // "問題" in code page 932
+  prompt.Prepare(vornadel::Cp932String("\x96\xe2\x91\xe8"), true);  // "問題" in code page 932
   ok = Save(prompt, folder, QStringLiteral("razuvir2-password")) && ok;
   prompt.hide();
 

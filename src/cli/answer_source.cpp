@@ -8,37 +8,36 @@
 
 namespace vornadel::cli {
 
-std::string ReadAnswerFile(const std::string& path) {
+Cp932String ReadAnswerFile(const std::string& path) {
   const std::string bytes = ReadWholeFile(path);
   const size_t end = bytes.find_first_of("\r\n");
-  return Cp932FromUtf8OrThrow(bytes.substr(0, end));
+  return Cp932String::FromUtf8OrThrow(bytes.substr(0, end));
 }
 
-std::optional<std::string> AskAnswerOnTerminal(const std::string& question_cp932,
+std::optional<Cp932String> AskAnswerOnTerminal(const Cp932String& question,
                                                const std::string& prompt) {
   if (!StdinIsTerminal()) return std::nullopt;
-  if (!question_cp932.empty()) {
-    WritePrompt("問題: " +
-                VisibleText(Cp932ToUtf8ForDisplay(question_cp932), ControlStyle::kEscapes) + "\n");
+  if (!question.empty()) {
+    WritePrompt("問題: " + VisibleText(question.ToUtf8ForDisplay(), ControlStyle::kEscapes) + "\n");
   }
   for (;;) {
     const auto line = ReadTerminalLine(prompt, true);
     if (!line) return std::nullopt;
-    const auto answer = Utf8ToCp932(*line);
+    auto answer = Cp932String::FromUtf8(*line);
     if (answer) return answer;
     ReportLine("the answer holds a character that code page 932 cannot hold; type it again");
   }
 }
 
-std::optional<std::string> CliAnswerPrompt::AskAnswer(const std::string& question) {
+std::optional<Cp932String> CliAnswerPrompt::AskAnswer(const Cp932String& question) {
   if (progress_ != nullptr) progress_->ClearLine();
   if (answer_) return answer_;
   if (!StdinIsTerminal()) {
-    ReportLine("the set is protected by a question (" + Cp932ToUtf8ForDisplay(question) +
+    ReportLine("the set is protected by a question (" + question.ToUtf8ForDisplay() +
                "); give the answer with --answer-file FILE or run on a terminal");
     return std::nullopt;
   }
-  return AskAnswerOnTerminal(question, "回答: ");
+  return AskAnswerOnTerminal(question, kAnswerPromptText);
 }
 
 }  // namespace vornadel::cli

@@ -5,33 +5,36 @@
 #include <optional>
 #include <string>
 
+#include "common/cp932.h"
 #include "common/sinks.h"
 
 namespace vornadel::cli {
 
 class TerminalProgress;
 
+// The prompt before the answer is typed on the terminal.
+inline constexpr const char* kAnswerPromptText = "回答: ";
+
 // The first line of the file at path, its CR and LF stripped, converted from UTF-8 to code page
 // 932. Throws FsError when the file cannot be read, EncodingError when the line cannot be held
 // in code page 932.
-std::string ReadAnswerFile(const std::string& path);
+Cp932String ReadAnswerFile(const std::string& path);
 
-// Asks for the answer on the terminal without echo (code page 932), after showing the question
-// (code page 932). nullopt when standard input is not a terminal, at its end or after Ctrl-C.
-std::optional<std::string> AskAnswerOnTerminal(const std::string& question_cp932,
+// Asks for the answer on the terminal without echo, after showing the question. nullopt when
+// standard input is not a terminal, at its end or after Ctrl-C.
+std::optional<Cp932String> AskAnswerOnTerminal(const Cp932String& question,
                                                const std::string& prompt);
 
 // The answer prompt of a restore.
 class CliAnswerPrompt : public AnswerPrompt {
  public:
-  // answer: the answer read from --answer-file beforehand (code page 932), or nullopt to ask
-  // on the terminal.
-  CliAnswerPrompt(std::optional<std::string> answer, TerminalProgress* progress)
+  // answer: the answer read from --answer-file beforehand, or nullopt to ask on the terminal.
+  CliAnswerPrompt(std::optional<Cp932String> answer, TerminalProgress* progress)
       : answer_(std::move(answer)), progress_(progress) {}
-  std::optional<std::string> AskAnswer(const std::string& question) override;
+  std::optional<Cp932String> AskAnswer(const Cp932String& question) override;
 
  private:
-  std::optional<std::string> answer_;
+  std::optional<Cp932String> answer_;
   TerminalProgress* progress_;
 };
 

@@ -6,6 +6,7 @@
 #include "cli/interrupt.h"
 #include "cli/terminal.h"
 #include "common/file.h"
+#include "common/input_refusals.h"
 #include "engines/rename_list.h"
 
 namespace vornadel::cli {
@@ -37,7 +38,7 @@ int RunRename(const Args& args) {
     std::string folder = AbsolutePath(parsed.positionals()[0]);
     std::vector<std::string> history;
     if (!list.List(folder, history, parsed.Value("filter").value_or("*.*"))) {
-      ShowError(session.messages, "指定されたフォルダは存在しません");
+      ShowError(session.messages, kFolderNotFoundText);
       return kExitFailed;
     }
   }

@@ -52,7 +52,7 @@ int RunResplit(const Args& args) {
   const LogLoadResult log = LoadDivideLog(log_path, target);
   switch (log.outcome) {
     case LogLoadOutcome::kNoFile:
-      ReportLine(ErrorReportText("ファイル " + log_path + " は開けません"));
+      ReportLine(ErrorReportText(OpenErrorText(log_path)));
       return kExitFailed;
     case LogLoadOutcome::kNotALog:
       ReportLine(log_path + " is not a divide log (its first line is not \"" + kDivideLogFirstLine +
@@ -107,7 +107,7 @@ int RunResplit(const Args& args) {
     ShowError(messages, kResplitSizeDiffersText);
     return kExitFailed;
   }
-  const auto source_name = Utf8ToCp932(NameOf(source));
+  const auto source_name = Cp932String::FromUtf8(NameOf(source));
   if ((!source_name || *source_name != log.info.FileName) &&
       !AskWarning(messages, kResplitNameDiffersText)) {
     return AfterRun(kExitFailed);

@@ -98,7 +98,7 @@ int RunRestore(const Args& args) {
   const ParsedArgs parsed = ParseArgs(args, kRestoreOptions);
   parsed.ExpectPositionals(1, 1, "FIRST_PIECE");
   // The answer is read before anything runs, so that an unreadable file changes nothing.
-  std::optional<std::string> answer;
+  std::optional<Cp932String> answer;
   if (const auto file = parsed.Value("answer-file")) answer = ReadAnswerFile(AbsolutePath(*file));
   const bool delete_after_use = parsed.Has("delete");
 
@@ -111,7 +111,7 @@ int RunRestore(const Args& args) {
   // output file is created.
   if (!inspection->header.question.empty() && !answer && !StdinIsTerminal()) {
     ReportLine("the set is protected by a question (" +
-               Cp932ToUtf8ForDisplay(inspection->header.question) +
+               inspection->header.question.ToUtf8ForDisplay() +
                "); give the answer with --answer-file FILE or run on a terminal");
     return kExitFailed;
   }

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "cli/cli_args.h"
+#include "common/decimal.h"
 #include "engines/split_engine.h"
 
 namespace vornadel::cli {
@@ -12,14 +13,12 @@ int64_t ParseSizeValue(const std::string& text, const std::string& option) {
     return UsageError("option " + option + ": '" + text +
                       "' is not a size (KB such as 1,440, or a number with K, M or G)");
   };
-  std::string digits;
-  size_t i = 0;
-  for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == ',');
-       ++i) {
-    if (text[i] != ',') digits += text[i];
-  }
-  if (digits.empty() || digits.size() > 12) throw bad();
-  std::string unit = text.substr(i);
+  // The number: digits in "," groups, no sign, at most 12 digits (no overflow even in GiB).
+  const size_t unit_start = text.find_first_not_of("0123456789,");
+  const std::optional<int64_t> number = ParseDecimal(
+      std::string_view(text).substr(0, unit_start), {.digit_groups = true, .max = 999'999'999'999});
+  if (!number) throw bad();
+  std::string unit = unit_start == std::string::npos ? std::string() : text.substr(unit_start);
   for (char& c : unit) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (unit.size() == 2 && unit[1] == 'B') unit.pop_back();
   int64_t kilobytes_per_unit = 0;
@@ -32,8 +31,7 @@ int64_t ParseSizeValue(const std::string& text, const std::string& option) {
   } else {
     throw bad();
   }
-  // At most 12 digits: no overflow even in GiB.
-  return std::stoll(digits) * kilobytes_per_unit * 1024;
+  return *number * kilobytes_per_unit * 1024;
 }
 
 std::pair<int64_t, int64_t> ParseSizeBounds(const std::string& text, const std::string& option) {

@@ -7,6 +7,7 @@
 #include "cli/interrupt.h"
 #include "cli/size_option.h"
 #include "cli/terminal.h"
+#include "common/cp932.h"
 #include "common/file.h"
 #include "common/file_list.h"
 #include "common/fs_error.h"
@@ -93,8 +94,8 @@ int RunSplit(const Args& args) {
   RefuseUnstorableName(base);
   if (!PrepareTargetFolder(target, messages)) return kExitFailed;
 
-  std::string question;
-  std::string answer;
+  Cp932String question;
+  Cp932String answer;
   if (parsed.Has("question")) {
     // The lines of the question are joined with nothing between them; its length is counted
     // with a CR LF for every line break, as the window's multi-line field holds it.
@@ -104,9 +105,9 @@ int RunSplit(const Args& args) {
     if (const auto file = parsed.Value("answer-file")) {
       answer = ReadAnswerFile(AbsolutePath(*file));
     } else {
-      const auto first = AskAnswerOnTerminal(question, "回答: ");
+      const auto first = AskAnswerOnTerminal(question, kAnswerPromptText);
       if (!first) return AfterRun(kExitFailed);
-      const auto second = AskAnswerOnTerminal(std::string(), "回答 (確認): ");
+      const auto second = AskAnswerOnTerminal(Cp932String(), "回答 (確認): ");
       if (!second) return AfterRun(kExitFailed);
       if (*first != *second) {
         ReportLine("the two answers differ; nothing was written");

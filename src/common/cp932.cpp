@@ -116,4 +116,26 @@ std::string Cp932ToUtf8ForDisplay(std::string_view cp932) {
   return *FromCp932().Convert(cp932, true);
 }
 
+std::optional<Cp932String> Cp932String::FromUtf8(std::string_view utf8) {
+  std::optional<std::string> bytes = Utf8ToCp932(utf8);
+  if (!bytes) return std::nullopt;
+  return Cp932String(std::move(*bytes));
+}
+
+Cp932String Cp932String::FromUtf8OrThrow(std::string_view utf8) {
+  return Cp932String(Cp932FromUtf8OrThrow(utf8));
+}
+
+std::optional<std::string> Cp932String::ToUtf8() const {
+  return Cp932ToUtf8(bytes_);
+}
+
+std::string Cp932String::ToUtf8OrThrow() const {
+  return Utf8FromCp932OrThrow(bytes_);
+}
+
+std::string Cp932String::ToUtf8ForDisplay() const {
+  return Cp932ToUtf8ForDisplay(bytes_);
+}
+
 }  // namespace vornadel

@@ -53,8 +53,12 @@ std::string ErrnoText(int error_number) {
   }
 }
 
+std::string OpenErrorText(const std::string& path) {
+  return "ファイル " + QuotedPath(path) + " は開けません";
+}
+
 void ThrowOpenError(const std::string& path, int error_number) {
-  throw FsError("ファイル " + QuotedPath(path) + " は開けません", error_number);
+  throw FsError(OpenErrorText(path), error_number);
 }
 
 void ThrowCreateError(const std::string& path, int error_number) {
@@ -89,6 +93,10 @@ void ThrowShortWrite() {
 
 void ThrowErrno(int error_number) {
   throw FsError(ErrnoText(error_number), error_number);
+}
+
+void ThrowInvalidName(const std::string& name) {
+  throw FsError(ErrnoText(EINVAL) + ": " + QuotedInput(name), EINVAL);
 }
 
 void ThrowNotInteger(const std::string& text_utf8) {

@@ -23,8 +23,9 @@ class FsError : public std::runtime_error {
 std::string ErrnoText(int error_number);
 
 // The failures of the file layer, each with its text of the general error report.
-[[noreturn]] void ThrowOpenError(const std::string& path,
-                                 int error_number);  // "ファイル %s は開けません"
+// "ファイル %s は開けません".
+std::string OpenErrorText(const std::string& path);
+[[noreturn]] void ThrowOpenError(const std::string& path, int error_number);  // OpenErrorText
 [[noreturn]] void ThrowCreateError(const std::string& path,
                                    int error_number);  // "ファイル %s を作成できません"
 // An input that is neither a regular file nor a folder (a FIFO, a device, a socket):
@@ -38,6 +39,8 @@ std::string ErrnoText(int error_number);
 [[noreturn]] void ThrowShortRead();              // "ストリームからの読み込みエラー"
 [[noreturn]] void ThrowShortWrite();             // "ストリームへの書き込みエラー"
 [[noreturn]] void ThrowErrno(int error_number);  // ErrnoText(error_number)
+// A name that may not be used as a file name: "不正なファイル名です: " + name.
+[[noreturn]] void ThrowInvalidName(const std::string& name);
 
 // A text that is not a whole number: "'%s' は整数ではありません".
 class ConversionError : public std::runtime_error {

@@ -4,12 +4,14 @@
 // Text conventions of the core:
 //   * display texts (titles, progress lines, message texts, captions) are UTF-8;
 //   * data texts (names inside headers, logs and lists, the question and the answer) are
-//     code page 932 byte strings, exactly as the files hold them.
+//     code page 932 bytes (Cp932String), exactly as the files hold them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "common/cp932.h"
 
 namespace vornadel {
 
@@ -64,7 +66,7 @@ class NullProgress : public ProgressSink {
 class AnswerPrompt {
  public:
   virtual ~AnswerPrompt() = default;
-  virtual std::optional<std::string> AskAnswer(const std::string& question) = 0;
+  virtual std::optional<Cp932String> AskAnswer(const Cp932String& question) = 0;
 };
 
 enum class MessageIcon { Warning, Information, Question };

@@ -2,13 +2,14 @@
 
 #include <utility>
 
+#include "common/file.h"
+
 namespace vornadel {
 
 namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kEndOfFile = '\x1A';
-constexpr size_t kWriteBufferSize = 64 * 1024;
 }  // namespace
 
 LineReader::LineReader(std::string bytes) : bytes_(std::move(bytes)) {
@@ -44,36 +45,6 @@ std::vector<std::string> SplitLines(std::string bytes) {
 
 std::vector<std::string> ReadTextLines(const std::string& path) {
   return SplitLines(ReadWholeFile(path));
-}
-
-LineWriter::LineWriter(const std::string& path) : file_(File::Create(path)) {}
-
-LineWriter::~LineWriter() {
-  if (!file_.is_open()) return;
-  try {
-    Flush();
-  } catch (...) {
-    // Destroyed on the way out of a failure; the file is closed below either way.
-  }
-}
-
-void LineWriter::WriteLine(std::string_view line) {
-  buffer_.append(line);
-  buffer_.append("\r\n");
-  if (buffer_.size() >= kWriteBufferSize) Flush();
-}
-
-void LineWriter::Flush() {
-  if (buffer_.empty()) return;
-  std::string pending;
-  pending.swap(buffer_);
-  file_.Write(pending);
-}
-
-void LineWriter::Close() {
-  if (!file_.is_open()) return;
-  Flush();
-  file_.Close();
 }
 
 std::string JoinLinesCrLf(const std::vector<std::string>& lines) {

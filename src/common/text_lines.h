@@ -4,10 +4,7 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include "common/file.h"
 
 namespace vornadel {
 
@@ -27,21 +24,6 @@ class LineReader {
 std::vector<std::string> SplitLines(std::string bytes);
 // Reads the file whole and splits it; throws FsError when it cannot be read.
 std::vector<std::string> ReadTextLines(const std::string& path);
-
-// Writes lines with CR LF; created on construction (replacing a file), closed by Close() or the
-// destructor. Lines are written through a small buffer.
-class LineWriter {
- public:
-  explicit LineWriter(const std::string& path);
-  ~LineWriter();
-  void WriteLine(std::string_view line);
-  void Flush();
-  void Close();
-
- private:
-  File file_;
-  std::string buffer_;
-};
 
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines);

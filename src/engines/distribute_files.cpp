@@ -8,10 +8,11 @@
 #include <string_view>
 
 #include "common/cp932.h"
+#include "common/decimal.h"
 #include "common/file.h"
 #include "common/file_list.h"
 #include "common/fs_error.h"
-#include "common/group_digits.h"
+#include "common/input_refusals.h"
 #include "common/path_text.h"
 #include "common/visible_text.h"
 #include "engines/index_page.h"
@@ -186,22 +187,20 @@ DistributeResult DistributeFiles(const DistributeParams& params, ProgressSink& p
 }
 
 int64_t ParseDistributeMegabytes(const std::string& text) {
-  const int64_t value = ParseGroupedInteger(text);
-  if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
-    ThrowNotInteger(text);
-  }
-  return value;
+  return ParseDecimalOrThrow(
+      text,
+      {.digit_groups = true, .sign = DecimalSign::kMinus, .min = kInt32Min, .max = kInt32Max});
 }
 
 std::optional<DistributeResult> RunDistribution(DistributeRequest& request, ProgressSink& progress,
                                                 MessageSink& messages,
                                                 const RandomIndex& random_index) {
   if (request.size_text.empty() || request.folder_text.empty()) {
-    ShowError(messages, kDistributeMissingInputText);
+    ShowError(messages, kMissingInputText);
     return std::nullopt;
   }
   if (!FolderExists(request.folder_text)) {
-    ShowError(messages, kDistributeNoFolderText);
+    ShowError(messages, kFolderNotFoundText);
     return std::nullopt;
   }
   request.folder_text = WithTrailingSeparator(request.folder_text);

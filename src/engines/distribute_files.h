@@ -14,8 +14,6 @@
 
 namespace vornadel {
 
-inline constexpr const char* kDistributeMissingInputText = "入力項目が足りません";
-inline constexpr const char* kDistributeNoFolderText = "指定されたフォルダは存在しません";
 inline constexpr const char* kDistributeFinishedText = "振分けが終了しました";
 inline constexpr const char* kDistributeFailedText = "振分けに失敗しました";
 inline constexpr const char* kDistributeOutOfFoldersText =

@@ -1,9 +1,10 @@
 #include "engines/divide_log_reader.h"
 
 #include <cstdint>
-#include <limits>
+#include <optional>
 
 #include "common/cp932.h"
+#include "common/decimal.h"
 #include "common/file.h"
 #include "common/fs_error.h"
 #include "common/group_digits.h"
@@ -37,29 +38,11 @@ bool SectionOf(const std::string& line, Section& section) {
   ThrowNotInteger(Cp932ToUtf8ForDisplay(text));
 }
 
-// A decimal 64-bit signed integer: an optional sign and digits, nothing else.
-int64_t ParseDecimal64(const std::string& text) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  if (i == text.size()) NotInteger(text);
-  // Accumulate as a negative number so that the minimum of the type fits.
-  int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') NotInteger(text);
-    const int digit = c - '0';
-    if (value < (std::numeric_limits<int64_t>::min() + digit) / 10) NotInteger(text);
-    value = value * 10 - digit;
-  }
-  if (!negative) {
-    if (value == std::numeric_limits<int64_t>::min()) NotInteger(text);
-    value = -value;
-  }
-  return value;
+// "[FileSize]": a 64-bit whole number with an optional sign, no "," groups.
+int64_t ParseFileSize(const std::string& line) {
+  const std::optional<int64_t> value = ParseDecimal(line, {.sign = DecimalSign::kPlusOrMinus});
+  if (!value) NotInteger(line);
+  return *value;
 }
 
 // The line read as a hexadecimal 32-bit number (as "$" + line), cut to its low 16 bits.
@@ -103,18 +86,20 @@ LogRow ParseSplitFilesLine(const std::string& line) {
   std::string rest = line;
   const size_t arrow = rest.find(" > ");
   if (arrow != std::string::npos) {
-    row.piece_name = rest.substr(0, arrow);
+    row.piece_name = Cp932String(rest.substr(0, arrow));
     rest.erase(0, arrow + 3);
     const size_t comma = rest.find(',');
-    row.changed_name = comma == std::string::npos ? std::string() : rest.substr(0, comma);
+    row.changed_name =
+        Cp932String(comma == std::string::npos ? std::string() : rest.substr(0, comma));
   } else {
     const size_t comma = rest.find(',');
-    row.piece_name = comma == std::string::npos ? std::string() : rest.substr(0, comma);
-    row.changed_name = "-";
+    row.piece_name =
+        Cp932String(comma == std::string::npos ? std::string() : rest.substr(0, comma));
+    row.changed_name = Cp932String(kUnchangedName);
   }
   const size_t comma = rest.find(',');
   if (comma != std::string::npos) rest.erase(0, comma + 1);
-  row.details = std::move(rest);
+  row.details = Cp932String(std::move(rest));
   return row;
 }
 
@@ -133,19 +118,19 @@ LogLoadResult ParseDivideLog(const std::string& bytes) {
         case Section::kNone:
           break;
         case Section::kFileName:
-          result.info.FileName = line;
+          result.info.FileName = Cp932String(line);
           break;
         case Section::kFileSize:
-          result.info.FileSize = ParseDecimal64(line);
+          result.info.FileSize = ParseFileSize(line);
           break;
         case Section::kFileCrc:
           result.info.FileCRC = ParseHexCrc(line);
           break;
         case Section::kQuestion:
-          result.info.Question = line;
+          result.info.Question = Cp932String(line);
           break;
         case Section::kAnswer:
-          result.info.Answer = line;
+          result.info.Answer = Cp932String(line);
           break;
         case Section::kSplitFiles:
           result.rows.push_back(ParseSplitFilesLine(line));

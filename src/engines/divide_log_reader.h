@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/cp932.h"
+
 #include "engines/log_information.h"
 
 namespace vornadel {
@@ -16,9 +18,9 @@ inline constexpr const char kDivideLogFirstLine[] = "DivideLog for Vornadel";
 // One row of the list of a set's pieces (ListView1). Code page 932 bytes as the log holds them;
 // names are kept whole and never used as paths here.
 struct LogRow {
-  std::string piece_name;    // "分割ファイル": the name the split made the piece under
-  std::string changed_name;  // "変更後": the name given after the split, or "-"
-  std::string details;       // "詳細" (hidden): "number,offset,length", the rest of the line
+  Cp932String piece_name;    // "分割ファイル": the name the split made the piece under
+  Cp932String changed_name;  // "変更後": the name given after the split, or "-"
+  Cp932String details;       // "詳細" (hidden): "number,offset,length", the rest of the line
 };
 
 // Splits one "[SplitFiles]" line into a row: 'movie.003 > x7q2.003,4,300,100' gives

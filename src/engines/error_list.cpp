@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/cp932.h"
+#include "common/decimal.h"
 #include "common/fs_error.h"
-#include "common/group_digits.h"
 #include "common/path_text.h"
 #include "common/text_lines.h"
 
@@ -39,13 +39,14 @@ std::optional<std::string> ValueOf(const std::string& line) {
   return line.substr(at + 3);
 }
 
-// A number value: up to the first ASCII blank, "," removed.
+// A number value: up to the first ASCII blank, "," removed (the error names the text without
+// them).
 std::optional<int64_t> NumberOf(const std::string& line) {
   auto value = ValueOf(line);
   if (!value) return std::nullopt;
   std::string text = value->substr(0, value->find(' '));
   text.erase(std::remove(text.begin(), text.end(), ','), text.end());
-  return ParseGroupedInteger(text);
+  return ParseDecimalOrThrow(text, {.sign = DecimalSign::kMinus});
 }
 
 }  // namespace
@@ -124,7 +125,7 @@ ErrorListHead ReadErrorListHead(const std::vector<std::string>& lines) {
     if (auto value = ValueOf(lines[0])) head.folder = WithTrailingSeparator(*value);
   }
   if (lines.size() > 1) {
-    if (auto value = ValueOf(lines[1])) head.source_name = Cp932FromUtf8OrThrow(*value);
+    if (auto value = ValueOf(lines[1])) head.source_name = Cp932String::FromUtf8OrThrow(*value);
   }
   if (lines.size() > 2) head.source_size = NumberOf(lines[2]);
   if (lines.size() > 3) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/cp932.h"
+
 namespace vornadel {
 
 // The seven lines of the block (UTF-8).
@@ -46,7 +48,7 @@ std::vector<std::string> LoadErrorList(const std::string& path);
 // first blank, with "," removed; a text that is not a whole number throws ConversionError.
 struct ErrorListHead {
   std::optional<std::string> folder;       // UTF-8, with a trailing separator
-  std::optional<std::string> source_name;  // code page 932, as a header holds it
+  std::optional<Cp932String> source_name;  // as a header holds it
   std::optional<int64_t> source_size;
   std::optional<int32_t> piece_count;
 };

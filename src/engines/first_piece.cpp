@@ -4,14 +4,13 @@
 #include "common/file.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "engines/engine_texts.h"
 #include "engines/error_list.h"
 
 namespace vornadel {
 
 namespace {
 
-constexpr const char* kNewerFormatText = "最新版をお使いください";
-constexpr const char* kNotAPieceText = "Vornadelの分割ファイルではありません";
 constexpr const char* kNoErrorFilesText = "エラーファイルはありません";
 
 // Byte position where the last n UTF-8 characters of text begin (0 when it has fewer).
@@ -58,12 +57,12 @@ std::string PlaceText(uint16_t flags) {
 std::vector<std::string> FirstPieceDetails(const std::string& piece_folder, const Header& header) {
   std::vector<std::string> lines;
   lines.push_back("参照フォルダ : " + piece_folder);
-  lines.push_back("ファイル名　 : " + Cp932ToUtf8ForDisplay(header.source_name));
+  lines.push_back("ファイル名　 : " + header.source_name.ToUtf8ForDisplay());
   lines.push_back("ファイル容量 : " + GroupDigits(header.source_size) + " Bytes");
   lines.push_back("全分割数　　 : " + GroupDigits(header.piece_count) + " 個");
   lines.push_back("ファイル番号 : " + GroupDigits(header.piece_number) + PlaceText(header.flags));
   if (!header.question.empty()) {
-    lines.push_back("問題    　　 : " + Cp932ToUtf8ForDisplay(header.question));
+    lines.push_back("問題    　　 : " + header.question.ToUtf8ForDisplay());
   }
   return lines;
 }

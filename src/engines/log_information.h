@@ -4,15 +4,23 @@
 #include <cstdint>
 #include <string>
 
+#include "common/cp932.h"
+
 namespace vornadel {
 
 // Texts are code page 932 bytes, as the log holds them.
 struct LogInfomation {
-  std::string FileName;  // "[FileName]": the source file name without folder
+  Cp932String FileName;  // "[FileName]": the source file name without folder
   int64_t FileSize = 0;  // "[FileSize]"
   uint16_t FileCRC = 0;  // "[FileCRC]"
-  std::string Question;  // "[Question]", empty when the set has none
-  std::string Answer;    // "[Answer]", empty when the set has none
+  Cp932String Question;  // "[Question]", empty when the set has none
+  Cp932String Answer;    // "[Answer]", empty when the set has none
 };
+
+// The changed name of a log row whose piece kept the name the split gave it.
+inline constexpr char kUnchangedName[] = "-";
+inline bool IsUnchangedName(const Cp932String& changed_name) {
+  return changed_name.bytes() == kUnchangedName;
+}
 
 }  // namespace vornadel

@@ -309,7 +309,8 @@ std::vector<size_t> MatchMissingNames(const std::vector<LogRow>& rows,
   }
   std::vector<size_t> selected;
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (wanted.count(rows[i].piece_name) != 0 || wanted.count(rows[i].changed_name) != 0) {
+    if (wanted.count(rows[i].piece_name.bytes()) != 0 ||
+        wanted.count(rows[i].changed_name.bytes()) != 0) {
       selected.push_back(i);
     }
   }
@@ -328,9 +329,11 @@ MissingListResult ApplyMissingList(const std::string& path, const std::vector<Lo
   // by mistake costs neither its size in memory nor a list of every name in it.
   std::unordered_map<std::string, std::vector<size_t>> rows_by_name;
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (!rows[i].piece_name.empty()) rows_by_name[rows[i].piece_name].push_back(i);
-    if (!rows[i].changed_name.empty() && rows[i].changed_name != rows[i].piece_name) {
-      rows_by_name[rows[i].changed_name].push_back(i);
+    const std::string& piece_name = rows[i].piece_name.bytes();
+    const std::string& changed_name = rows[i].changed_name.bytes();
+    if (!piece_name.empty()) rows_by_name[piece_name].push_back(i);
+    if (!changed_name.empty() && changed_name != piece_name) {
+      rows_by_name[changed_name].push_back(i);
     }
   }
   std::vector<bool> selected(rows.size(), false);

@@ -34,7 +34,7 @@ uint64_t WritePieceBytes(File& piece, File& source, PieceJob& job, BlockBuffer& 
   const bool scramble = job.answer != nullptr;
   // An empty answer leaves the bytes as they are, like the whole-range scramble.
   const bool apply_key = scramble && !job.answer->empty();
-  AnswerScrambler scrambler(scramble ? *job.answer : std::string());
+  AnswerScrambler scrambler(scramble ? *job.answer : Cp932String());
   uint16_t answer_check = kCrc16Init;
   uint16_t payload_crc = kCrc16Init;
 

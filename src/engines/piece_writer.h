@@ -50,7 +50,7 @@ struct PieceJob {
   uint64_t length = 0;                 // payload bytes wanted; fewer at the end of the source
   // The answer to scramble the payload with (piece 1 with a question): the answer check is
   // taken over the plain bytes first. nullptr: answer check 0, no scramble.
-  const std::string* answer = nullptr;
+  const Cp932String* answer = nullptr;
 };
 
 // Writes the piece and returns the number of payload bytes read and stored. When

@@ -35,7 +35,7 @@ std::optional<std::string> UsableName(const std::string& name, bool trusted) {
 
 }  // namespace
 
-std::optional<std::string> ReadInternalName(const std::string& path) {
+std::optional<Cp932String> ReadInternalName(const std::string& path) {
   File file = File::OpenRead(path);
   const uint64_t size = file.Size();
   const size_t length =
@@ -115,7 +115,7 @@ void RenameList::StartRow(const std::string& folder, Row& row) {
     row = {row.text + kNotFoundMarker};
     return;
   }
-  const std::optional<std::string> internal = ReadInternalName(folder + *name);
+  const std::optional<Cp932String> internal = ReadInternalName(folder + *name);
   if (!internal) {
     row = {row.text + kUnknownMarker};
     return;
@@ -123,7 +123,7 @@ void RenameList::StartRow(const std::string& folder, Row& row) {
   // The header's name is code page 932 and leaves the folder by nothing but its final
   // component; a name that is not valid code page 932 is never guessed.
   std::optional<std::string> target;
-  if (std::optional<std::string> utf8 = Cp932ToUtf8(*internal)) target = SafeFinalComponent(*utf8);
+  if (std::optional<std::string> utf8 = internal->ToUtf8()) target = SafeFinalComponent(*utf8);
   // The new name comes first on the line after an undo, where the separator would split it.
   if (!target || Contains(*target, kRenameSeparator)) {
     row = {row.text + kFailedMarker};

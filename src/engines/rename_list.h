@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/cp932.h"
 #include "common/sinks.h"
 
 namespace vornadel {
@@ -32,7 +33,7 @@ inline constexpr size_t kInternalNameSearchBytes = 5'500'000;
 // The piece name stored in the header of the file at path (code page 932 bytes), found in its
 // first 5,500,000 bytes; nullopt when the file is not recognised (no signature, reserved word not
 // 0, newer format). Throws FsError when the file cannot be opened or read.
-std::optional<std::string> ReadInternalName(const std::string& path);
+std::optional<Cp932String> ReadInternalName(const std::string& path);
 
 // The name a history is saved under: ".rnh" appended when the final component has no extension.
 std::string WithHistoryExtension(const std::string& path);

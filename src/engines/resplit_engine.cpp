@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <limits>
 #include <optional>
 
 #include "common/cp932.h"
+#include "common/decimal.h"
 #include "common/file.h"
 #include "common/file_list.h"
 #include "common/fs_error.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
 #include "common/visible_text.h"
+#include "engines/engine_texts.h"
 #include "engines/piece_writer.h"
 #include "engines/split_checks.h"
 #include "format/crc32_list.h"
@@ -21,17 +21,15 @@ namespace vornadel {
 
 namespace {
 
-template <typename Int>
-Int ParseDecimal(const std::string& field) {
-  Int value = 0;
-  const char* first = field.data();
-  const char* last = field.data() + field.size();
-  if (first != last && *first == '+') ++first;  // a leading plus sign reads like its absence
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (first == last || error != std::errc() || end != last) {
-    ThrowNotInteger(Cp932ToUtf8ForDisplay(field));
-  }
-  return value;
+// The number fields of a plan row: an optional sign, no "," groups, the range of the field.
+constexpr DecimalSyntax kPlanField32{
+    .sign = DecimalSign::kPlusOrMinus, .min = kInt32Min, .max = kInt32Max};
+constexpr DecimalSyntax kPlanField64{.sign = DecimalSign::kPlusOrMinus};
+
+int64_t ParsePlanField(const std::string& field, const DecimalSyntax& syntax) {
+  const std::optional<int64_t> value = ParseDecimal(field, syntax);
+  if (!value) ThrowNotInteger(Cp932ToUtf8ForDisplay(field));
+  return *value;
 }
 
 // The extension of a piece name with its dot, ASCII letters in lower case. "." is never part
@@ -48,9 +46,15 @@ bool HasBitmapExtension(const std::string& piece_name) {
   return true;
 }
 
+// The bytes of a plan row up to its first ",".
+std::string FirstField(const Cp932String& plan_row) {
+  const std::string& row = plan_row.bytes();
+  return row.substr(0, row.find(','));
+}
+
 // One plan row ready to be made.
 struct PlannedPiece {
-  std::string text;  // the plan row as given (code page 932)
+  Cp932String text;  // the plan row as given
   PlanRow row;
   std::string disk_name;  // UTF-8
   std::string path;       // target folder + disk name
@@ -59,16 +63,16 @@ struct PlannedPiece {
 constexpr const char* kNothingWritten = "再分割を中止しました（何も書き込んでいません）";
 
 std::string RowForDisplay(const PlannedPiece& piece) {
-  return "'" + QuotedInput(Cp932ToUtf8ForDisplay(piece.text)) + "'";
+  return "'" + QuotedInput(piece.text.ToUtf8ForDisplay()) + "'";
 }
 
 // Reads every row before the first piece is made, so that a bad row stops the run before
 // anything is written.
-std::vector<PlannedPiece> ReadPlan(const std::vector<std::string>& plan,
+std::vector<PlannedPiece> ReadPlan(const std::vector<Cp932String>& plan,
                                    const std::string& target) {
   std::vector<PlannedPiece> pieces;
   pieces.reserve(plan.size());
-  for (const std::string& text : plan) {
+  for (const Cp932String& text : plan) {
     PlannedPiece piece;
     piece.text = text;
     piece.row = ParsePlanRow(text);
@@ -175,7 +179,8 @@ std::optional<std::string> FindRefusal(const ReSplitParams& params, const File& 
 
 }  // namespace
 
-PlanRow ParsePlanRow(const std::string& row) {
+PlanRow ParsePlanRow(const Cp932String& plan_row) {
+  const std::string& row = plan_row.bytes();
   std::string fields[5];
   size_t pos = 0;
   for (int i = 0; i < 4; ++i) {
@@ -191,23 +196,23 @@ PlanRow ParsePlanRow(const std::string& row) {
   fields[4] = row.substr(std::min(pos, row.size()));
 
   PlanRow parsed;
-  parsed.piece_name = fields[0];
-  parsed.changed_name = fields[1];
-  parsed.number = ParseDecimal<int32_t>(fields[2]);
-  parsed.offset = ParseDecimal<int64_t>(fields[3]);
-  parsed.length = ParseDecimal<int32_t>(fields[4]);
+  parsed.piece_name = Cp932String(fields[0]);
+  parsed.changed_name = Cp932String(fields[1]);
+  parsed.number = static_cast<int32_t>(ParsePlanField(fields[2], kPlanField32));
+  parsed.offset = ParsePlanField(fields[3], kPlanField64);
+  parsed.length = static_cast<int32_t>(ParsePlanField(fields[4], kPlanField32));
   if (parsed.offset < 0 || parsed.length < 0) {
     throw PlanRowError("再分割する行の位置またはサイズが負です: " +
-                       QuotedInput(Cp932ToUtf8ForDisplay(row)));
+                       QuotedInput(plan_row.ToUtf8ForDisplay()));
   }
   return parsed;
 }
 
 std::string PlanRowDiskName(const PlanRow& row) {
-  const std::string& name = row.changed_name != "-" ? row.changed_name : row.piece_name;
-  const std::string utf8 = Utf8FromCp932OrThrow(name);
+  const Cp932String& name = IsUnchangedName(row.changed_name) ? row.piece_name : row.changed_name;
+  const std::string utf8 = name.ToUtf8OrThrow();
   const std::optional<std::string> safe = SafeFinalComponent(utf8);
-  if (!safe || *safe != utf8) throw FsError("不正なファイル名です: " + QuotedInput(utf8), EINVAL);
+  if (!safe || *safe != utf8) ThrowInvalidName(utf8);
   return utf8;
 }
 
@@ -220,9 +225,9 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
 
   // 2. A run with the extension ".bmp" counts as camouflaged, but without images there is
   // nothing to put in front of a piece: it is made without a prefix, as the split does.
-  const bool camouflaged = !params.images.empty() ||
-                           (!params.plan.empty() && HasBitmapExtension(params.plan.front().substr(
-                                                        0, params.plan.front().find(','))));
+  const bool camouflaged =
+      !params.images.empty() ||
+      (!params.plan.empty() && HasBitmapExtension(FirstField(params.plan.front())));
   const bool with_prefix = camouflaged && !params.images.empty();
 
   // 3. The target folder.
@@ -257,7 +262,7 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
       // What is under the name decides (a link itself, not what it points to).
       const bool exists = EntryExists(piece.path);
       if (ask_overwrite && exists) {
-        if (!AskQuestion(messages, "同名ファイルがあります。以降すべて上書きしますか？")) {
+        if (!AskQuestion(messages, kOverwriteAllQuestionText)) {
           stopped = true;
           break;
         }
@@ -291,15 +296,15 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
 
       made.Add(piece.disk_name);
       ++result.pieces_written;
-      std::string display = Cp932ToUtf8ForDisplay(row.piece_name);
-      if (row.changed_name != "-") display += " > " + piece.disk_name;
+      std::string display = row.piece_name.ToUtf8ForDisplay();
+      if (!IsUnchangedName(row.changed_name)) display += " > " + piece.disk_name;
       if (!progress.Progress(i + 1, "FileName : " + display,
                              "Process  : " + GroupDigits(i + 1) + " / " + GroupDigits(rows))) {
         stopped = true;
         break;
       }
     }
-    // 6.
+    // Every row made: the run succeeded.
     if (!stopped) result.failed = false;
   }
 
@@ -309,7 +314,7 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
     if (params.crc32_list_mode == 0) {
       WriteCrc32List(target, params.crc32_list_name, made.items(), progress);
     } else if (params.crc32_list_mode == 1) {
-      if (AskConfirmation(messages, "CRC32のリストを作成しますか？")) {
+      if (AskConfirmation(messages, kCrc32ListQuestionText)) {
         WriteCrc32List(target, params.crc32_list_name, made.items(), progress);
       }
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cp932.h"
 #include "common/sinks.h"
 #include "engines/log_information.h"
 #include "format/piece_header.h"
@@ -16,8 +17,8 @@ namespace vornadel {
 
 // One plan row: "name,changed,number,offset,length" (code page 932).
 struct PlanRow {
-  std::string piece_name;    // field 1, becomes the header's piece name
-  std::string changed_name;  // field 2, "-" when the piece kept its name
+  Cp932String piece_name;    // field 1, becomes the header's piece name
+  Cp932String changed_name;  // field 2, "-" when the piece kept its name
   int32_t number = 0;        // field 3
   int64_t offset = 0;        // field 4
   int32_t length = 0;        // field 5
@@ -33,7 +34,7 @@ class PlanRowError : public std::runtime_error {
 // rest. Throws ConversionError ("'%s' は整数ではありません") for a number field that is not a
 // decimal integer of its width (a row with fewer than five fields has empty fields and fails
 // the same way), PlanRowError for a negative offset or length.
-PlanRow ParsePlanRow(const std::string& row);
+PlanRow ParsePlanRow(const Cp932String& row);
 
 // The name a plan row's piece gets on disk (UTF-8): the changed name unless it is "-", else the
 // piece name. It must be a plain file name: a name with a folder part, a drive part, ".", ".."
@@ -46,7 +47,7 @@ struct ReSplitParams {
   std::string target_folder;        // UTF-8, ends with the separator
   Header header_template;           // set fields from the log; the engine copies it
   LogInfomation log;                // Question and Answer are used
-  std::vector<std::string> plan;    // plan rows (code page 932), ascending
+  std::vector<Cp932String> plan;    // plan rows, ascending
   std::vector<std::string> images;  // camouflage image paths (UTF-8), sorted
   std::string crc32_list_name;      // file name without folder (UTF-8)
   bool ask_before_overwrite = false;

@@ -42,20 +42,20 @@ Header HeaderTemplate(const LogInfomation& info, size_t row_count) {
   return header;
 }
 
-std::vector<std::string> SortedPlanRows(const std::vector<std::string>& rows) {
-  std::vector<std::pair<std::string, std::string>> keyed;
-  for (const std::string& row : rows) keyed.emplace_back(Cp932ToUtf8ForDisplay(row), row);
+std::vector<Cp932String> SortedPlanRows(const std::vector<Cp932String>& rows) {
+  std::vector<std::pair<std::string, Cp932String>> keyed;
+  for (const Cp932String& row : rows) keyed.emplace_back(row.ToUtf8ForDisplay(), row);
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return CompareText(a.first, b.first) < 0; });
-  std::vector<std::string> sorted;
+  std::vector<Cp932String> sorted;
   for (const auto& [key, row] : keyed) {
     if (std::find(sorted.begin(), sorted.end(), row) == sorted.end()) sorted.push_back(row);
   }
   return sorted;
 }
 
-std::string Crc32ListNameOfSet(const std::string& first_piece_name_cp932) {
-  const std::string name = Utf8FromCp932OrThrow(first_piece_name_cp932);
+std::string Crc32ListNameOfSet(const Cp932String& first_piece_name) {
+  const std::string name = first_piece_name.ToUtf8OrThrow();
   const size_t dot = name.rfind('.');
   const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
   std::string lower = extension;
@@ -63,14 +63,15 @@ std::string Crc32ListNameOfSet(const std::string& first_piece_name_cp932) {
   std::string base = dot == std::string::npos ? name : name.substr(0, dot);
   if (extension != ".000" && lower != ".aaa") base = DropLastCharacters(base, 3);
   const auto safe = SafeFinalComponent(base + ".crc");
-  if (!safe) throw FsError("不正なファイル名です: " + QuotedInput(base + ".crc"), EINVAL);
+  if (!safe) ThrowInvalidName(base + ".crc");
   return *safe;
 }
 
-std::string PieceExtension(const std::string& piece_name_cp932) {
-  const size_t dot = piece_name_cp932.rfind('.');
+std::string PieceExtension(const Cp932String& piece_name) {
+  const std::string& bytes = piece_name.bytes();
+  const size_t dot = bytes.rfind('.');
   if (dot == std::string::npos) return std::string();
-  return Cp932ToUtf8(piece_name_cp932.substr(dot)).value_or(std::string());
+  return Cp932ToUtf8(bytes.substr(dot)).value_or(std::string());
 }
 
 std::vector<std::string> CamouflageList(const std::string& folder, const std::string& extension) {
@@ -79,9 +80,9 @@ std::vector<std::string> CamouflageList(const std::string& folder, const std::st
   return images.items();
 }
 
-int64_t PlannedPayloadBytes(const std::vector<std::string>& plan_rows) {
+int64_t PlannedPayloadBytes(const std::vector<Cp932String>& plan_rows) {
   int64_t total = 0;
-  for (const std::string& row : plan_rows) total += ParsePlanRow(row).length;
+  for (const Cp932String& row : plan_rows) total += ParsePlanRow(row).length;
   return total;
 }
 

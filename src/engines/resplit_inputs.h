@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cp932.h"
 #include "engines/log_information.h"
 #include "format/piece_header.h"
 
@@ -30,17 +31,17 @@ std::string SuggestedTargetFolder(const std::string& source_path);
 Header HeaderTemplate(const LogInfomation& info, size_t row_count);
 
 // The plan rows sorted ascending without regard to case, each row once.
-std::vector<std::string> SortedPlanRows(const std::vector<std::string>& rows);
+std::vector<Cp932String> SortedPlanRows(const std::vector<Cp932String>& rows);
 
-// The CRC32 list name of a set from the name of its first piece (code page 932): ".000" and
+// The CRC32 list name of a set from the name of its first piece: ".000" and
 // ".aaa" (any case) pieces drop their extension, disguised pieces drop the extension and the
 // three characters before it; then ".crc" is appended ('movie.000', 'movie.aaa' and
 // 'movie000.jpg' all give 'movie.crc'). UTF-8, a plain file name. Throws EncodingError for a
 // name that is not code page 932, FsError when no file name is left.
-std::string Crc32ListNameOfSet(const std::string& first_piece_name_cp932);
+std::string Crc32ListNameOfSet(const Cp932String& first_piece_name);
 
-// The extension of a piece name (code page 932) from its last ".", as UTF-8; "" without a dot.
-std::string PieceExtension(const std::string& piece_name_cp932);
+// The extension of a piece name from its last ".", as UTF-8; "" without a dot.
+std::string PieceExtension(const Cp932String& piece_name);
 
 // The camouflage list for a disguising extension (UTF-8, with its dot): the full paths of the
 // files of folder (ends with the separator) matching "*" + extension and below the camouflage
@@ -49,6 +50,6 @@ std::vector<std::string> CamouflageList(const std::string& folder, const std::st
 
 // The sum of the payload lengths (last field) of plan rows, the bytes a re-split will read.
 // Throws ConversionError or PlanRowError for a row ReSplitFile could not read either.
-int64_t PlannedPayloadBytes(const std::vector<std::string>& plan_rows);
+int64_t PlannedPayloadBytes(const std::vector<Cp932String>& plan_rows);
 
 }  // namespace vornadel

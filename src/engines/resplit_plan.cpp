@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "common/cp932.h"
+#include "common/decimal.h"
 #include "common/file_list.h"
 #include "common/fs_error.h"
 
@@ -13,8 +13,8 @@ namespace {
 
 // Locale order without regard to case on the names as shown; byte order between names that
 // compare equal keeps the order total.
-bool PieceNameLess(const std::string& a, const std::string& b) {
-  const int c = CompareText(Cp932ToUtf8ForDisplay(a), Cp932ToUtf8ForDisplay(b));
+bool PieceNameLess(const Cp932String& a, const Cp932String& b) {
+  const int c = CompareText(a.ToUtf8ForDisplay(), b.ToUtf8ForDisplay());
   if (c != 0) return c < 0;
   return a < b;
 }
@@ -26,34 +26,29 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// A positive decimal piece number of at most 32 bits.
+// Piece numbers as the command line names them and the log's rows hold them: digits only, no
+// sign, no "," groups, at most 32 bits.
+constexpr DecimalSyntax kPieceNumberSyntax{.min = 0, .max = kInt32Max};
+
+// A piece number of an item of the command line (UTF-8); the error names the whole item.
 int64_t ParsePieceNumber(const std::string& text, const std::string& item) {
-  if (text.empty() || text.size() > 10) ThrowNotInteger(Cp932ToUtf8ForDisplay(item));
-  int64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') ThrowNotInteger(Cp932ToUtf8ForDisplay(item));
-    value = value * 10 + (c - '0');
-  }
-  if (value > std::numeric_limits<int32_t>::max()) ThrowNotInteger(Cp932ToUtf8ForDisplay(item));
-  return value;
+  const std::optional<int64_t> value = ParseDecimal(text, kPieceNumberSyntax);
+  if (!value) ThrowNotInteger(item);
+  return *value;
 }
 
 // The piece number of a log row (first field of its details); -1 when it is not a number.
 int64_t RowNumber(const LogRow& row) {
-  const std::string field = row.details.substr(0, row.details.find(','));
-  if (field.empty() || field.size() > 10) return -1;
-  int64_t value = 0;
-  for (const char c : field) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  const std::string& details = row.details.bytes();
+  const std::string field = details.substr(0, details.find(','));
+  return ParseDecimal(field, kPieceNumberSyntax).value_or(-1);
 }
 
 }  // namespace
 
-std::string PlanRowText(const LogRow& row) {
-  return row.piece_name + "," + row.changed_name + "," + row.details;
+Cp932String PlanRowText(const LogRow& row) {
+  const Cp932String comma(",");
+  return row.piece_name + comma + row.changed_name + comma + row.details;
 }
 
 size_t ResplitPlan::CopySelected(const std::vector<LogRow>& log_rows,
@@ -94,8 +89,8 @@ void ResplitPlan::RemoveSelected(const std::vector<size_t>& selected) {
   rows_ = std::move(kept);
 }
 
-std::vector<std::string> ResplitPlan::PlanRows() const {
-  std::vector<std::string> plan;
+std::vector<Cp932String> ResplitPlan::PlanRows() const {
+  std::vector<Cp932String> plan;
   plan.reserve(rows_.size());
   for (const auto& r : rows_) plan.push_back(r.plan_row);
   return plan;

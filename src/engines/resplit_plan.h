@@ -12,13 +12,13 @@ namespace vornadel {
 
 // One row of the plan list. Code page 932 bytes.
 struct PlanListRow {
-  std::string piece_name;    // "再分割ファイル"
-  std::string changed_name;  // "変更後": changed name or "-"
-  std::string plan_row;      // hidden: "name,changed,number,offset,length" for ReSplitFile
+  Cp932String piece_name;    // "再分割ファイル"
+  Cp932String changed_name;  // "変更後": changed name or "-"
+  Cp932String plan_row;      // hidden: "name,changed,number,offset,length" for ReSplitFile
 };
 
 // The plan row text of a log row: piece name + "," + changed name + "," + details.
-std::string PlanRowText(const LogRow& row);
+Cp932String PlanRowText(const LogRow& row);
 
 class ResplitPlan {
  public:
@@ -36,7 +36,7 @@ class ResplitPlan {
   size_t size() const { return rows_.size(); }
   bool empty() const { return rows_.empty(); }
   // The plan rows (hidden column) in list order.
-  std::vector<std::string> PlanRows() const;
+  std::vector<Cp932String> PlanRows() const;
 
  private:
   std::vector<PlanListRow> rows_;
@@ -56,9 +56,9 @@ ListKeyAction LogListKeyAction(ListKey key, KeyModifiers modifiers);   // ListVi
 ListKeyAction PlanListKeyAction(ListKey key, KeyModifiers modifiers);  // ListView2KeyDown
 
 // For the command line: the indices of the log rows whose piece number (first field of the
-// details) is named by numbers: piece numbers and ranges such as "2,5-7" (blanks allowed around
-// the items). Indices ascend without duplicates. Throws ConversionError for an item that is not
-// a number or a range of two numbers.
+// details) is named by numbers (UTF-8): piece numbers and ranges such as "2,5-7" (blanks allowed
+// around the items). Indices ascend without duplicates. Throws ConversionError for an item that is
+// not a number or a range of two numbers.
 std::vector<size_t> SelectRowsByPieceNumbers(const std::vector<LogRow>& rows,
                                              const std::string& numbers);
 

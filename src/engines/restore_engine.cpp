@@ -14,6 +14,7 @@
 #include "common/group_digits.h"
 #include "common/path_text.h"
 #include "common/visible_text.h"
+#include "engines/engine_texts.h"
 #include "engines/first_piece.h"
 #include "engines/piece_stream.h"
 #include "engines/set_check.h"
@@ -25,12 +26,9 @@ namespace vornadel {
 
 namespace {
 
-constexpr const char* kNewerFormatText = "最新版をお使いください";
-constexpr const char* kNotAPieceText = "Vornadelの分割ファイルではありません";
 constexpr const char* kSetDiffersText = "復元ファイル情報が異なります";
 constexpr const char* kNumberDiffersText = "分割ファイルのID情報があいません";
 constexpr const char* kWrongAnswerText = "パスワードが違います";
-constexpr const char* kOverwriteText = "同名ファイルがあります。上書きしますか？";
 constexpr const char* kMissingText = " が見つかりません";
 constexpr const char* kCrcText = " のＣＲＣが違います";
 constexpr const char* kSizeText = " のファイルサイズが違います";
@@ -58,6 +56,26 @@ void SyncFolder(const std::string& folder) {
   if (rc != 0 && error != EINVAL) ThrowErrno(error);
 }
 
+// Where a piece's payload lies: from offset, length bytes as stored (a wrapped payload's
+// blocks run on to the end of the file).
+struct PayloadSpan {
+  uint64_t offset = 0;
+  uint64_t length = 0;
+  uint64_t file_size = 0;
+  uint64_t stored_end() const { return offset + length; }
+};
+
+// How a piece stores its payload: as it is restored, in camouflage blocks, scrambled with the
+// answer to the set's question, or both.
+enum class PayloadForm { kPlain, kWrapped, kProtected, kWrappedProtected };
+
+PayloadForm PayloadFormOf(const Header& header) {
+  const bool wrapped = (header.flags & kWrapMask) == kWrapBlocks;
+  const bool protected_piece = !header.question.empty();
+  if (protected_piece) return wrapped ? PayloadForm::kWrappedProtected : PayloadForm::kProtected;
+  return wrapped ? PayloadForm::kWrapped : PayloadForm::kPlain;
+}
+
 class Restorer {
  public:
   Restorer(const RestoreParams& params, ProgressSink& progress, MessageSink& messages,
@@ -67,7 +85,7 @@ class Restorer {
         messages_(messages),
         prompt_(prompt),
         reference_(params.reference),
-        source_text_(Cp932ToUtf8ForDisplay(params.reference.source_name)),
+        source_text_(params.reference.source_name.ToUtf8ForDisplay()),
         buffer_(params.block_size ? params.block_size : kRestoreBlockSize) {}
 
   RestoreResult Run();
@@ -79,9 +97,17 @@ class Restorer {
   // One piece: its header, payload checks, the answer, and the append. nullopt when the piece
   // reached the output; otherwise how the restore ends.
   std::optional<RestoreEnd> RestorePiece(const std::string& name, const std::string& path);
+  std::optional<RestoreEnd> CheckHeader(const HeaderRead& read);
   std::optional<RestoreEnd> CheckPlaceInSet();
+  // The four forms of a payload, each appended by its own function.
   std::optional<RestoreEnd> AppendPlainPayload(const std::string& name, File& piece,
-                                               uint64_t offset, uint64_t length);
+                                               const PayloadSpan& span);
+  std::optional<RestoreEnd> AppendWrappedPayload(const std::string& name, File& piece,
+                                                 const PayloadSpan& span);
+  std::optional<RestoreEnd> AppendProtectedPayload(const std::string& name, File& piece,
+                                                   const PayloadSpan& span, bool wrapped);
+  void StreamPayload(File& piece, const PayloadSpan& span, bool wrapped, AnswerScrambler* scrambler,
+                     uint16_t* stored_crc);
   std::optional<RestoreEnd> CheckWholeFile();
   std::optional<RestoreEnd> CheckOutputIntact(const std::string& name);
   std::optional<RestoreEnd> ReleasePiece(const std::string& name, const std::string& path);
@@ -194,7 +220,7 @@ std::optional<RestoreEnd> Restorer::CreateOutput() {
       return Refuse(RestoreEnd::OutputIsPiece,
                     "復元先のファイルが分割ファイル " + *piece + " と同じです");
     }
-    if (params_.ask_before_overwrite && !AskQuestion(messages_, kOverwriteText)) {
+    if (params_.ask_before_overwrite && !AskQuestion(messages_, kOverwriteQuestionText)) {
       return RestoreEnd::OverwriteRefused;
     }
   }
@@ -298,7 +324,25 @@ std::optional<RestoreEnd> Restorer::ReleasePiece(const std::string& name, const 
 
 std::optional<RestoreEnd> Restorer::RestorePiece(const std::string& name, const std::string& path) {
   File piece = File::OpenRead(path);
-  HeaderRead read = FindHeader(piece, current_, reference_);
+  const HeaderRead read = FindHeader(piece, current_, reference_);
+  if (auto end = CheckHeader(read)) return end;
+  const PayloadSpan span{read.payload_offset, PayloadLength(current_), piece.Size()};
+  if (span.stored_end() > span.file_size) return Refuse(RestoreEnd::PieceCrc, name + kCrcText);
+  switch (PayloadFormOf(current_)) {
+    case PayloadForm::kPlain:
+      return AppendPlainPayload(name, piece, span);
+    case PayloadForm::kWrapped:
+      return AppendWrappedPayload(name, piece, span);
+    case PayloadForm::kProtected:
+      return AppendProtectedPayload(name, piece, span, false);
+    case PayloadForm::kWrappedProtected:
+      return AppendProtectedPayload(name, piece, span, true);
+  }
+  return std::nullopt;
+}
+
+// The header found in the piece, and its place in the set.
+std::optional<RestoreEnd> Restorer::CheckHeader(const HeaderRead& read) {
   if (read.status == kHeaderNewerVersion) return Refuse(RestoreEnd::NewerFormat, kNewerFormatText);
   if (read.status == kHeaderNotFound) return Refuse(RestoreEnd::NotAPiece, kNotAPieceText);
   // A header this program cannot read: its bytes are never taken as payload.
@@ -309,110 +353,112 @@ std::optional<RestoreEnd> Restorer::RestorePiece(const std::string& name, const 
   if (read.status & kHeaderNumberDiffers) {
     return Refuse(RestoreEnd::NumberDiffers, kNumberDiffersText);
   }
-  if (auto end = CheckPlaceInSet()) return end;
-
-  const uint64_t size = piece.Size();
-  const uint64_t offset = read.payload_offset;
-  const uint64_t stored_end = offset + PayloadLength(current_);
-  if (stored_end > size) return Refuse(RestoreEnd::PieceCrc, name + kCrcText);
-
-  const bool wrapped = (current_.flags & kWrapMask) == kWrapBlocks;
-  const bool protected_piece = !current_.question.empty();
-  if (!wrapped && !protected_piece) {
-    return AppendPlainPayload(name, piece, offset, PayloadLength(current_));
-  }
-  std::optional<std::string> answer;
-  if (protected_piece) {
-    // The stored payload is checked before the answer is asked for.
-    uint16_t crc = kCrc16Init;
-    StreamFileRange(piece, offset, stored_end, buffer_,
-                    [&](const uint8_t* data, size_t n) { crc = Crc16(crc, data, n); });
-    if (crc != current_.payload_crc) return Refuse(RestoreEnd::PieceCrc, name + kCrcText);
-    answer = prompt_.AskAnswer(current_.question);
-    if (!answer) return RestoreEnd::AnswerCancelled;
-  }
-
-  // One pass appends the payload as it will be restored: unwrapped and unscrambled. A wrapped
-  // payload without a question has its stored CRC computed on the way; a mismatch cuts the
-  // output back to its length before this piece, which leaves exactly what a check before
-  // appending would have left. For a protected piece the answer check covers what was written.
-  const int64_t before = written_;
-  // An empty answer unscrambles nothing and never matches (its check value is 0xFFFF).
-  const bool unscramble = protected_piece && !answer->empty();
-  AnswerScrambler scrambler(answer.value_or(std::string()));
-  std::optional<PayloadUnwrapper> unwrapper;
-  if (wrapped) unwrapper.emplace(size - offset);
-  std::string unwrapped;
-  uint16_t stored_crc = kCrc16Init;
-  uint64_t pos = offset;
-
-  auto emit = [&](uint8_t* data, size_t n) {
-    if (unscramble) scrambler.Apply(data, n);
-    return Append(data, n);
-  };
-  const bool whole = StreamFileRange(
-      piece, offset, wrapped ? size : stored_end, buffer_, [&](uint8_t* data, size_t n) {
-        if (!protected_piece && pos < stored_end) {
-          size_t in_range = static_cast<size_t>(std::min<uint64_t>(n, stored_end - pos));
-          stored_crc = Crc16(stored_crc, data, in_range);
-        }
-        pos += n;
-        bool room = true;
-        if (wrapped) {
-          unwrapped.clear();
-          unwrapper->Feed(data, n, unwrapped);
-          room = emit(reinterpret_cast<uint8_t*>(unwrapped.data()), unwrapped.size());
-        } else {
-          room = emit(data, n);
-        }
-        progress_.Tick(written_ / 1024);
-        return room;
-      });
-  if (whole && wrapped) {
-    unwrapped.clear();
-    unwrapper->Finish(unwrapped);
-    emit(reinterpret_cast<uint8_t*>(unwrapped.data()), unwrapped.size());
-  }
-
-  if (overflow_) {
-    CutBack(before);
-    return Refuse(RestoreEnd::SizeDiffers, source_text_ + kSizeText);
-  }
-  if (!protected_piece && stored_crc != current_.payload_crc) {
-    CutBack(before);
-    return Refuse(RestoreEnd::PieceCrc, name + kCrcText);
-  }
-  if (protected_piece) {
-    uint16_t check = unscramble ? scrambler.crc() : kCrc16Init;
-    if (check != current_.answer_check) {
-      CutBack(before);
-      return Refuse(RestoreEnd::WrongAnswer, kWrongAnswerText);
-    }
-  }
-  return std::nullopt;
+  return CheckPlaceInSet();
 }
 
 // A payload stored as it is restored: each block is checked and written from the same buffer,
 // so the output holds exactly the bytes whose CRC-16 was computed. The running CRC takes the
 // piece's CRC by combination instead of a second pass over the bytes.
 std::optional<RestoreEnd> Restorer::AppendPlainPayload(const std::string& name, File& piece,
-                                                       uint64_t offset, uint64_t length) {
-  if (length > static_cast<uint64_t>(std::max<int64_t>(Room(), 0))) {
+                                                       const PayloadSpan& span) {
+  if (span.length > static_cast<uint64_t>(std::max<int64_t>(Room(), 0))) {
     return Refuse(RestoreEnd::SizeDiffers, source_text_ + kSizeText);
   }
   const int64_t before = written_;
   uint16_t crc = kCrc16Init;
-  StreamFileRange(piece, offset, offset + length, buffer_, [&](const uint8_t* data, size_t n) {
-    crc = Crc16(crc, data, n);
-    WriteOutput(data, n);
-    progress_.Tick(written_ / 1024);
-  });
+  StreamFileRange(piece, span.offset, span.stored_end(), buffer_,
+                  [&](const uint8_t* data, size_t n) {
+                    crc = Crc16(crc, data, n);
+                    WriteOutput(data, n);
+                    progress_.Tick(written_ / 1024);
+                  });
   if (crc != current_.payload_crc) {
     CutBack(before);
     return Refuse(RestoreEnd::PieceCrc, name + kCrcText);
   }
-  running_ = Crc16Combine(running_, crc, length);
+  running_ = Crc16Combine(running_, crc, span.length);
   return std::nullopt;
+}
+
+// A payload in camouflage blocks: one pass unwraps and appends it while the stored CRC is
+// computed on the way. A mismatch cuts the output back to its length before this piece, which
+// leaves exactly what a check before appending would have left.
+std::optional<RestoreEnd> Restorer::AppendWrappedPayload(const std::string& name, File& piece,
+                                                         const PayloadSpan& span) {
+  const int64_t before = written_;
+  uint16_t stored_crc = kCrc16Init;
+  StreamPayload(piece, span, true, nullptr, &stored_crc);
+  if (overflow_) {
+    CutBack(before);
+    return Refuse(RestoreEnd::SizeDiffers, source_text_ + kSizeText);
+  }
+  if (stored_crc != current_.payload_crc) {
+    CutBack(before);
+    return Refuse(RestoreEnd::PieceCrc, name + kCrcText);
+  }
+  return std::nullopt;
+}
+
+// A scrambled payload, wrapped or not: the stored payload is checked before the answer is asked
+// for; one pass then appends it unwrapped and unscrambled, and the answer check covers what was
+// written. An empty answer unscrambles nothing and never matches (its check value is 0xFFFF).
+std::optional<RestoreEnd> Restorer::AppendProtectedPayload(const std::string& name, File& piece,
+                                                           const PayloadSpan& span, bool wrapped) {
+  uint16_t crc = kCrc16Init;
+  StreamFileRange(piece, span.offset, span.stored_end(), buffer_,
+                  [&](const uint8_t* data, size_t n) { crc = Crc16(crc, data, n); });
+  if (crc != current_.payload_crc) return Refuse(RestoreEnd::PieceCrc, name + kCrcText);
+  const std::optional<Cp932String> answer = prompt_.AskAnswer(current_.question);
+  if (!answer) return RestoreEnd::AnswerCancelled;
+
+  const int64_t before = written_;
+  const bool unscramble = !answer->empty();
+  AnswerScrambler scrambler(*answer);
+  StreamPayload(piece, span, wrapped, unscramble ? &scrambler : nullptr, nullptr);
+  if (overflow_) {
+    CutBack(before);
+    return Refuse(RestoreEnd::SizeDiffers, source_text_ + kSizeText);
+  }
+  const uint16_t check = unscramble ? scrambler.crc() : kCrc16Init;
+  if (check != current_.answer_check) {
+    CutBack(before);
+    return Refuse(RestoreEnd::WrongAnswer, kWrongAnswerText);
+  }
+  return std::nullopt;
+}
+
+// Appends the payload as it will be restored: a wrapped payload read on to the end of the file
+// and unwrapped, each block unscrambled when a scrambler is given. stored_crc, when given, takes
+// the stored bytes of the payload's range. Stops when the output would outgrow the source size
+// (overflow_).
+void Restorer::StreamPayload(File& piece, const PayloadSpan& span, bool wrapped,
+                             AnswerScrambler* scrambler, uint16_t* stored_crc) {
+  std::optional<PayloadUnwrapper> unwrapper;
+  if (wrapped) unwrapper.emplace(span.file_size - span.offset);
+  std::string unwrapped;
+  uint64_t pos = span.offset;
+  auto emit = [&](uint8_t* data, size_t n) {
+    if (scrambler != nullptr) scrambler->Apply(data, n);
+    return Append(data, n);
+  };
+  const uint64_t end = wrapped ? span.file_size : span.stored_end();
+  StreamFileRange(piece, span.offset, end, buffer_, [&](uint8_t* data, size_t n) {
+    if (stored_crc != nullptr && pos < span.stored_end()) {
+      const size_t in_range = static_cast<size_t>(std::min<uint64_t>(n, span.stored_end() - pos));
+      *stored_crc = Crc16(*stored_crc, data, in_range);
+    }
+    pos += n;
+    bool room = true;
+    if (wrapped) {
+      unwrapped.clear();
+      unwrapper->Feed(data, n, unwrapped);
+      room = emit(reinterpret_cast<uint8_t*>(unwrapped.data()), unwrapped.size());
+    } else {
+      room = emit(data, n);
+    }
+    progress_.Tick(written_ / 1024);
+    return room;
+  });
 }
 
 // The report of a file-system failure after the output was created: a failed write names the
@@ -439,8 +485,8 @@ FsError Restorer::WithOutputState(const FsError& error) {
 }  // namespace
 
 std::optional<std::string> RestoreOutputPath(const std::string& target_folder,
-                                             const std::string& source_name_cp932) {
-  std::optional<std::string> utf8 = Cp932ToUtf8(source_name_cp932);
+                                             const Cp932String& source_name) {
+  std::optional<std::string> utf8 = source_name.ToUtf8();
   if (!utf8) return std::nullopt;
   std::optional<std::string> name = SafeFinalComponent(*utf8);
   if (!name) return std::nullopt;

@@ -39,6 +39,7 @@ inline constexpr const char* kRestoreFailedText = "復元に失敗しました";
 
 // Why a restore ended.
 enum class RestoreEnd {
+  NotRun,            // a record no restore has filled in yet
   Done,              // whole file written, CRC-16 matched
   BadOutputName,     // the header's source name cannot be a file name here (nothing created)
   OutputIsPiece,     // the output would replace a piece of the set (nothing created)
@@ -61,11 +62,11 @@ enum class RestoreEnd {
 };
 
 struct RestoreResult {
-  uint8_t result = 1;  // 0 success, 1 in every other case
-  RestoreEnd end = RestoreEnd::BadOutputName;
-  std::string output_path;    // UTF-8; empty when the name was refused
-  int64_t bytes_written = 0;  // restored bytes in the output when the restore ended
-  int64_t pieces_used = 0;    // pieces whose payload reached the output
+  uint8_t result = 1;                   // 0 success, 1 in every other case
+  RestoreEnd end = RestoreEnd::NotRun;  // every restore sets it
+  std::string output_path;              // UTF-8; empty when the name was refused
+  int64_t bytes_written = 0;            // restored bytes in the output when the restore ended
+  int64_t pieces_used = 0;              // pieces whose payload reached the output
 };
 
 // Runs the restore. Every refusal is shown through messages (caption "エラー") and ends with
@@ -88,6 +89,6 @@ RestoreResult RestoreFile(const RestoreParams& params, ProgressSink& progress,
 // name (code page 932 converted to UTF-8). nullopt when the name is empty, ".", ".." or not
 // valid code page 932.
 std::optional<std::string> RestoreOutputPath(const std::string& target_folder,
-                                             const std::string& source_name_cp932);
+                                             const Cp932String& source_name);
 
 }  // namespace vornadel

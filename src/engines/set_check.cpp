@@ -4,6 +4,7 @@
 #include "common/file.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "engines/engine_texts.h"
 #include "engines/error_list.h"
 #include "engines/first_piece.h"
 #include "engines/piece_stream.h"
@@ -14,8 +15,6 @@
 namespace vornadel {
 
 namespace {
-
-constexpr const char* kNewerFormatText = "最新版をお使いください";
 
 enum class PieceVerdict { Sound, Missing, Unknown, HeaderError, CrcError, NewerFormat };
 
@@ -88,9 +87,6 @@ PieceVerdict CheckPiece(const std::string& path, const Header& reference, Header
       unwrapper.Feed(data, n, out);
       add(out);
     });
-    out.clear();
-    unwrapper.Finish(out);
-    add(out);
   }
   if (from_answer_check) whole.crc = current.answer_check;
   return crc == current.payload_crc ? PieceVerdict::Sound : PieceVerdict::CrcError;

@@ -32,7 +32,7 @@ QuestionText JoinQuestionLines(std::string_view utf8) {
     if (last) end = utf8.size();
     std::string_view line = utf8.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string line_cp932 = Cp932FromUtf8OrThrow(line);
+    const Cp932String line_cp932 = Cp932String::FromUtf8OrThrow(line);
     question.cp932 += line_cp932;
     question.counted += line_cp932.size() + (last ? 0 : 2);
     if (last) return question;
@@ -40,9 +40,9 @@ QuestionText JoinQuestionLines(std::string_view utf8) {
   }
 }
 
-const char* QuestionRefusal(const QuestionText& question, const std::string& answer_cp932) {
-  if (question.cp932.empty() || answer_cp932.empty()) return kQuestionMissingText;
-  if (question.counted > kMaxQuestionBytes || answer_cp932.size() > kMaxQuestionBytes) {
+const char* QuestionRefusal(const QuestionText& question, const Cp932String& answer) {
+  if (question.cp932.empty() || answer.empty()) return kQuestionMissingText;
+  if (question.counted > kMaxQuestionBytes || answer.size() > kMaxQuestionBytes) {
     return kQuestionTooLongText;
   }
   return nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/cp932.h"
 #include "common/input_refusals.h"
 
 namespace vornadel {
@@ -43,16 +44,16 @@ void RefuseUnstorableName(const std::string& name);
 
 // A question as typed in a multi-line field (UTF-8, lines broken by "\n" or "\r\n").
 struct QuestionText {
-  std::string cp932;   // the lines joined with nothing between them, as the header holds it
+  Cp932String cp932;   // the lines joined with nothing between them, as the header holds it
   size_t counted = 0;  // its length as the field holds it: a CR LF for every line break
 };
 // Throws EncodingError, naming the line, when code page 932 cannot hold a line.
 QuestionText JoinQuestionLines(std::string_view utf8);
 
-// The refusal of a password question and its answer (code page 932), or nullptr when both may
+// The refusal of a password question and its answer, or nullptr when both may
 // go into the set: kQuestionMissingText when either is empty (a question of line breaks alone
 // joins to nothing and would leave the set unprotected), kQuestionTooLongText when either is
 // longer than kMaxQuestionBytes (the question as counted).
-const char* QuestionRefusal(const QuestionText& question, const std::string& answer_cp932);
+const char* QuestionRefusal(const QuestionText& question, const Cp932String& answer);
 
 }  // namespace vornadel

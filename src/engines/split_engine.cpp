@@ -14,6 +14,7 @@
 #include "common/group_digits.h"
 #include "common/path_text.h"
 #include "common/visible_text.h"
+#include "engines/engine_texts.h"
 #include "engines/piece_writer.h"
 #include "engines/split_outputs.h"
 #include "format/crc16.h"
@@ -45,10 +46,10 @@ std::string ExtensionPart(const std::string& name) {
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-// The names a renamed piece gets: UTF-8 for the disk, code page 932 for the log.
-struct NewName {
+// A name in both encodings: UTF-8 for the disk, code page 932 for the header and the log.
+struct PieceName {
   std::string utf8;
-  std::string cp932;
+  Cp932String cp932;
 };
 
 class Renamer {
@@ -60,27 +61,28 @@ class Renamer {
       : params_(params),
         random_(random),
         reserved_(reserved),
-        prefix_cp932_(Cp932FromUtf8OrThrow(params.rename_prefix)),
-        suffix_cp932_(Cp932FromUtf8OrThrow(params.rename_suffix)) {}
+        prefix_cp932_(Cp932String::FromUtf8OrThrow(params.rename_prefix)),
+        suffix_cp932_(Cp932String::FromUtf8OrThrow(params.rename_suffix)) {}
 
-  NewName Draw(const std::string& extension_utf8, const std::string& extension_cp932) const {
+  PieceName Draw(const std::string& extension_utf8, const Cp932String& extension_cp932) const {
     std::string characters;
     for (int i = 0; i < params_.rename_length; ++i) {
       characters += kRenameCharacters[random_(kRenameCharacterCount)];
     }
+    // The drawn characters are ASCII, the same bytes in both encodings.
     return {params_.rename_prefix + characters + params_.rename_suffix + extension_utf8,
-            prefix_cp932_ + characters + suffix_cp932_ + extension_cp932};
+            prefix_cp932_ + Cp932String(characters) + suffix_cp932_ + extension_cp932};
   }
 
   // Draws names until one is free and (outside log-only mode) the piece was renamed to it.
   // Gives up after kMaxRenameTries draws with the error of the last failure.
-  NewName Rename(const std::string& folder, const std::string& piece_utf8,
-                 const std::string& piece_cp932, const SortedNameList& names) const {
+  PieceName Rename(const std::string& folder, const std::string& piece_utf8,
+                   const Cp932String& piece_cp932, const SortedNameList& names) const {
     const std::string extension_utf8 = ExtensionPart(piece_utf8);
-    const std::string extension_cp932 = ExtensionPart(piece_cp932);
+    const Cp932String extension_cp932(ExtensionPart(piece_cp932.bytes()));
     int last_error = EEXIST;
     for (int attempt = 0; attempt < kMaxRenameTries; ++attempt) {
-      NewName name = Draw(extension_utf8, extension_cp932);
+      PieceName name = Draw(extension_utf8, extension_cp932);
       // Anything under the name counts, a dangling symbolic link too.
       if (EntryExists(folder + name.utf8) || reserved_.count(name.utf8) != 0) continue;
       if (params_.log_only) {
@@ -97,8 +99,8 @@ class Renamer {
   const SplitParams& params_;
   const RandomBelow& random_;
   const std::unordered_set<std::string>& reserved_;
-  std::string prefix_cp932_;
-  std::string suffix_cp932_;
+  Cp932String prefix_cp932_;
+  Cp932String suffix_cp932_;
 };
 
 void ValidateSplitInputs(const SplitParams& params) {
@@ -127,7 +129,7 @@ void ValidateSplitInputs(const SplitParams& params) {
 // the question; the answer to scramble the first piece with when there is a question; the next
 // camouflage image (image_index advances and wraps).
 PieceJob SplitPieceJob(const SplitParams& params, const Header& set_header,
-                       const std::string& piece_name_cp932, int32_t number, size_t& image_index) {
+                       const Cp932String& piece_name_cp932, int32_t number, size_t& image_index) {
   PieceJob job;
   if (!params.camouflage_images.empty()) {
     job.image = &params.camouflage_images[image_index];
@@ -136,7 +138,7 @@ PieceJob SplitPieceJob(const SplitParams& params, const Header& set_header,
   job.header = set_header;
   job.header.piece_name = piece_name_cp932;
   job.header.piece_number = number;
-  job.header.question = number == 1 ? params.question : std::string();
+  job.header.question = number == 1 ? params.question : Cp932String();
   if (number == 1 && !params.question.empty()) job.answer = &params.answer;
   return job;
 }
@@ -152,8 +154,7 @@ class OverwriteGate {
   // counts, a dangling symbolic link too.
   bool MayWrite(const std::string& path) {
     if (ask_ && EntryExists(path)) {
-      if (!AskQuestion(messages_, "同名ファイルがあります。以降すべて上書きしますか？"))
-        return false;
+      if (!AskQuestion(messages_, kOverwriteAllQuestionText)) return false;
       ask_ = false;
     }
     return true;
@@ -173,13 +174,231 @@ void OfferCrc32List(const SplitParams& params, const std::string& target,
                     MessageSink& messages) {
   const std::string list_name = params.base + ".crc";
   if (params.crc32_list_mode != 0 && params.crc32_list_mode != 1) return;
-  if (params.crc32_list_mode == 1 && !AskConfirmation(messages, "CRC32のリストを作成しますか？")) {
+  if (params.crc32_list_mode == 1 && !AskConfirmation(messages, kCrc32ListQuestionText)) {
     return;
   }
   if (overwrite.MayWrite(target + list_name)) {
     WriteCrc32List(target, list_name, names.items(), progress, overwrite.replace());
   }
 }
+
+// Every text of a header or the log, in code page 932, converted before anything is written.
+struct SetTexts {
+  std::string source_name;  // UTF-8, without folder
+  Cp932String source_name_cp932;
+  Cp932String base;
+  Cp932String extension;
+};
+
+SetTexts EncodeSetTexts(const SplitParams& params) {
+  SetTexts texts;
+  texts.source_name = NameOf(params.source_path);
+  texts.source_name_cp932 = Cp932String::FromUtf8OrThrow(texts.source_name);
+  texts.base = Cp932String::FromUtf8OrThrow(params.base);
+  texts.extension = Cp932String::FromUtf8OrThrow(params.extension);
+  return texts;
+}
+
+// Where the piece loop stands: the piece's suffix and number, its offset in the source, the
+// camouflage image next in turn and the CRC-16 of the source read so far.
+struct PieceCursor {
+  std::string suffix;
+  int32_t number = 1;
+  int64_t offset = 0;
+  size_t image_index = 0;
+  uint16_t file_crc = kCrc16Init;
+};
+
+// What the piece loop works on: the opened source, its size plan, the set's header fields and
+// the one block buffer of the run.
+struct SourceCut {
+  File& source;
+  int64_t source_size;
+  const SizePlan& plan;
+  const Renamer& renamer;
+  Header header;
+  BlockBuffer buffer;
+  PieceCursor cursor;
+};
+
+// Moves the cursor on to the next piece; false, after the message, when the suffixes are used up.
+bool AdvanceCursor(PieceCursor& cursor, MessageSink& messages) {
+  if (cursor.suffix == "z99" || cursor.suffix == "zzz") {
+    ShowError(messages, "これ以上分割できません");
+    return false;
+  }
+  cursor.suffix = NextPieceName(cursor.suffix, true);
+  ++cursor.number;
+  return true;
+}
+
+// One call of SplitFile, in the order of its steps.
+class SplitRun {
+ public:
+  SplitRun(const SplitParams& params, const SetTexts& texts, ProgressSink& progress,
+           MessageSink& messages)
+      : params_(params),
+        texts_(texts),
+        progress_(progress),
+        messages_(messages),
+        random_(params.random ? params.random : MakeClockRandom()),  // seeded at every call
+        target_(WithTrailingSeparator(params.target_folder)),
+        log_folder_(params.log_folder.empty() ? target_ : WithTrailingSeparator(params.log_folder)),
+        overwrite_(params.ask_before_overwrite, messages) {
+    result_.result = 1;
+  }
+
+  SplitResult Run() {
+    if (!CutSource()) return result_;  // nothing written
+    result_.names = names_.items();
+    // The CRC32 list, after a complete split with pieces only.
+    if (result_.result == 0 && !params_.log_only && !names_.empty()) {
+      OfferCrc32List(params_, target_, names_, overwrite_, progress_, messages_);
+    }
+    // The log stays open, and locked against another run, until the CRC32 list is written.
+    log_->Close();
+    return result_;
+  }
+
+ private:
+  // Plans the pieces, opens the log and writes the pieces. False when the run ended before the
+  // log was opened. Destruction order gives the clean-up order of every way out: the progress
+  // box finished, then the source closed.
+  bool CutSource() {
+    progress_.SetTitle(params_.log_only ? "ログの作成中" : "分割中   " + texts_.source_name);
+    File source = File::OpenRead(params_.source_path);
+    const int64_t source_size = static_cast<int64_t>(source.Size());
+
+    // The size plan, then the outputs it gives, checked before anything is written.
+    const SizePlan plan = BuildSizePlan(source_size, params_.size_bound_a, params_.size_bound_b,
+                                        random_, kMaxLetterPieces);
+    result_.piece_count = plan.count;
+    const SplitOutputs outputs = PlanSplitOutputs(params_, target_, log_folder_, plan.count);
+    if (const auto refusal = RefuseSplitOutputs(
+            outputs, source.Identity(),
+            params_.log_only ? std::vector<std::string>() : params_.camouflage_images)) {
+      ShowError(messages_, *refusal);
+      return false;
+    }
+    const Renamer renamer(params_, random_, outputs.reserved_names);
+    if (!FolderExists(target_)) CreateFolders(target_);
+
+    progress_.SetMaximum(source_size / 1024);
+    ProgressScope progress_scope(progress_);
+    if (!OpenLog(outputs.log_path, source_size)) return false;
+
+    SourceCut cut{source,
+                  source_size,
+                  plan,
+                  renamer,
+                  SetHeader(plan.count, source_size),
+                  BlockBuffer(params_.block_size),
+                  PieceCursor{params_.first_suffix}};
+    if (CutPieces(cut)) {
+      log_->Finish(cut.cursor.file_crc);  // the end of a complete log
+      result_.result = 0;
+    }
+    return true;
+  }
+
+  // The divide log, its opening lines on disk before the first piece. False when the user
+  // declined replacing a log of the name.
+  bool OpenLog(const std::string& log_path, int64_t source_size) {
+    if (log_folder_ != target_ && !FolderExists(log_folder_)) CreateFolders(log_folder_);
+    if (!overwrite_.MayWrite(log_path)) return false;
+    log_.emplace(log_path, texts_.source_name_cp932, source_size, params_.question, params_.answer,
+                 overwrite_.replace());
+    return true;
+  }
+
+  Header SetHeader(int64_t piece_count, int64_t source_size) const {
+    Header header;
+    header.piece_count = static_cast<int32_t>(piece_count);
+    header.source_name = texts_.source_name_cp932;
+    header.source_size = source_size;
+    return header;
+  }
+
+  // The piece loop: each piece made (or, for the log alone, read), renamed, reported and
+  // logged. False when the run stopped before the last piece.
+  bool CutPieces(SourceCut& cut) {
+    PieceCursor& cursor = cut.cursor;
+    for (int64_t i = 0; i < cut.plan.count; ++i) {
+      if (i > 0 && !AdvanceCursor(cursor, messages_)) return false;
+      const PieceName piece{ComposePieceName(params_.base, cursor.suffix, params_.extension),
+                            ComposePieceName(texts_.base, cursor.suffix, texts_.extension)};
+      const uint64_t planned = cut.plan.sizes[static_cast<size_t>(i)];
+      const uint16_t flags = static_cast<uint16_t>((i == 0 ? kFlagFirst : 0) |
+                                                   (i == cut.plan.count - 1 ? kFlagLast : 0));
+      const std::optional<uint64_t> n = MakePiece(cut, piece, planned, flags);
+      if (!n) return false;
+      const PieceName shown = RenamePiece(piece, cut.renamer);
+      // A cancel leaves the piece just written without its row.
+      const int64_t read_so_far = cursor.offset + static_cast<int64_t>(*n);
+      if (!ReportPiece(shown.utf8, read_so_far, cut.source_size)) return false;
+      // The row, on disk before the next piece is begun.
+      log_->AddRow(shown.cp932, cursor.number, cursor.offset, static_cast<int64_t>(*n));
+      cursor.offset = read_so_far;
+      ++result_.pieces_written;
+    }
+    return true;
+  }
+
+  // Writes the piece, or for the log alone only feeds its bytes into the file CRC. The payload
+  // bytes read; nullopt when the user declined replacing a file of the piece's name.
+  std::optional<uint64_t> MakePiece(SourceCut& cut, const PieceName& piece, uint64_t planned,
+                                    uint16_t flags) {
+    PieceCursor& cursor = cut.cursor;
+    const BlockTick tick = [this, offset = cursor.offset](uint64_t piece_bytes) {
+      progress_.Tick((offset + static_cast<int64_t>(piece_bytes)) / 1024);
+    };
+    if (params_.log_only) {
+      return FeedSourceCrc(cut.source, static_cast<uint64_t>(cursor.offset), planned, cut.buffer,
+                           cursor.file_crc, tick);
+    }
+    const std::string piece_path = target_ + piece.utf8;
+    if (!overwrite_.MayWrite(piece_path)) return std::nullopt;
+    PieceJob job =
+        SplitPieceJob(params_, cut.header, piece.cp932, cursor.number, cursor.image_index);
+    job.path = piece_path;
+    job.replace = overwrite_.replace();
+    job.flags = flags;
+    job.source_offset = static_cast<uint64_t>(cursor.offset);
+    job.length = planned;
+    return WritePiece(cut.source, job, cut.buffer, &cursor.file_crc, tick);
+  }
+
+  // Renames the piece when renaming is on. The name it is listed and logged under: its own, or
+  // "name > new name" (the new name joins the list).
+  PieceName RenamePiece(const PieceName& piece, const Renamer& renamer) {
+    if (params_.rename_length == 0) {
+      names_.Add(piece.utf8);
+      return piece;
+    }
+    const PieceName new_name = renamer.Rename(target_, piece.utf8, piece.cp932, names_);
+    names_.Add(new_name.utf8);
+    return {piece.utf8 + " > " + new_name.utf8, piece.cp932 + Cp932String(" > ") + new_name.cp932};
+  }
+
+  // The progress box's lines after a piece; false once the user cancelled.
+  bool ReportPiece(const std::string& display, int64_t read_so_far, int64_t source_size) {
+    return progress_.Progress(
+        read_so_far / 1024, "FileName : " + display,
+        "Process  : " + GroupDigits(read_so_far) + " / " + GroupDigits(source_size));
+  }
+
+  const SplitParams& params_;
+  const SetTexts& texts_;
+  ProgressSink& progress_;
+  MessageSink& messages_;
+  const RandomBelow random_;
+  const std::string target_;
+  const std::string log_folder_;
+  SplitResult result_;
+  SortedNameList names_;
+  OverwriteGate overwrite_;
+  std::optional<DivideLogWriter> log_;
+};
 
 }  // namespace
 
@@ -229,148 +448,9 @@ SizePlan BuildSizePlan(int64_t source_size, int64_t bound_a, int64_t bound_b,
 
 SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, MessageSink& messages) {
   ValidateSplitInputs(params);
-
-  // Every text of a header or the log, in code page 932, before anything is written.
-  const std::string source_name = NameOf(params.source_path);
-  const std::string source_name_cp932 = Cp932FromUtf8OrThrow(source_name);
-  const std::string base_cp932 = Cp932FromUtf8OrThrow(params.base);
-  const std::string extension_cp932 = Cp932FromUtf8OrThrow(params.extension);
-
-  // 1. The random source, seeded at every call.
-  const RandomBelow random = params.random ? params.random : MakeClockRandom();
-  const std::string target = WithTrailingSeparator(params.target_folder);
-  const std::string log_folder =
-      params.log_folder.empty() ? target : WithTrailingSeparator(params.log_folder);
-
-  SplitResult result;
-  result.result = 1;
-  SortedNameList names;
-  OverwriteGate overwrite(params.ask_before_overwrite, messages);
-  // The log stays open, and locked against another run, until the CRC32 list is written.
-  std::optional<DivideLogWriter> log;
-  {
-    // 2. Progress box and source. Destruction order gives the clean-up order of every way out:
-    // the progress box finished, then the source closed.
-    progress.SetTitle(params.log_only ? "ログの作成中" : "分割中   " + source_name);
-    File source = File::OpenRead(params.source_path);
-    const int64_t source_size = static_cast<int64_t>(source.Size());
-
-    // The size plan, then the outputs it gives, checked before anything is written.
-    const SizePlan plan = BuildSizePlan(source_size, params.size_bound_a, params.size_bound_b,
-                                        random, kMaxLetterPieces);
-    result.piece_count = plan.count;
-    const SplitOutputs outputs = PlanSplitOutputs(params, target, log_folder, plan.count);
-    if (const auto refusal = RefuseSplitOutputs(
-            outputs, source.Identity(),
-            params.log_only ? std::vector<std::string>() : params.camouflage_images)) {
-      ShowError(messages, *refusal);
-      return result;
-    }
-    const Renamer renamer(params, random, outputs.reserved_names);
-    if (!FolderExists(target)) CreateFolders(target);
-
-    progress.SetMaximum(source_size / 1024);
-    ProgressScope progress_scope(progress);
-
-    // 3. The divide log, its opening lines on disk before the first piece.
-    if (log_folder != target && !FolderExists(log_folder)) CreateFolders(log_folder);
-    if (!overwrite.MayWrite(outputs.log_path)) return result;
-    log.emplace(outputs.log_path, source_name_cp932, source_size, params.question, params.answer,
-                overwrite.replace());
-
-    Header header;
-    header.piece_count = static_cast<int32_t>(plan.count);
-    header.source_name = source_name_cp932;
-    header.source_size = source_size;
-
-    BlockBuffer buffer(params.block_size);
-    std::string suffix = params.first_suffix;
-    int32_t number = 1;
-    size_t image_index = 0;
-    uint16_t file_crc = kCrc16Init;
-    int64_t offset = 0;
-    bool stopped = false;
-
-    // 5. The pieces.
-    for (int64_t i = 0; i < plan.count; ++i) {
-      if (i > 0) {
-        if (suffix == "z99" || suffix == "zzz") {
-          ShowError(messages, "これ以上分割できません");
-          stopped = true;
-          break;
-        }
-        suffix = NextPieceName(suffix, true);
-        ++number;
-      }
-      const std::string piece_name = ComposePieceName(params.base, suffix, params.extension);
-      const std::string piece_name_cp932 = params.extension.empty()
-                                               ? base_cp932 + "." + suffix
-                                               : base_cp932 + suffix + extension_cp932;
-      const uint64_t planned = plan.sizes[static_cast<size_t>(i)];
-      const BlockTick tick = [&progress, offset](uint64_t piece_bytes) {
-        progress.Tick((offset + static_cast<int64_t>(piece_bytes)) / 1024);
-      };
-
-      uint64_t n = 0;
-      if (params.log_only) {
-        n = FeedSourceCrc(source, static_cast<uint64_t>(offset), planned, buffer, file_crc, tick);
-      } else {
-        const std::string piece_path = target + piece_name;
-        if (!overwrite.MayWrite(piece_path)) {
-          stopped = true;
-          break;
-        }
-        PieceJob job = SplitPieceJob(params, header, piece_name_cp932, number, image_index);
-        job.path = piece_path;
-        job.replace = overwrite.replace();
-        job.flags = static_cast<uint16_t>((i == 0 ? kFlagFirst : 0) |
-                                          (i == plan.count - 1 ? kFlagLast : 0));
-        job.source_offset = static_cast<uint64_t>(offset);
-        job.length = planned;
-        n = WritePiece(source, job, buffer, &file_crc, tick);
-      }
-
-      // 5.8 Renaming.
-      std::string display = piece_name;
-      std::string display_cp932 = piece_name_cp932;
-      if (params.rename_length != 0) {
-        const NewName new_name = renamer.Rename(target, piece_name, piece_name_cp932, names);
-        names.Add(new_name.utf8);
-        display += " > " + new_name.utf8;
-        display_cp932 += " > " + new_name.cp932;
-      } else {
-        names.Add(piece_name);
-      }
-
-      // 5.9 Progress; a cancel leaves the piece just written without its row.
-      const int64_t read_so_far = offset + static_cast<int64_t>(n);
-      if (!progress.Progress(
-              read_so_far / 1024, "FileName : " + display,
-              "Process  : " + GroupDigits(read_so_far) + " / " + GroupDigits(source_size))) {
-        stopped = true;
-        break;
-      }
-      // 5.10 The row, on disk before the next piece is begun.
-      log->AddRow(display_cp932, number, offset, static_cast<int64_t>(n));
-      offset = read_so_far;
-      ++result.pieces_written;
-    }
-
-    // 6. The end of a complete log.
-    if (!stopped) {
-      log->Finish(file_crc);
-      result.result = 0;
-    }
-    // 7. Progress box finished and source closed by the end of this scope.
-  }
-
-  result.names = names.items();
-  // 8. The CRC32 list, after a complete split with pieces only.
-  if (result.result == 0 && !params.log_only && !names.empty()) {
-    OfferCrc32List(params, target, names, overwrite, progress, messages);
-  }
-  log->Close();
-  return result;
+  const SetTexts texts = EncodeSetTexts(params);
+  SplitRun run(params, texts, progress, messages);
+  return run.Run();
 }
 
 }  // namespace vornadel

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cp932.h"
 #include "common/sinks.h"
 
 namespace vornadel {
@@ -78,8 +79,8 @@ struct SplitParams {
   uint8_t rename_length = 0;                   // 0, or 4 … 8
   std::string rename_prefix;
   std::string rename_suffix;
-  std::string question;  // empty: no password
-  std::string answer;
+  Cp932String question;  // empty: no password
+  Cp932String answer;
   bool ask_before_overwrite = false;
   bool log_only = false;
   std::string log_folder;   // ends with the separator; the target folder or the settings folder

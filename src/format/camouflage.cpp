@@ -74,9 +74,4 @@ void PayloadUnwrapper::Feed(const uint8_t* data, size_t n, std::string& out) {
   }
 }
 
-int64_t PayloadUnwrapper::Finish(std::string& /*out*/) {
-  // Every block is handed out as it arrives: nothing is held back.
-  return static_cast<int64_t>(emitted_);
-}
-
 }  // namespace vornadel

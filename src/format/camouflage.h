@@ -23,17 +23,18 @@ uint8_t WriteCamouflage(File& file, const std::string& image_path);
 int64_t UnwrapPayload(uint8_t* buffer, size_t length, size_t payload_offset, uint16_t wrapping);
 
 // Streaming form of UnwrapPayload for a payload that runs from the payload offset to the end of
-// the piece file: feed the wrapped bytes in order (any block sizes), then call Finish. The bytes
-// handed to the output, in order, are exactly buffer[offset .. offset+returned-1] of
-// UnwrapPayload over the whole file.
+// the piece file: feed the wrapped bytes in order (any block sizes). Every block is handed out as
+// it arrives, so nothing is due at the end. The bytes handed to the output, in order, are exactly
+// buffer[offset .. offset+returned-1] of UnwrapPayload over the whole file.
 class PayloadUnwrapper {
  public:
   // total: number of bytes from the payload offset to the end of the piece file (n - o).
   explicit PayloadUnwrapper(uint64_t total);
   // Appends the unwrapped bytes of this block to out.
   void Feed(const uint8_t* data, size_t n, std::string& out);
-  // Appends what is still due and returns the payload length UnwrapPayload would return.
-  int64_t Finish(std::string& out);
+  // The payload bytes handed out so far; after the last block, the payload length UnwrapPayload
+  // would return.
+  int64_t UnwrappedLength() const { return static_cast<int64_t>(emitted_); }
 
  private:
   uint64_t total_;

@@ -8,14 +8,14 @@
 
 namespace vornadel {
 
-DivideLogWriter::DivideLogWriter(const std::string& path, const std::string& source_name,
-                                 int64_t source_size, const std::string& question,
-                                 const std::string& answer, bool replace)
+DivideLogWriter::DivideLogWriter(const std::string& path, const Cp932String& source_name,
+                                 int64_t source_size, const Cp932String& question,
+                                 const Cp932String& answer, bool replace)
     : file_(File::CreateOutput(path, replace)) {
-  std::vector<std::string> lines = {"DivideLog for Vornadel", "[FileName]", source_name,
+  std::vector<std::string> lines = {"DivideLog for Vornadel", "[FileName]", source_name.bytes(),
                                     "[FileSize]", std::to_string(source_size)};
   if (!question.empty()) {
-    lines.insert(lines.end(), {"[Question]", question, "[Answer]", answer});
+    lines.insert(lines.end(), {"[Question]", question.bytes(), "[Answer]", answer.bytes()});
   }
   lines.push_back("[SplitFiles]");
   const FileIdentity identity = file_.Identity();
@@ -28,10 +28,10 @@ DivideLogWriter::DivideLogWriter(const std::string& path, const std::string& sou
   }
 }
 
-void DivideLogWriter::AddRow(const std::string& display_name, int32_t number, int64_t offset,
+void DivideLogWriter::AddRow(const Cp932String& display_name, int32_t number, int64_t offset,
                              int64_t size) {
   const bool sync = std::chrono::steady_clock::now() - last_sync_ >= kSyncInterval;
-  Append(display_name + "," + std::to_string(number) + "," + std::to_string(offset) + "," +
+  Append(display_name.bytes() + "," + std::to_string(number) + "," + std::to_string(offset) + "," +
              std::to_string(size) + "\r\n",
          sync);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/cp932.h"
 #include "common/file.h"
 
 namespace vornadel {
@@ -27,10 +28,10 @@ class DivideLogWriter {
   // under the name (File::CreateNew). source_name, question and answer are code page 932; an
   // empty question writes no question block. When the opening lines cannot be written, the file
   // is removed and the FsError says so.
-  DivideLogWriter(const std::string& path, const std::string& source_name, int64_t source_size,
-                  const std::string& question, const std::string& answer, bool replace = true);
+  DivideLogWriter(const std::string& path, const Cp932String& source_name, int64_t source_size,
+                  const Cp932String& question, const Cp932String& answer, bool replace = true);
   // display_name is the piece name, or "name > new name" (code page 932).
-  void AddRow(const std::string& display_name, int32_t number, int64_t offset, int64_t size);
+  void AddRow(const Cp932String& display_name, int32_t number, int64_t offset, int64_t size);
   // "[FileCRC]" and four upper-case hexadecimal digits.
   void Finish(uint16_t file_crc);
   // Makes the log durable and closes it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "format/bit_permutation.h"
@@ -49,11 +50,11 @@ void PutU64(std::string& out, uint64_t v) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-void PutText(std::string& out, const std::string& text, uint8_t key) {
-  for (char c : text) out.push_back(static_cast<char>(static_cast<uint8_t>(c) ^ key));
+void PutText(std::string& out, const Cp932String& text, uint8_t key) {
+  for (char c : text.bytes()) out.push_back(static_cast<char>(static_cast<uint8_t>(c) ^ key));
 }
 
-uint16_t TextLength(const std::string& text, const char* what) {
+uint16_t TextLength(const Cp932String& text, const char* what) {
   if (text.size() > 0xFFFF) {
     throw std::length_error(std::string("header text too long for its 16-bit length: ") + what);
   }
@@ -89,10 +90,11 @@ class Cursor {
     pos_ += 8;
     return true;
   }
-  bool Text(size_t n, uint8_t key, std::string& out) {
+  bool Text(size_t n, uint8_t key, Cp932String& out) {
     if (!Has(n)) return false;
-    out.resize(n);
-    for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(data_[pos_ + i] ^ key);
+    std::string bytes(n, '\0');
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(data_[pos_ + i] ^ key);
+    out = Cp932String(std::move(bytes));
     pos_ += n;
     return true;
   }

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "common/cp932.h"
 #include "common/file.h"
 
 namespace vornadel {
 
-// Texts are code page 932 byte strings without terminator.
+// Texts are code page 932 bytes without terminator.
 struct Header {
   uint8_t version = 0;
   uint16_t flags = 0;  // bit 0 first, bit 1 last, bits 8-11 wrapping code
@@ -17,15 +18,15 @@ struct Header {
   int32_t piece_count = 0;
   int32_t piece_number = 0;
   uint16_t piece_name_length = 0;
-  std::string piece_name;
+  Cp932String piece_name;
   int32_t payload_length = 0;  // read as stored: the 32 bits interpreted as signed
   uint16_t payload_crc = 0;
   uint16_t source_name_length = 0;
-  std::string source_name;
+  Cp932String source_name;
   int64_t source_size = 0;
   uint16_t file_crc = 0;
   uint16_t question_length = 0;
-  std::string question;
+  Cp932String question;
   uint16_t answer_check = 0;
   uint16_t reserved = 0;
 };

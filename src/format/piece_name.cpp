@@ -35,4 +35,9 @@ std::string ComposePieceName(const std::string& base, const std::string& suffix,
   return base + suffix + extension;
 }
 
+Cp932String ComposePieceName(const Cp932String& base, const std::string& suffix,
+                             const Cp932String& extension) {
+  return Cp932String(ComposePieceName(base.bytes(), suffix, extension.bytes()));
+}
+
 }  // namespace vornadel

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "common/cp932.h"
+
 namespace vornadel {
 
 // Successor of a three-character suffix ("009" -> "010", "999" -> "a00"/"A00", "azz" -> "baa").
@@ -20,6 +22,9 @@ struct FileNameParts {
 // base + "." + suffix with an empty extension, otherwise base + suffix + extension.
 std::string ComposePieceName(const std::string& base, const std::string& suffix,
                              const std::string& extension);
+// The same name as a header and the log hold it (the suffix is ASCII, the same in both).
+Cp932String ComposePieceName(const Cp932String& base, const std::string& suffix,
+                             const Cp932String& extension);
 inline std::string ComposePieceName(const FileNameParts& parts, const std::string& suffix) {
   return ComposePieceName(parts.base, suffix, parts.extension);
 }

@@ -8,10 +8,11 @@
 namespace vornadel {
 namespace {
 
-std::string KeyPeriod(const std::string& answer) {
-  std::string key(answer.size(), '\0');
-  for (size_t j = 0; j < answer.size(); ++j) {
-    key[j] = static_cast<char>(PermuteAnswerBits(static_cast<uint8_t>(answer[j])));
+std::string KeyPeriod(const Cp932String& answer) {
+  const std::string& bytes = answer.bytes();
+  std::string key(bytes.size(), '\0');
+  for (size_t j = 0; j < bytes.size(); ++j) {
+    key[j] = static_cast<char>(PermuteAnswerBits(static_cast<uint8_t>(bytes[j])));
   }
   return key;
 }
@@ -32,7 +33,7 @@ constexpr size_t kPart = 64 * 1024;
 }  // namespace
 
 uint16_t ScrambleWithAnswer(uint8_t* buffer, size_t count, size_t first, size_t last,
-                            const std::string& answer) {
+                            const Cp932String& answer) {
   if (last < first || first >= count || last >= count) return kCrc16Init;
   if (answer.empty()) return kCrc16Init;
   AnswerScrambler scrambler(answer);
@@ -40,7 +41,7 @@ uint16_t ScrambleWithAnswer(uint8_t* buffer, size_t count, size_t first, size_t 
   return scrambler.crc();
 }
 
-AnswerScrambler::AnswerScrambler(const std::string& answer) : key_(KeyPeriod(answer)) {}
+AnswerScrambler::AnswerScrambler(const Cp932String& answer) : key_(KeyPeriod(answer)) {}
 
 void AnswerScrambler::Apply(uint8_t* data, size_t n) {
   if (key_.empty()) return;

@@ -1,11 +1,11 @@
 #include "settings/settings.h"
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string_view>
 
 #include "common/cp932.h"
+#include "common/decimal.h"
 #include "common/file.h"
 #include "common/fs_error.h"
 #include "common/group_digits.h"
@@ -38,28 +38,12 @@ constexpr std::string_view kLastMax = "[LastMax]";
 
 constexpr std::string_view kNoCamouflage = "[non]";
 
-// A 32-bit whole decimal number: an optional sign and at least one digit, nothing else.
-std::optional<int32_t> ParseInt32(std::string_view text) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  if (i == text.size()) return std::nullopt;
-  int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<int32_t>(value);
-}
+// The numbers of the settings files: 32 bits with an optional sign; the size lists may group
+// their digits with ",".
+constexpr DecimalSyntax kIndexSyntax{
+    .sign = DecimalSign::kPlusOrMinus, .min = kInt32Min, .max = kInt32Max};
+constexpr DecimalSyntax kSizeSyntax{
+    .digit_groups = true, .sign = DecimalSign::kPlusOrMinus, .min = kInt32Min, .max = kInt32Max};
 
 // Lines of "Extend.ini", "DivSize.ini" and "Dstrbt.ini" that carry no entry.
 bool IsSkippedListLine(const std::string& line) {
@@ -69,13 +53,9 @@ bool IsSkippedListLine(const std::string& line) {
 // A size line of "DivSize.ini" or "Dstrbt.ini": "," anywhere is ignored; the rest must be a
 // 32-bit whole number, otherwise the conversion error names the line.
 int32_t ParseSizeLine(const std::string& line) {
-  std::string digits;
-  for (char c : line) {
-    if (c != ',') digits.push_back(c);
-  }
-  const std::optional<int32_t> value = ParseInt32(digits);
+  const std::optional<int64_t> value = ParseDecimal(line, kSizeSyntax);
   if (!value) ThrowNotInteger(Cp932ToUtf8ForDisplay(line));
-  return *value;
+  return static_cast<int32_t>(*value);
 }
 
 void LoadExtensions(const std::string& path, Settings& s) {
@@ -171,7 +151,7 @@ void LoadMainSettings(const std::string& path, Settings& s) {
         s.check_free_space = on;
         break;
       case MainSection::Crc32Check: {
-        const int32_t index = ParseInt32(line).value_or(0);
+        const int index = static_cast<int>(ParseDecimal(line, kIndexSyntax).value_or(0));
         s.crc32_list_mode = index > kCrc32ListNever   ? kCrc32ListNever
                             : index <= kCrc32ListNone ? kCrc32ListNone
                                                       : index;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "common/fs_error.h"
 
 namespace vornadel {
@@ -87,6 +89,40 @@ TEST(Cp932, KeepsEmbeddedNulBytes) {
   auto to = Utf8ToCp932(text);
   ASSERT_TRUE(to.has_value());
   EXPECT_EQ(*to, text);
+}
+
+// Bytes and UTF-8 never mix without a conversion the code spells out.
+static_assert(!std::is_convertible_v<std::string, Cp932String>);
+static_assert(!std::is_convertible_v<const char*, Cp932String>);
+static_assert(!std::is_convertible_v<Cp932String, std::string>);
+static_assert(std::is_constructible_v<Cp932String, std::string>);
+
+TEST(Cp932String, ConvertsAtTheBoundaryOnly) {
+  const Cp932String name = Cp932String::FromUtf8OrThrow("表示.000");
+  EXPECT_EQ(name.bytes(), "\x95\x5C\x8E\xA6.000");
+  EXPECT_EQ(name.size(), 8u);
+  EXPECT_EQ(name.ToUtf8(), "表示.000");
+  EXPECT_EQ(name.ToUtf8OrThrow(), "表示.000");
+  EXPECT_EQ(name.ToUtf8ForDisplay(), "表示.000");
+  EXPECT_EQ(Cp932String::FromUtf8("表示.000"), name);
+
+  EXPECT_EQ(Cp932String::FromUtf8("\xE2\x82\xAC"), std::nullopt);  // U+20AC EURO SIGN
+  EXPECT_THROW(Cp932String::FromUtf8OrThrow("\xE2\x82\xAC"), EncodingError);
+  const Cp932String broken("\x81");
+  EXPECT_EQ(broken.ToUtf8(), std::nullopt);
+  EXPECT_THROW(broken.ToUtf8OrThrow(), EncodingError);
+  EXPECT_EQ(broken.ToUtf8ForDisplay(), "\xEF\xBF\xBD");
+}
+
+TEST(Cp932String, ComparesAndJoinsByteForByte) {
+  Cp932String text("\x95\x5C");
+  text += Cp932String(" > ");
+  EXPECT_EQ(text + Cp932String("x"), Cp932String("\x95\x5C > x"));
+  EXPECT_LT(Cp932String("A"), Cp932String("a"));
+  EXPECT_NE(Cp932String("a"), Cp932String("a "));
+  EXPECT_TRUE(Cp932String().empty());
+  text.clear();
+  EXPECT_TRUE(text.empty());
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "common/fs_error.h"
-
 namespace vornadel {
 namespace {
 
@@ -30,41 +28,6 @@ TEST(GroupDigits, GroupsOfThreeFromTheRight) {
       {std::numeric_limits<int64_t>::min(), "-9,223,372,036,854,775,808"},
   };
   for (const auto& c : cases) EXPECT_EQ(GroupDigits(c.value), c.text) << c.value;
-}
-
-TEST(ParseGroupedInteger, AcceptsDigitsWithSeparatorsRemoved) {
-  const struct {
-    const char* text;
-    int64_t value;
-  } cases[] = {
-      {"0", 0},
-      {"1,000", 1000},
-      {"1,234,567", 1234567},
-      {"12,34", 1234},  // separators are removed wherever they stand
-      {",5,", 5},
-      {"-1", -1},
-      {"-2,048", -2048},
-      {"007", 7},
-      {"9223372036854775807", std::numeric_limits<int64_t>::max()},
-      {"-9,223,372,036,854,775,808", std::numeric_limits<int64_t>::min()},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ParseGroupedInteger(c.text), c.value) << c.text;
-}
-
-TEST(ParseGroupedInteger, RefusesWhatIsNotAWholeNumber) {
-  for (const char* text : {"", ",", "-", "--1", "1-", "1.5", "12a", "a12", " 12", "12 ", "１２",
-                           "9223372036854775808", "-9223372036854775809"}) {
-    EXPECT_THROW(ParseGroupedInteger(text), ConversionError) << text;
-  }
-}
-
-TEST(ParseGroupedInteger, ErrorNamesTheOriginalText) {
-  try {
-    ParseGroupedInteger("1,2x");
-    FAIL() << "no error";
-  } catch (const ConversionError& e) {
-    EXPECT_STREQ(e.what(), "'1,2x' は整数ではありません");
-  }
 }
 
 }  // namespace

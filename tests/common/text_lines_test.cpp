@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include "common/fs_error.h"
 #include "support/temp_dir.h"
 
@@ -49,54 +47,6 @@ TEST(LineReader, StaysAtTheEnd) {
   EXPECT_EQ(line, "x");
   EXPECT_FALSE(reader.Next(line));
   EXPECT_FALSE(reader.Next(line));
-}
-
-TEST(LineWriter, WritesCrLfAfterEveryLine) {
-  TempDir dir;
-  {
-    LineWriter writer(dir.path("out.txt"));
-    writer.WriteLine("[Header]");
-    writer.WriteLine("");
-    writer.WriteLine("\x95\x5C");
-    writer.Close();
-  }
-  EXPECT_EQ(dir.Read("out.txt"), "[Header]\r\n\r\n\x95\x5C\r\n");
-}
-
-TEST(LineWriter, ReplacesAFileAndFlushesLargeOutput) {
-  TempDir dir;
-  dir.Write("out.txt", "old content that is longer");
-  LineWriter writer(dir.path("out.txt"));
-  EXPECT_EQ(dir.Read("out.txt"), "");  // created on construction
-  const std::string line(1000, 'x');
-  for (int i = 0; i < 200; ++i) writer.WriteLine(line);
-  writer.Close();
-  const std::string bytes = dir.Read("out.txt");
-  EXPECT_EQ(bytes.size(), 200u * 1002u);
-  EXPECT_EQ(SplitLines(bytes), Lines(200, line));
-}
-
-TEST(LineWriter, DestructorWritesWhatIsBuffered) {
-  TempDir dir;
-  { LineWriter(dir.path("d.txt")).WriteLine("kept"); }
-  EXPECT_EQ(dir.Read("d.txt"), "kept\r\n");
-}
-
-TEST(LineWriter, DiskFullIsReported) {
-  TempDir dir;
-  File::SetWriteFaultForTesting([](const std::string&, uint64_t, size_t) { return ENOSPC; });
-  std::string text;
-  {
-    LineWriter writer(dir.path("f.txt"));
-    writer.WriteLine("a");
-    try {
-      writer.Close();
-    } catch (const FsError& e) {
-      text = e.what();
-    }
-  }
-  File::SetWriteFaultForTesting(nullptr);
-  EXPECT_EQ(text, "ディスクがいっぱいです");
 }
 
 TEST(TextLines, WholeFileHelpers) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/fs_error.h"
+#include "common/input_refusals.h"
 #include "engines/index_page.h"
 #include "support/scripted_sinks.h"
 #include "support/temp_dir.h"
@@ -363,9 +364,9 @@ TEST(RunDistributionTest, RefusalsMoveNothing) {
     std::string size;
     std::string message;
   } cases[] = {
-      {"", "1", kDistributeMissingInputText},
-      {dir.folder(), "", kDistributeMissingInputText},
-      {dir.path("missing"), "1", kDistributeNoFolderText},
+      {"", "1", kMissingInputText},
+      {dir.folder(), "", kMissingInputText},
+      {dir.path("missing"), "1", kFolderNotFoundText},
   };
   for (const auto& c : cases) {
     ScriptedMessages messages;

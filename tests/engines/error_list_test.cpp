@@ -4,10 +4,13 @@
 
 #include "common/cp932.h"
 #include "common/fs_error.h"
+#include "support/cp932_literal.h"
 #include "support/temp_dir.h"
 
 namespace vornadel {
 namespace {
+
+using testing::operator""_cp;
 
 using testing::TempDir;
 
@@ -51,7 +54,7 @@ TEST(ErrorListTest, SaveAndLoadRoundTripWithBlanksAndALargeSize) {
             (std::vector<std::string>{"big movie.002", "big movie.017"}));
   ErrorListHead head = ReadErrorListHead(loaded);
   EXPECT_EQ(head.folder, "/home/u/my pieces/");
-  EXPECT_EQ(head.source_name, "big movie.avi");
+  EXPECT_EQ(head.source_name, "big movie.avi"_cp);
   EXPECT_EQ(head.source_size, int64_t{5000000123});
   EXPECT_EQ(head.piece_count, 1234);
 }
@@ -79,7 +82,7 @@ TEST(ErrorListTest, HeadWithFewLinesOrOddValues) {
   // The value starts after the first " : " and a number stops at the first blank.
   ErrorListHead odd = ReadErrorListHead({"x : a : b", "n : c : d", "s : 1,0,0 Bytes x", "c : 7"});
   EXPECT_EQ(odd.folder, "a : b/");
-  EXPECT_EQ(odd.source_name, "c : d");
+  EXPECT_EQ(odd.source_name, "c : d"_cp);
   EXPECT_EQ(odd.source_size, 100);
   EXPECT_EQ(odd.piece_count, 7);
   EXPECT_THROW(ReadErrorListHead({"a", "b", "s : 12x Bytes"}), ConversionError);

@@ -96,7 +96,7 @@ TEST(FirstPieceTest, InspectsAFirstPieceWithAQuestion) {
 
 TEST(FirstPieceTest, DetailsGroupLargeNumbers) {
   Header h;
-  h.source_name = "a.bin";
+  h.source_name = Cp932String("a.bin");
   h.source_size = 5000000000;
   h.piece_count = 1234;
   h.piece_number = 1;
@@ -172,7 +172,7 @@ TEST(FirstPieceTest, LoadsAnErrorListIntoTheReferenceAndFolder) {
   EXPECT_EQ(r.folder, "/pieces/");
   EXPECT_EQ(r.parts.folder, "/pieces/");
   EXPECT_EQ(r.parts.base, "big movie");
-  EXPECT_EQ(r.header.source_name, "big movie.avi");
+  EXPECT_EQ(r.header.source_name.bytes(), "big movie.avi");
   EXPECT_EQ(r.header.source_size, int64_t{5000000000});
   EXPECT_EQ(r.header.piece_count, 40);
   EXPECT_FALSE(r.start_enabled);

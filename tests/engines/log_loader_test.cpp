@@ -6,10 +6,13 @@
 #include "common/cp932.h"
 #include "engines/divide_log_reader.h"
 #include "format/divide_log.h"
+#include "support/cp932_literal.h"
 #include "support/temp_dir.h"
 
 namespace vornadel {
 namespace {
+
+using testing::operator""_cp;
 
 std::string CrLf(const std::vector<std::string>& lines) {
   std::string text;
@@ -23,9 +26,9 @@ std::string Sjis(const std::string& utf8) {
 
 void ExpectRow(const LogRow& row, const std::string& name, const std::string& changed,
                const std::string& details) {
-  EXPECT_EQ(row.piece_name, name);
-  EXPECT_EQ(row.changed_name, changed);
-  EXPECT_EQ(row.details, details);
+  EXPECT_EQ(row.piece_name.bytes(), name);
+  EXPECT_EQ(row.changed_name.bytes(), changed);
+  EXPECT_EQ(row.details.bytes(), details);
 }
 
 TEST(LogLoaderTest, CompleteLogGivesInfoAndRowsInLogOrder) {
@@ -34,11 +37,11 @@ TEST(LogLoaderTest, CompleteLogGivesInfoAndRowsInLogOrder) {
             "[SplitFiles]", "movie.000,1,0,1000000", "movie.001,2,1000000,1000000",
             "movie.002,3,2000000,500000", "[FileCRC]", "00AF"}));
   ASSERT_EQ(r.outcome, LogLoadOutcome::kLoaded);
-  EXPECT_EQ(r.info.FileName, "movie.avi");
+  EXPECT_EQ(r.info.FileName.bytes(), "movie.avi");
   EXPECT_EQ(r.info.FileSize, 2500000);
   EXPECT_EQ(r.info.FileCRC, 0x00AF);
-  EXPECT_EQ(r.info.Question, "");
-  EXPECT_EQ(r.info.Answer, "");
+  EXPECT_EQ(r.info.Question.bytes(), "");
+  EXPECT_EQ(r.info.Answer.bytes(), "");
   ASSERT_EQ(r.rows.size(), 3u);
   ExpectRow(r.rows[0], "movie.000", "-", "1,0,1000000");
   ExpectRow(r.rows[1], "movie.001", "-", "2,1000000,1000000");
@@ -55,10 +58,10 @@ TEST(LogLoaderTest, QuestionAnswerRenamedRowsAndDoubleByteNames) {
             "movie" + so + "000.jpg > k3f9q.000,1,0,300",
             "movie" + so + "001.jpg > " + so + "x.001,2,300,200", "[FileCRC]", "1a2b"}));
   ASSERT_EQ(r.outcome, LogLoadOutcome::kLoaded);
-  EXPECT_EQ(r.info.FileName, Sjis("映像.avi"));
+  EXPECT_EQ(r.info.FileName.bytes(), Sjis("映像.avi"));
   EXPECT_EQ(r.info.FileSize, 5000000000LL);
-  EXPECT_EQ(r.info.Question, Sjis("好きな色は？"));
-  EXPECT_EQ(r.info.Answer, Sjis("青"));
+  EXPECT_EQ(r.info.Question.bytes(), Sjis("好きな色は？"));
+  EXPECT_EQ(r.info.Answer.bytes(), Sjis("青"));
   EXPECT_EQ(r.info.FileCRC, 0x1A2B);
   ASSERT_EQ(r.rows.size(), 2u);
   ExpectRow(r.rows[0], "movie" + so + "000.jpg", "k3f9q.000", "1,0,300");
@@ -102,11 +105,11 @@ TEST(LogLoaderTest, SectionsInAnyOrderRepeatedAndLastLineCounts) {
                            "a.000,1,0,10", "[FileName]", "first.bin", "second.bin", "[SplitFiles]",
                            "a.001,2,10,10", "[FileCRC]", "00ff", "[FileSize]", "20"}));
   ASSERT_EQ(r.outcome, LogLoadOutcome::kLoaded);
-  EXPECT_EQ(r.info.FileName, "second.bin");
+  EXPECT_EQ(r.info.FileName.bytes(), "second.bin");
   EXPECT_EQ(r.info.FileSize, 20);
   EXPECT_EQ(r.info.FileCRC, 0x00FF);
   ASSERT_EQ(r.rows.size(), 2u);
-  EXPECT_EQ(r.rows[1].piece_name, "a.001");
+  EXPECT_EQ(r.rows[1].piece_name.bytes(), "a.001");
 }
 
 TEST(LogLoaderTest, FirstLineMustMatchExactly) {
@@ -165,9 +168,9 @@ TEST(LogLoaderTest, BadNumberStopsReadingAndKeepsWhatWasRead) {
                              "a.000,1,0,10", c.section, c.line, "[SplitFiles]", "a.001,2,10,10"}));
     EXPECT_EQ(r.outcome, LogLoadOutcome::kFailed);
     EXPECT_EQ(r.error_text, c.error);
-    EXPECT_EQ(r.info.FileName, "a.bin");
+    EXPECT_EQ(r.info.FileName.bytes(), "a.bin");
     ASSERT_EQ(r.rows.size(), 1u);  // the row after the bad line is not read
-    EXPECT_EQ(r.rows[0].piece_name, "a.000");
+    EXPECT_EQ(r.rows[0].piece_name.bytes(), "a.000");
   }
 }
 
@@ -188,25 +191,25 @@ TEST(LogLoaderTest, LoadFromFileAndFreeSpaceLine) {
 TEST(LogLoaderTest, ReadsWhatTheSplitWrites) {
   testing::TempDir dir;
   {
-    DivideLogWriter writer(dir.path("full.log"), Sjis("映像.avi"), 5000000000LL, Sjis("色？"),
-                           Sjis("青"));
-    writer.AddRow("movie000.jpg > k3f9q.jpg", 1, 0, 3000000000LL);
-    writer.AddRow("movie001.jpg > ab12x.jpg", 2, 3000000000LL, 2000000000LL);
+    DivideLogWriter writer(dir.path("full.log"), Cp932String(Sjis("映像.avi")), 5000000000LL,
+                           Cp932String(Sjis("色？")), Cp932String(Sjis("青")));
+    writer.AddRow("movie000.jpg > k3f9q.jpg"_cp, 1, 0, 3000000000LL);
+    writer.AddRow("movie001.jpg > ab12x.jpg"_cp, 2, 3000000000LL, 2000000000LL);
     writer.Finish(0x00AF);
     writer.Close();
   }
   {
     // A split that stopped early: the log ends with its last row.
-    DivideLogWriter writer(dir.path("cut.log"), "a.bin", 20, "", "");
-    writer.AddRow("a.000", 1, 0, 10);
+    DivideLogWriter writer(dir.path("cut.log"), "a.bin"_cp, 20, Cp932String(), Cp932String());
+    writer.AddRow("a.000"_cp, 1, 0, 10);
     writer.Close();
   }
   const LogLoadResult full = LoadDivideLog(dir.path("full.log"), "");
   ASSERT_EQ(full.outcome, LogLoadOutcome::kLoaded);
-  EXPECT_EQ(full.info.FileName, Sjis("映像.avi"));
+  EXPECT_EQ(full.info.FileName.bytes(), Sjis("映像.avi"));
   EXPECT_EQ(full.info.FileSize, 5000000000LL);
-  EXPECT_EQ(full.info.Question, Sjis("色？"));
-  EXPECT_EQ(full.info.Answer, Sjis("青"));
+  EXPECT_EQ(full.info.Question.bytes(), Sjis("色？"));
+  EXPECT_EQ(full.info.Answer.bytes(), Sjis("青"));
   EXPECT_EQ(full.info.FileCRC, 0x00AF);
   ASSERT_EQ(full.rows.size(), 2u);
   ExpectRow(full.rows[0], "movie000.jpg", "k3f9q.jpg", "1,0,3000000000");
@@ -214,7 +217,7 @@ TEST(LogLoaderTest, ReadsWhatTheSplitWrites) {
 
   const LogLoadResult cut = LoadDivideLog(dir.path("cut.log"), "");
   ASSERT_EQ(cut.outcome, LogLoadOutcome::kLoaded);
-  EXPECT_EQ(cut.info.Question, "");
+  EXPECT_EQ(cut.info.Question.bytes(), "");
   EXPECT_EQ(cut.info.FileCRC, 0);
   ASSERT_EQ(cut.rows.size(), 1u);
   ExpectRow(cut.rows[0], "a.000", "-", "1,0,10");

@@ -9,11 +9,14 @@
 #include "common/fs_error.h"
 #include "engines/error_list.h"
 #include "engines/missing_list.h"
+#include "support/cp932_literal.h"
 #include "support/temp_dir.h"
 #include "support/watchdog.h"
 
 namespace vornadel {
 namespace {
+
+using testing::operator""_cp;
 
 using Names = std::vector<std::string>;
 
@@ -136,10 +139,10 @@ TEST(MissingListTest, ShortCountersStopWhenTheCarryRunsOut) {
 }
 
 TEST(MissingListTest, MatchingUsesPieceAndChangedNamesCaseSensitively) {
-  const std::vector<LogRow> rows = {{"movie003.bmp", "-", "4,300,100"},
-                                    {"movie004.bmp", "k3f9q.bmp", "5,400,100"},
-                                    {"movie005.bmp", "-", "6,500,100"},
-                                    {"", "-", "garbage"}};
+  const std::vector<LogRow> rows = {{"movie003.bmp"_cp, "-"_cp, "4,300,100"_cp},
+                                    {"movie004.bmp"_cp, "k3f9q.bmp"_cp, "5,400,100"_cp},
+                                    {"movie005.bmp"_cp, "-"_cp, "6,500,100"_cp},
+                                    {""_cp, "-"_cp, "garbage"_cp}};
   EXPECT_EQ(MatchMissingNames(rows, {"MOVIE003.BMP"}), (std::vector<size_t>{}));
   EXPECT_EQ(MatchMissingNames(rows, {"k3f9q.bmp", "movie003.bmp", "movie003.bmp"}),
             (std::vector<size_t>{0, 1}));
@@ -147,7 +150,7 @@ TEST(MissingListTest, MatchingUsesPieceAndChangedNamesCaseSensitively) {
   EXPECT_EQ(MatchMissingNames(rows, {"", "x"}), (std::vector<size_t>{}));
   EXPECT_EQ(MatchMissingNames(rows, Parse("movie003-005.bmp")), (std::vector<size_t>{0, 1, 2}));
   // A blank splits a name, so 'my movie.003' is never selected.
-  const std::vector<LogRow> blank = {{"my movie.003", "-", "1,0,1"}};
+  const std::vector<LogRow> blank = {{"my movie.003"_cp, "-"_cp, "1,0,1"_cp}};
   EXPECT_TRUE(MatchMissingNames(blank, Parse("my movie.003")).empty());
 }
 
@@ -164,11 +167,12 @@ TEST(MissingListTest, SavedErrorListSelectsTheNamedPieces) {
 
   std::vector<LogRow> rows;
   for (int i = 0; i < 6; ++i) {
-    rows.push_back({"movie.00" + std::to_string(i), "-", std::to_string(i + 1) + ",0,1"});
+    rows.push_back({Cp932String("movie.00" + std::to_string(i)), "-"_cp,
+                    Cp932String(std::to_string(i + 1) + ",0,1")});
   }
   // Lines of the heading that parse into names a piece could carry must not select anything.
-  rows.push_back({"Bytes", "-", "7,0,1"});
-  rows.back().piece_name = "movie.avi";
+  rows.push_back({"Bytes"_cp, "-"_cp, "7,0,1"_cp});
+  rows.back().piece_name = "movie.avi"_cp;
   const MissingListResult r = ApplyMissingList(dir.path("set.err"), rows);
   EXPECT_FALSE(r.refused);
   EXPECT_EQ(r.selected, (std::vector<size_t>{2, 4, 5, 6}));
@@ -180,11 +184,11 @@ TEST(MissingListTest, ApplyRefusesWithoutALogAndReadsFiles) {
   dir.Write("list.txt",
             "junk http://h/a.001\r\na.003-004\x1A"
             "a.000\r\n");
-  const std::vector<LogRow> rows = {{"a.000", "-", "1,0,1"},
-                                    {"a.001", "-", "2,1,1"},
-                                    {"a.002", "-", "3,2,1"},
-                                    {"a.003", "-", "4,3,1"},
-                                    {"a.004", "-", "5,4,1"}};
+  const std::vector<LogRow> rows = {{"a.000"_cp, "-"_cp, "1,0,1"_cp},
+                                    {"a.001"_cp, "-"_cp, "2,1,1"_cp},
+                                    {"a.002"_cp, "-"_cp, "3,2,1"_cp},
+                                    {"a.003"_cp, "-"_cp, "4,3,1"_cp},
+                                    {"a.004"_cp, "-"_cp, "5,4,1"_cp}};
   EXPECT_EQ(ApplyMissingList(dir.path("list.txt"), rows).selected, (std::vector<size_t>{1, 3}));
   EXPECT_TRUE(ApplyMissingList(dir.path("list.txt"), {}).refused);
   EXPECT_EQ(ApplyMissingList(dir.path("list.txt"), {}).refusal, kLoadLogFirstMessage);
@@ -196,10 +200,10 @@ TEST(MissingListTest, ApplyRefusesWithoutALogAndReadsFiles) {
 
 TEST(MissingListTest, FileLinesFollowTheTextFileRulesAcrossBlocks) {
   testing::TempDir dir;
-  const std::vector<LogRow> rows = {{"a.000", "-", "1,0,1"},
-                                    {"a.001", "-", "2,1,1"},
-                                    {"a.002", "-", "3,2,1"},
-                                    {"a.003", "-", "4,3,1"}};
+  const std::vector<LogRow> rows = {{"a.000"_cp, "-"_cp, "1,0,1"_cp},
+                                    {"a.001"_cp, "-"_cp, "2,1,1"_cp},
+                                    {"a.002"_cp, "-"_cp, "3,2,1"_cp},
+                                    {"a.003"_cp, "-"_cp, "4,3,1"_cp}};
   // A lone LF stays inside the line, so "a.000\na.001" is one name that matches nothing.
   dir.Write("lf.txt", "a.000\na.001\r\na.002\ra.003");
   EXPECT_EQ(ApplyMissingList(dir.path("lf.txt"), rows).selected, (std::vector<size_t>{2, 3}));
@@ -221,7 +225,8 @@ TEST(MissingListTest, FileLinesFollowTheTextFileRulesAcrossBlocks) {
 
 TEST(MissingListTest, ListsThatNameMoreThanASetCanHoldAreRefused) {
   testing::TempDir dir;
-  const std::vector<LogRow> rows = {{"qzzz", "-", "1,0,1"}, {"a.001", "-", "2,1,1"}};
+  const std::vector<LogRow> rows = {{"qzzz"_cp, "-"_cp, "1,0,1"_cp},
+                                    {"a.001"_cp, "-"_cp, "2,1,1"_cp}};
   std::string ranges;
   for (int i = 0; i < 20000; ++i) ranges += "q000-z99 ";
   std::string repeats;
@@ -258,7 +263,7 @@ TEST(MissingListTest, AListThatIsNotARegularFileIsRefusedWithoutBlocking) {
   testing::TempDir dir;
   ASSERT_EQ(::mkfifo(dir.path("list.err").c_str(), 0600), 0);
   const testing::Watchdog watchdog;
-  const std::vector<LogRow> rows = {{"a.000", "-", "1,0,1"}};
+  const std::vector<LogRow> rows = {{"a.000"_cp, "-"_cp, "1,0,1"_cp}};
   EXPECT_THROW(ApplyMissingList(dir.path("list.err"), rows), FsError);
 }
 

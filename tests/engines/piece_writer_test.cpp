@@ -22,7 +22,7 @@ TEST(WritePiece, AFileUnderTheNameIsReplacedOnlyWhenAllowed) {
   BlockBuffer buffer(0);
   PieceJob job;
   job.path = dir.path("p.000");
-  job.header.piece_name = "p.000";
+  job.header.piece_name = Cp932String("p.000");
   job.header.piece_count = 1;
   job.length = 100;
 

@@ -5,9 +5,12 @@
 
 #include "common/fs_error.h"
 #include "engines/resplit_plan.h"
+#include "support/cp932_literal.h"
 
 namespace vornadel {
 namespace {
+
+using testing::operator""_cp;
 
 // Rows 1..n of a plain set "movie.000" ..., with 100 bytes per piece.
 std::vector<LogRow> SetRows(int n) {
@@ -15,14 +18,15 @@ std::vector<LogRow> SetRows(int n) {
   for (int i = 0; i < n; ++i) {
     char name[32];
     snprintf(name, sizeof name, "movie.%03d", i);
-    rows.push_back({name, "-", std::to_string(i + 1) + "," + std::to_string(i * 100) + ",100"});
+    rows.push_back({Cp932String(name), "-"_cp,
+                    Cp932String(std::to_string(i + 1) + "," + std::to_string(i * 100) + ",100")});
   }
   return rows;
 }
 
 std::vector<std::string> Names(const ResplitPlan& plan) {
   std::vector<std::string> names;
-  for (const auto& r : plan.rows()) names.push_back(r.piece_name);
+  for (const auto& r : plan.rows()) names.push_back(r.piece_name.bytes());
   return names;
 }
 
@@ -45,23 +49,24 @@ TEST(PlanListTest, RowsStaySortedByPieceNameWhateverTheCopyOrder) {
 }
 
 TEST(PlanListTest, SortIgnoresCaseAndSkipsSameNameWithOtherDetails) {
-  const std::vector<LogRow> rows = {
-      {"B.000", "-", "1,0,10"}, {"a.001", "-", "2,10,10"}, {"B.000", "x.000", "3,20,10"}};
+  const std::vector<LogRow> rows = {{"B.000"_cp, "-"_cp, "1,0,10"_cp},
+                                    {"a.001"_cp, "-"_cp, "2,10,10"_cp},
+                                    {"B.000"_cp, "x.000"_cp, "3,20,10"_cp}};
   ResplitPlan plan;
   EXPECT_EQ(plan.CopySelected(rows, {0, 1, 2}), 2u);
   EXPECT_EQ(Names(plan), (std::vector<std::string>{"a.001", "B.000"}));
   // The first of two rows with the same piece name is the one kept.
-  EXPECT_EQ(plan.rows()[1].plan_row, "B.000,-,1,0,10");
+  EXPECT_EQ(plan.rows()[1].plan_row.bytes(), "B.000,-,1,0,10");
 }
 
 TEST(PlanListTest, PlanRowsJoinNameChangedNameAndDetails) {
-  const std::vector<LogRow> rows = {{"movie.003", "x7q2.003", "4,300,100"},
-                                    {"movie.004", "-", "5,400,100"}};
+  const std::vector<LogRow> rows = {{"movie.003"_cp, "x7q2.003"_cp, "4,300,100"_cp},
+                                    {"movie.004"_cp, "-"_cp, "5,400,100"_cp}};
   ResplitPlan plan;
   plan.CopySelected(rows, {1, 0, 7});  // an index out of range is ignored
-  EXPECT_EQ(plan.PlanRows(),
-            (std::vector<std::string>{"movie.003,x7q2.003,4,300,100", "movie.004,-,5,400,100"}));
-  EXPECT_EQ(plan.rows()[0].changed_name, "x7q2.003");
+  EXPECT_EQ(plan.PlanRows(), (std::vector<Cp932String>{"movie.003,x7q2.003,4,300,100"_cp,
+                                                       "movie.004,-,5,400,100"_cp}));
+  EXPECT_EQ(plan.rows()[0].changed_name.bytes(), "x7q2.003");
 }
 
 TEST(PlanListTest, RemoveSelectedRows) {
@@ -120,8 +125,9 @@ TEST(PlanListTest, SelectRowsByPieceNumbers) {
 }
 
 TEST(PlanListTest, SelectByNumberUsesTheLoggedNumberNotThePosition) {
-  const std::vector<LogRow> rows = {
-      {"a.004", "-", "5,400,100"}, {"bad", "-", "x,1,2"}, {"a.002", "-", "3,200,100"}};
+  const std::vector<LogRow> rows = {{"a.004"_cp, "-"_cp, "5,400,100"_cp},
+                                    {"bad"_cp, "-"_cp, "x,1,2"_cp},
+                                    {"a.002"_cp, "-"_cp, "3,200,100"_cp}};
   EXPECT_EQ(SelectRowsByPieceNumbers(rows, "3"), (std::vector<size_t>{2}));
   EXPECT_EQ(SelectRowsByPieceNumbers(rows, "1-5"), (std::vector<size_t>{0, 2}));
 }

@@ -27,8 +27,8 @@ std::string Piece(const std::string& internal_name, const std::string& prefix = 
   Header h;
   h.piece_count = 1;
   h.piece_number = 1;
-  h.piece_name = internal_name;
-  h.source_name = "movie.avi";
+  h.piece_name = Cp932String(internal_name);
+  h.source_name = Cp932String("movie.avi");
   h.source_size = 7;
   h.payload_length = 7;
   uint8_t key = 0;

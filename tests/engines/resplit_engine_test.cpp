@@ -69,8 +69,8 @@ class ReSplitTest : public ::testing::Test {
     p.base = "movie";
     p.size_bound_a = piece;
     p.size_bound_b = piece;
-    p.question = question;
-    p.answer = answer;
+    p.question = Cp932String(question);
+    p.answer = Cp932String(answer);
     ScriptedMessages m;
     RecordingProgress pr;
     ASSERT_EQ(SplitFile(p, pr, m).result, 0);
@@ -83,16 +83,16 @@ class ReSplitTest : public ::testing::Test {
     p.source_path = dir.path("src.bin");
     p.target_folder = dir.path("re") + "/";
     p.header_template.piece_count = piece_count;
-    p.header_template.source_name = "src.bin";
+    p.header_template.source_name = Cp932String("src.bin");
     p.header_template.source_size = static_cast<int64_t>(source.size());
     p.header_template.file_crc = Crc16(kCrc16Init, source.data(), source.size());
     size_t k = 0;
     while (k < log.size() && log[k] != "[Question]") ++k;
     if (k < log.size()) {
-      p.log.Question = log[k + 1];
-      p.log.Answer = log[k + 3];
+      p.log.Question = Cp932String(log[k + 1]);
+      p.log.Answer = Cp932String(log[k + 3]);
     }
-    p.plan = plan;
+    for (const std::string& row : plan) p.plan.emplace_back(row);
     p.crc32_list_name = "movie.crc";
     return p;
   }
@@ -121,7 +121,7 @@ TEST_F(ReSplitTest, ChosenPiecesEqualTheSplitsPiecesByteForByte) {
     EXPECT_EQ(Re(name), dir.Read(std::string("split/") + name)) << name;
   }
   EXPECT_FALSE(ReExists("movie.001"));
-  EXPECT_EQ(ParsePiece(Re("movie.000")).header.question, "Q");
+  EXPECT_EQ(ParsePiece(Re("movie.000")).header.question.bytes(), "Q");
   EXPECT_EQ(ParsePiece(Re("movie.009")).header.flags, 2);
 
   const std::vector<std::string> list = Lines(Re("movie.crc"));
@@ -145,7 +145,7 @@ TEST_F(ReSplitTest, PiecesAfterTheFirstOfAProtectedSetCarryNoQuestion) {
   for (int i = 1; i < 3; ++i) {
     const std::string name = "movie.00" + std::to_string(i);
     const ReadPiece piece = ParsePiece(Re(name));
-    EXPECT_EQ(piece.header.question, "");
+    EXPECT_EQ(piece.header.question.bytes(), "");
     EXPECT_EQ(piece.header.answer_check, 0);
     EXPECT_EQ(piece.payload, source.substr(i * 1024, 1024));
     EXPECT_EQ(Re(name), dir.Read("split/" + name));
@@ -170,7 +170,7 @@ TEST_F(ReSplitTest, RenamedRowIsWrittenUnderItsChangedName) {
   EXPECT_FALSE(ReExists("movie.003"));
   const ReadPiece piece = ParsePiece(Re("x7q2.003"));
   ASSERT_EQ(piece.read.status, kHeaderOk);
-  EXPECT_EQ(piece.header.piece_name, "movie.003");
+  EXPECT_EQ(piece.header.piece_name.bytes(), "movie.003");
   EXPECT_EQ(piece.header.piece_number, 4);
   EXPECT_EQ(piece.header.flags, 0);
   EXPECT_EQ(piece.header.file_crc, 0);
@@ -287,7 +287,7 @@ TEST_F(ReSplitTest, OutputThatIsTheSourceOrAnImageIsRefusedBeforeAnythingIsWritt
     p.target_folder = d.path(c.target) + "/";
     p.header_template.piece_count = 3;
     p.header_template.source_size = 3000;
-    p.plan = {"movie.000,-,1,0,1000", c.row};
+    p.plan = {Cp932String("movie.000,-,1,0,1000"), Cp932String(c.row)};
     p.crc32_list_name = "movie.crc";
     p.crc32_list_mode = c.list_mode;
     if (!c.image_at.empty()) p.images = {d.path(c.image_at)};
@@ -471,9 +471,9 @@ TEST_F(ReSplitTest, NumberFieldsThatAreNotIntegersAreRefused) {
 }
 
 TEST_F(ReSplitTest, ParsedRowsKeepTheirFields) {
-  const PlanRow row = ParsePlanRow("movie.003,x7q2.003,4,5000000000,100");
-  EXPECT_EQ(row.piece_name, "movie.003");
-  EXPECT_EQ(row.changed_name, "x7q2.003");
+  const PlanRow row = ParsePlanRow(Cp932String("movie.003,x7q2.003,4,5000000000,100"));
+  EXPECT_EQ(row.piece_name.bytes(), "movie.003");
+  EXPECT_EQ(row.changed_name.bytes(), "x7q2.003");
   EXPECT_EQ(row.number, 4);
   EXPECT_EQ(row.offset, 5'000'000'000);
   EXPECT_EQ(row.length, 100);
@@ -502,7 +502,7 @@ TEST_F(ReSplitTest, JapaneseNamesOnDisk) {
   const std::string name = Cp932FromUtf8OrThrow("表示.000");  // 0x5C as a second byte
   Run(Params({name + ",-,1,0,1000"}));
   EXPECT_TRUE(ReExists("表示.000"));
-  EXPECT_EQ(ParsePiece(Re("表示.000")).header.piece_name, name);
+  EXPECT_EQ(ParsePiece(Re("表示.000")).header.piece_name.bytes(), name);
 }
 
 TEST_F(ReSplitTest, EmptyPlanMakesNothing) {

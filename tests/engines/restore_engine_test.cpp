@@ -108,7 +108,7 @@ TEST_F(RestoreTest, RoundTripsRestoreTheSourceExactly) {
     p.reference = ReadFirstHeader(pieces.path(set.names[0]));
     p.block_size = c.block_size;
     RunLog run;
-    run.prompt.answer = Cp932FromUtf8OrThrow(c.recipe.answer);
+    run.prompt.answer = Cp932String::FromUtf8OrThrow(c.recipe.answer);
     Restore(run, p);
     EXPECT_EQ(run.result.result, 0);
     EXPECT_EQ(run.result.end, RestoreEnd::Done);
@@ -186,7 +186,7 @@ TEST_F(RestoreTest, EachRefusalShowsItsMessageAndKeepsThePartialOutput) {
   };
   SetRecipe other_name;
   other_name.edit_header = [](size_t i, Header& h) {
-    if (i == 2) h.source_name = "other.bin";
+    if (i == 2) h.source_name = Cp932String("other.bin");
   };
   SetRecipe whole_crc;
   whole_crc.edit_header = [](size_t i, Header& h) {
@@ -298,16 +298,16 @@ TEST_F(RestoreTest, WrongAnswerCutsTheOutputBackAndAsksOnlyOnce) {
   const std::string source = SourceBytes(900);
   BuiltSet set = WriteSet(pieces_, source, {400, 500}, recipe);
   RunLog run;
-  run.prompt.answer = "Secret";
+  run.prompt.answer = Cp932String("Secret");
   Restore(run, ParamsFor(set));
   EXPECT_EQ(run.result.end, RestoreEnd::WrongAnswer);
   EXPECT_EQ(run.messages.texts(), std::vector<std::string>{"パスワードが違います"});
-  EXPECT_EQ(run.prompt.questions, std::vector<std::string>{Cp932FromUtf8OrThrow("問題")});
+  EXPECT_EQ(run.prompt.questions, std::vector<Cp932String>{Cp932String::FromUtf8OrThrow("問題")});
   EXPECT_TRUE(out_.Exists("data.bin"));
   EXPECT_EQ(Output(), "");
 
   RunLog empty;
-  empty.prompt.answer = "";
+  empty.prompt.answer = Cp932String();
   Restore(empty, ParamsFor(set));
   EXPECT_EQ(empty.result.end, RestoreEnd::WrongAnswer);
   EXPECT_EQ(Output(), "");
@@ -335,7 +335,7 @@ TEST_F(RestoreTest, DamagedProtectedFirstPieceIsCaughtBeforeTheQuestion) {
   bytes.back() ^= 0x40;
   pieces_.Write(set.names[0], bytes);
   RunLog run;
-  run.prompt.answer = "a";
+  run.prompt.answer = Cp932String("a");
   Restore(run, ParamsFor(set));
   EXPECT_EQ(run.result.end, RestoreEnd::PieceCrc);
   EXPECT_TRUE(run.prompt.questions.empty());
@@ -812,13 +812,13 @@ TEST_F(RestoreTest, AWriteFailureTellsWhatBecameOfThePartialOutput) {
 }
 
 TEST_F(RestoreTest, OutputPathRule) {
-  EXPECT_EQ(RestoreOutputPath("/t", "a.bin"), "/t/a.bin");
-  EXPECT_EQ(RestoreOutputPath("/t/", "C:\\x\\a.bin"), "/t/a.bin");
-  EXPECT_EQ(RestoreOutputPath("/t/", "x/../a.bin"), "/t/a.bin");
-  EXPECT_EQ(RestoreOutputPath("/t/", ".."), std::nullopt);
-  EXPECT_EQ(RestoreOutputPath("/t/", "\x81"), std::nullopt);  // a lead byte alone
+  EXPECT_EQ(RestoreOutputPath("/t", Cp932String("a.bin")), "/t/a.bin");
+  EXPECT_EQ(RestoreOutputPath("/t/", Cp932String("C:\\x\\a.bin")), "/t/a.bin");
+  EXPECT_EQ(RestoreOutputPath("/t/", Cp932String("x/../a.bin")), "/t/a.bin");
+  EXPECT_EQ(RestoreOutputPath("/t/", Cp932String("..")), std::nullopt);
+  EXPECT_EQ(RestoreOutputPath("/t/", Cp932String("\x81")), std::nullopt);  // a lead byte alone
   // 0x5C as the trail byte of a double-byte character is not a separator.
-  EXPECT_EQ(RestoreOutputPath("/t/", Cp932FromUtf8OrThrow("表.txt")), "/t/表.txt");
+  EXPECT_EQ(RestoreOutputPath("/t/", Cp932String::FromUtf8OrThrow("表.txt")), "/t/表.txt");
 }
 
 }  // namespace

@@ -71,9 +71,9 @@ inline BuiltSet WriteSet(const TempDir& dir, const std::string& source,
   BuiltSet set;
   set.source = source;
   set.parts = {dir.folder(), recipe.base, recipe.first_suffix, recipe.extension};
-  const std::string source_cp = Cp932FromUtf8OrThrow(recipe.source_name);
-  const std::string question_cp = Cp932FromUtf8OrThrow(recipe.question);
-  const std::string answer_cp = Cp932FromUtf8OrThrow(recipe.answer);
+  const Cp932String source_cp = Cp932String::FromUtf8OrThrow(recipe.source_name);
+  const Cp932String question_cp = Cp932String::FromUtf8OrThrow(recipe.question);
+  const Cp932String answer_cp = Cp932String::FromUtf8OrThrow(recipe.answer);
   std::string suffix = recipe.first_suffix;
   size_t offset = 0;
   for (size_t i = 0; i < sizes.size(); ++i) {
@@ -86,7 +86,7 @@ inline BuiltSet WriteSet(const TempDir& dir, const std::string& source,
     Header h;
     h.piece_count = static_cast<int32_t>(sizes.size());
     h.piece_number = static_cast<int32_t>(i + 1);
-    h.piece_name = Cp932FromUtf8OrThrow(name);
+    h.piece_name = Cp932String::FromUtf8OrThrow(name);
     h.source_name = source_cp;
     h.source_size = static_cast<int64_t>(source.size());
     h.file_crc = CrcOf(source);

@@ -41,13 +41,13 @@ TEST(RestoreLargeTest, SparsePiecesAbove2GiBRestoreAndCheck) {
     Header h;
     h.piece_count = 2;
     h.piece_number = i + 1;
-    h.piece_name = i == 0 ? "big.000" : "big.001";
-    h.source_name = "big.bin";
+    h.piece_name = Cp932String(i == 0 ? "big.000" : "big.001");
+    h.source_name = Cp932String("big.bin");
     h.source_size = static_cast<int64_t>(total);
     h.file_crc = file_crc;
     h.payload_length = static_cast<int32_t>(static_cast<uint32_t>(piece));
     h.payload_crc = piece_crc;
-    File f = File::Create(dir.path(h.piece_name));
+    File f = File::Create(dir.path(h.piece_name.bytes()));
     const std::string header = SerializeHeader(h, i == 0 ? kFlagFirst : kFlagLast, 0);
     f.Write(header);
     f.Truncate(header.size() + piece);  // the payload is a hole of zeros

@@ -59,8 +59,8 @@ TEST(RestoreSplitRoundTripTest, SplitThenCheckThenRestore) {
       work.Write(name, ImagePrefix(c.image_sizes[i], static_cast<uint32_t>(i + 1)));
       sp.camouflage_images.push_back(work.path(name));
     }
-    sp.question = Cp932FromUtf8OrThrow(c.question);
-    sp.answer = Cp932FromUtf8OrThrow(c.answer);
+    sp.question = Cp932String::FromUtf8OrThrow(c.question);
+    sp.answer = Cp932String::FromUtf8OrThrow(c.answer);
     sp.log_folder = work.folder();
     sp.crc32_list_mode = 2;
     sp.random = MakeSeededRandom(5);

@@ -7,6 +7,7 @@
 #include "common/fs_error.h"
 #include "engines/split_checks.h"
 #include "engines/split_engine.h"
+#include "support/cp932_literal.h"
 
 namespace vornadel {
 namespace {
@@ -50,7 +51,7 @@ TEST(SplitChecks, QuestionIsJoinedAndCountedWithACrLfPerLineBreak) {
   };
   for (const Row& row : rows) {
     const QuestionText q = JoinQuestionLines(row.typed);
-    EXPECT_EQ(q.cp932, row.joined) << row.typed;
+    EXPECT_EQ(q.cp932, Cp932String(row.joined)) << row.typed;
     EXPECT_EQ(q.counted, row.counted) << row.typed;
   }
   EXPECT_THROW(JoinQuestionLines("ok\ncafé"), EncodingError);
@@ -76,7 +77,7 @@ TEST(SplitChecks, QuestionRefusalAtTheEdges) {
       {"\n\n", "a", kQuestionMissingText},  // line breaks alone would protect nothing
   };
   for (const Row& row : rows) {
-    const char* refusal = QuestionRefusal(JoinQuestionLines(row.question), row.answer);
+    const char* refusal = QuestionRefusal(JoinQuestionLines(row.question), Cp932String(row.answer));
     EXPECT_STREQ(refusal, row.refusal) << row.question.size() << " " << row.answer.size();
   }
 }

@@ -87,10 +87,10 @@ TEST_F(SplitTest, PiecesLogAndListOfAPlainSplit) {
     EXPECT_EQ(h.format_word, 0);
     EXPECT_EQ(h.piece_count, 5);
     EXPECT_EQ(h.piece_number, i + 1);
-    EXPECT_EQ(h.piece_name, names[i]);
-    EXPECT_EQ(h.source_name, "src.bin");
+    EXPECT_EQ(h.piece_name.bytes(), names[i]);
+    EXPECT_EQ(h.source_name.bytes(), "src.bin");
     EXPECT_EQ(h.source_size, 5000);
-    EXPECT_EQ(h.question, "");
+    EXPECT_EQ(h.question.bytes(), "");
     EXPECT_EQ(h.answer_check, 0);
     EXPECT_EQ(h.reserved, 0);
     EXPECT_EQ(h.file_crc, i == 4 ? file_crc : 0);
@@ -173,13 +173,13 @@ TEST_F(SplitTest, ReversedBoundsAndTheLastPieceShorter) {
 
 TEST_F(SplitTest, OnePieceSetCarriesBothFlagsTheQuestionAndTheFileCrc) {
   SplitParams p = Params(700, 1024, 2048);
-  p.question = "Q?";
-  p.answer = "secret";
+  p.question = Cp932String("Q?");
+  p.answer = Cp932String("secret");
   Run(p);
   const ReadPiece piece = ParsePiece(Out("movie.000"));
   ASSERT_EQ(piece.read.status, kHeaderOk);
   EXPECT_EQ(piece.header.flags, 3);
-  EXPECT_EQ(piece.header.question, "Q?");
+  EXPECT_EQ(piece.header.question.bytes(), "Q?");
   EXPECT_EQ(piece.header.answer_check, Crc16(kCrc16Init, source.data(), source.size()));
   EXPECT_EQ(piece.header.file_crc, Crc16(kCrc16Init, source.data(), source.size()));
   EXPECT_EQ(OutFiles(), (std::vector<std::string>{"movie.000", "movie.log"}));
@@ -191,7 +191,7 @@ TEST_F(SplitTest, LetterSuffixes) {
   Run(p);
   EXPECT_EQ(OutFiles(),
             (std::vector<std::string>{"movie.aaa", "movie.aab", "movie.aac", "movie.log"}));
-  EXPECT_EQ(ParsePiece(Out("movie.aac")).header.piece_name, "movie.aac");
+  EXPECT_EQ(ParsePiece(Out("movie.aac")).header.piece_name.bytes(), "movie.aac");
 }
 
 TEST_F(SplitTest, NumericSuffixesStopAfterZ99) {
@@ -225,7 +225,7 @@ TEST_F(SplitTest, DisguisingExtensionWithoutImages) {
                                                   "movie002.jpg"}));
   const std::string bytes = Out("movie001.jpg");
   EXPECT_EQ(bytes.compare(0, 8, "Vornadel"), 0);
-  EXPECT_EQ(ParsePiece(bytes).header.piece_name, "movie001.jpg");
+  EXPECT_EQ(ParsePiece(bytes).header.piece_name.bytes(), "movie001.jpg");
 }
 
 TEST_F(SplitTest, OneImageOf1024BytesLeavesTheHeaderInTheClear) {
@@ -264,7 +264,7 @@ TEST_F(SplitTest, TwoImagesRotateAndALargeOneScramblesTheHeader) {
     const ReadPiece piece = ParsePiece(bytes);
     ASSERT_EQ(piece.read.status, kHeaderOk) << names[i];
     EXPECT_EQ(piece.prefix, image);
-    EXPECT_EQ(piece.header.piece_name, names[i]);
+    EXPECT_EQ(piece.header.piece_name.bytes(), names[i]);
     EXPECT_EQ(piece.payload, source.substr(i * 1024, 1024));
     // Behind the large image the signature is not stored in the clear.
     EXPECT_EQ(bytes.compare(image.size(), 8, "Vornadel") == 0, i % 2 == 0) << names[i];
@@ -293,8 +293,8 @@ TEST_F(SplitTest, RenamingDrawsAgainForATakenNameAndNeverReplacesIt) {
   EXPECT_EQ(Out("xaaaa.000"), "keep me");
   EXPECT_EQ(OutFiles(), (std::vector<std::string>{"movie.crc", "movie.log", "xaaaa.000",
                                                   "xbbbb.000", "xcccc.001"}));
-  EXPECT_EQ(ParsePiece(Out("xbbbb.000")).header.piece_name, "movie.000");
-  EXPECT_EQ(ParsePiece(Out("xcccc.001")).header.piece_name, "movie.001");
+  EXPECT_EQ(ParsePiece(Out("xbbbb.000")).header.piece_name.bytes(), "movie.000");
+  EXPECT_EQ(ParsePiece(Out("xcccc.001")).header.piece_name.bytes(), "movie.001");
   const std::vector<std::string> log = Lines(Out("movie.log"));
   EXPECT_EQ(log[6], "movie.000 > xbbbb.000,1,0,1024");
   EXPECT_EQ(log[7], "movie.001 > xcccc.001,2,1024,1024");
@@ -346,8 +346,8 @@ TEST_F(SplitTest, ARenameThatFailsEveryTimeIsRetriedAThousandTimes) {
 
 TEST_F(SplitTest, PasswordScramblesOnlyTheFirstPayload) {
   SplitParams p = Params(3000);
-  p.question = Cp932FromUtf8OrThrow("好きな色は？");
-  p.answer = Cp932FromUtf8OrThrow("あお");
+  p.question = Cp932String::FromUtf8OrThrow("好きな色は？");
+  p.answer = Cp932String::FromUtf8OrThrow("あお");
   const SplitResult r = Run(p);
   ASSERT_EQ(r.result, 0);
   ReadPiece first = ParsePiece(Out("movie.000"));
@@ -364,7 +364,7 @@ TEST_F(SplitTest, PasswordScramblesOnlyTheFirstPayload) {
   for (int i = 1; i < 3; ++i) {
     const ReadPiece piece = ParsePiece(Out(i == 1 ? "movie.001" : "movie.002"));
     EXPECT_EQ(piece.payload, source.substr(i * 1024, 1024));
-    EXPECT_EQ(piece.header.question, "");
+    EXPECT_EQ(piece.header.question.bytes(), "");
     EXPECT_EQ(piece.header.answer_check, 0);
   }
   // The whole-file CRC covers the bytes before scrambling.
@@ -372,8 +372,8 @@ TEST_F(SplitTest, PasswordScramblesOnlyTheFirstPayload) {
             Crc16(kCrc16Init, source.data(), source.size()));
   const std::vector<std::string> log = Lines(Out("movie.log"));
   EXPECT_EQ(std::vector<std::string>(log.begin() + 3, log.begin() + 9),
-            (std::vector<std::string>{"[FileSize]", "3000", "[Question]", p.question, "[Answer]",
-                                      p.answer}));
+            (std::vector<std::string>{"[FileSize]", "3000", "[Question]", p.question.bytes(),
+                                      "[Answer]", p.answer.bytes()}));
 }
 
 TEST_F(SplitTest, OverwriteQuestionYesIsAskedOnceForAll) {
@@ -593,8 +593,8 @@ TEST_F(SplitTest, JapaneseNamesGoIntoHeaderAndLogAsCodePage932) {
   Run(p);
   EXPECT_TRUE(OutExists("動画.000"));
   const ReadPiece piece = ParsePiece(Out("動画.000"));
-  EXPECT_EQ(piece.header.source_name, Cp932FromUtf8OrThrow("動画.avi"));
-  EXPECT_EQ(piece.header.piece_name, Cp932FromUtf8OrThrow("動画.000"));
+  EXPECT_EQ(piece.header.source_name, Cp932String::FromUtf8OrThrow("動画.avi"));
+  EXPECT_EQ(piece.header.piece_name, Cp932String::FromUtf8OrThrow("動画.000"));
   EXPECT_EQ(Lines(Out("動画.log"))[2], Cp932FromUtf8OrThrow("動画.avi"));
   EXPECT_EQ(progress.title, "分割中   動画.avi");
 }
@@ -603,8 +603,8 @@ TEST_F(SplitTest, JapaneseNamesGoIntoHeaderAndLogAsCodePage932) {
 TEST_F(SplitTest, StreamedPiecesEqualWholeBufferPieces) {
   SplitParams p = Params(25'000, 10'000, 10'000);
   p.block_size = 4096;
-  p.question = "q";
-  p.answer = "abcdefg";
+  p.question = Cp932String("q");
+  p.answer = Cp932String("abcdefg");
   p.extension = ".jpg";
   const std::string image = PatternBytes(3000, 21);
   dir.Write("i.jpg", image);
@@ -613,7 +613,7 @@ TEST_F(SplitTest, StreamedPiecesEqualWholeBufferPieces) {
 
   Header base;
   base.piece_count = 3;
-  base.source_name = "src.bin";
+  base.source_name = Cp932String("src.bin");
   base.source_size = 25'000;
   const uint16_t file_crc = Crc16(kCrc16Init, source.data(), source.size());
   for (int i = 0; i < 3; ++i) {
@@ -624,9 +624,9 @@ TEST_F(SplitTest, StreamedPiecesEqualWholeBufferPieces) {
     // The key is what the reader derived; find it from the stored signature.
     const uint8_t key = static_cast<uint8_t>(bytes[3000] ^ 'V');
     Header h = base;
-    h.piece_name = name;
+    h.piece_name = Cp932String(name);
     h.piece_number = i + 1;
-    h.question = i == 0 ? "q" : "";
+    h.question = Cp932String(i == 0 ? "q" : "");
     const uint16_t flags = (i == 0 ? 1 : 0) | (i == 2 ? 2 : 0);
     const std::string expected =
         testing::WholePiece(h, flags, key, image, source.substr(i * 10'000, 10'000),

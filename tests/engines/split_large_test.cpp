@@ -64,10 +64,10 @@ TEST(SplitLarge, SparseSourceAbove4GiB) {
   q.source_path = p.source_path;
   q.target_folder = dir.path("re") + "/";
   q.header_template.piece_count = 3;
-  q.header_template.source_name = "big.bin";
+  q.header_template.source_name = Cp932String("big.bin");
   q.header_template.source_size = size;
   q.header_template.file_crc = file_crc;
-  q.plan = {"big.002,-,3,4294965248,1073744872"};
+  q.plan = {Cp932String("big.002,-,3,4294965248,1073744872")};
   RecordingProgress progress2;
   ASSERT_FALSE(ReSplitFile(q, progress2, messages).failed);
   const std::string piece_path = dir.path("re/big.002");

@@ -49,8 +49,8 @@ TEST_P(SplitRoundTrip, RestoresTheSource) {
     p.camouflage_images = {dir.path("img.jpg")};
   }
   if (*c.answer != '\0') {
-    p.question = "question";
-    p.answer = c.answer;
+    p.question = Cp932String("question");
+    p.answer = Cp932String(c.answer);
   }
   RecordingProgress progress;
   ScriptedMessages messages;
@@ -65,7 +65,7 @@ TEST_P(SplitRoundTrip, RestoresTheSource) {
   r.target_folder = dir.path("out");
   r.reference = ParsePiece(dir.Read("set/" + first_name)).header;
   ScriptedPrompt prompt;
-  prompt.answer = std::string(c.answer);
+  prompt.answer = Cp932String(c.answer);
   RecordingProgress restore_progress;
   const RestoreResult result = RestoreFile(r, restore_progress, messages, prompt);
   EXPECT_EQ(result.result, 0) << c.label;

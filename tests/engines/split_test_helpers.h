@@ -79,7 +79,7 @@ inline ReadPiece ParsePiece(const std::string& bytes) {
 // The piece the whole-buffer way: prefix, header, payload scrambled as a whole when an answer
 // is given.
 inline std::string WholePiece(Header header, uint16_t flags, uint8_t key, const std::string& prefix,
-                              std::string payload, const std::string* answer, uint16_t file_crc) {
+                              std::string payload, const Cp932String* answer, uint16_t file_crc) {
   header.payload_length = static_cast<int32_t>(payload.size());
   if (answer != nullptr) {
     header.answer_check = Crc16(kCrc16Init, payload.data(), payload.size());

@@ -58,7 +58,7 @@ TEST(WriteCamouflage, HeaderFollowsTheImageAndIsFoundAgain) {
       ReadHeader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), read, read);
   EXPECT_EQ(r.status, kHeaderOk);
   EXPECT_EQ(r.payload_offset, 4000u + 53);
-  EXPECT_EQ(read.source_name, "a.txt");
+  EXPECT_EQ(read.source_name.bytes(), "a.txt");
 }
 
 TEST(WriteCamouflage, MissingImageIsAFileError) {
@@ -94,7 +94,7 @@ TEST(UnwrapPayload, TwoBlocksOf200And100) {
   PayloadUnwrapper streaming(wrapped.size());
   std::string out;
   streaming.Feed(reinterpret_cast<const uint8_t*>(wrapped.data()), wrapped.size(), out);
-  EXPECT_EQ(streaming.Finish(out), 300);
+  EXPECT_EQ(streaming.UnwrappedLength(), 300);
   EXPECT_EQ(out, payload);
 }
 
@@ -142,7 +142,7 @@ TEST(UnwrapPayload, MalformedChainsNeverGoNegativeOrOutside) {
     PayloadUnwrapper streaming(c.stored.size());
     std::string out;
     for (char ch : c.stored) streaming.Feed(reinterpret_cast<const uint8_t*>(&ch), 1, out);
-    EXPECT_EQ(streaming.Finish(out), n) << c.what;
+    EXPECT_EQ(streaming.UnwrappedLength(), n) << c.what;
     EXPECT_EQ(out,
               std::string(reinterpret_cast<char*>(buffer.get()) + offset, static_cast<size_t>(n)))
         << c.what;
@@ -203,7 +203,7 @@ TEST(PayloadUnwrapper, SameAsUnwrapPayload) {
       streaming.Feed(reinterpret_cast<const uint8_t*>(stored.data()) + pos, part, out);
       pos += part;
     }
-    ASSERT_EQ(streaming.Finish(out), n) << "trial " << trial;
+    ASSERT_EQ(streaming.UnwrappedLength(), n) << "trial " << trial;
     ASSERT_EQ(out, std::string(buffer.begin() + static_cast<long>(offset),
                                buffer.begin() + static_cast<long>(offset) + n))
         << "trial " << trial;

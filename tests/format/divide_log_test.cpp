@@ -9,18 +9,21 @@
 
 #include "common/file.h"
 #include "common/fs_error.h"
+#include "support/cp932_literal.h"
 #include "support/temp_dir.h"
 
 namespace vornadel {
 namespace {
 
+using testing::operator""_cp;
+
 TEST(DivideLogWriter, ThreePiecesWithoutQuestion) {
   testing::TempDir dir;
   {
-    DivideLogWriter log(dir.path("movie.log"), "movie.avi", 2500000, "", "");
-    log.AddRow("movie.000", 1, 0, 1000000);
-    log.AddRow("movie.001", 2, 1000000, 1000000);
-    log.AddRow("movie.002", 3, 2000000, 500000);
+    DivideLogWriter log(dir.path("movie.log"), "movie.avi"_cp, 2500000, ""_cp, ""_cp);
+    log.AddRow("movie.000"_cp, 1, 0, 1000000);
+    log.AddRow("movie.001"_cp, 2, 1000000, 1000000);
+    log.AddRow("movie.002"_cp, 3, 2000000, 500000);
     log.Finish(0x00AF);
     log.Close();
   }
@@ -32,18 +35,18 @@ TEST(DivideLogWriter, ThreePiecesWithoutQuestion) {
 
 TEST(DivideLogWriter, QuestionBlockRenamedRowsAndLargeSizes) {
   testing::TempDir dir;
-  const std::string question = "\x8e\xbf\x96\xe2";  // code page 932 bytes, kept as they are
+  const Cp932String question = "\x8e\xbf\x96\xe2"_cp;  // code page 932 bytes, kept as they are
   {
-    DivideLogWriter log(dir.path("big.log"), "big.iso", 5000000000, question, "ans");
-    log.AddRow("big.000 > k3f9q.000", 1, 0, 4000000000);
-    log.AddRow("big.001 > zz81a.001", 2, 4000000000, 1000000000);
+    DivideLogWriter log(dir.path("big.log"), "big.iso"_cp, 5000000000, question, "ans"_cp);
+    log.AddRow("big.000 > k3f9q.000"_cp, 1, 0, 4000000000);
+    log.AddRow("big.001 > zz81a.001"_cp, 2, 4000000000, 1000000000);
     log.Finish(0xBEEF);
   }
   EXPECT_EQ(
       dir.Read("big.log"),
       "DivideLog for Vornadel\r\n[FileName]\r\nbig.iso\r\n[FileSize]\r\n5000000000\r\n"
       "[Question]\r\n" +
-          question +
+          question.bytes() +
           "\r\n[Answer]\r\nans\r\n[SplitFiles]\r\n"
           "big.000 > k3f9q.000,1,0,4000000000\r\nbig.001 > zz81a.001,2,4000000000,1000000000\r\n"
           "[FileCRC]\r\nBEEF\r\n");
@@ -52,8 +55,8 @@ TEST(DivideLogWriter, QuestionBlockRenamedRowsAndLargeSizes) {
 TEST(DivideLogWriter, StoppedSplitEndsWithTheLastRow) {
   testing::TempDir dir;
   {
-    DivideLogWriter log(dir.path("s.log"), "s.bin", 10, "", "");
-    log.AddRow("s.000", 1, 0, 4);
+    DivideLogWriter log(dir.path("s.log"), "s.bin"_cp, 10, ""_cp, ""_cp);
+    log.AddRow("s.000"_cp, 1, 0, 4);
   }  // closed by the destructor without "[FileCRC]"
   EXPECT_EQ(dir.Read("s.log"),
             "DivideLog for Vornadel\r\n[FileName]\r\ns.bin\r\n[FileSize]\r\n10\r\n[SplitFiles]\r\n"
@@ -66,9 +69,9 @@ constexpr const char* kOpening =
 // Nothing waits in a buffer: what a killed run wrote is in the file.
 TEST(DivideLogWriter, EveryCallIsInTheFileWhenItReturns) {
   testing::TempDir dir;
-  DivideLogWriter log(dir.path("s.log"), "s.bin", 10, "", "");
+  DivideLogWriter log(dir.path("s.log"), "s.bin"_cp, 10, ""_cp, ""_cp);
   EXPECT_EQ(dir.Read("s.log"), kOpening);
-  log.AddRow("s.000", 1, 0, 4);
+  log.AddRow("s.000"_cp, 1, 0, 4);
   EXPECT_EQ(dir.Read("s.log"), std::string(kOpening) + "s.000,1,0,4\r\n");
   log.Finish(0x1234);
   EXPECT_EQ(dir.Read("s.log"), std::string(kOpening) + "s.000,1,0,4\r\n[FileCRC]\r\n1234\r\n");
@@ -79,8 +82,8 @@ TEST(DivideLogWriter, EveryCallIsInTheFileWhenItReturns) {
 TEST(DivideLogWriter, ARowCutShortByTheDiskIsTakenBackWhole) {
   testing::TempDir dir;
   const std::string path = dir.path("s.log");
-  DivideLogWriter log(path, "s.bin", 10, "", "");
-  log.AddRow("s.000", 1, 0, 4);
+  DivideLogWriter log(path, "s.bin"_cp, 10, ""_cp, ""_cp);
+  log.AddRow("s.000"_cp, 1, 0, 4);
   const std::string before = dir.Read("s.log");
 
   struct sigaction ignore = {}, old_action = {};
@@ -94,7 +97,7 @@ TEST(DivideLogWriter, ARowCutShortByTheDiskIsTakenBackWhole) {
   std::string text;
   int error_number = 0;
   try {
-    log.AddRow("s.001", 2, 4, 6);
+    log.AddRow("s.001"_cp, 2, 4, 6);
   } catch (const FsError& e) {
     text = e.what();
     error_number = e.error_number();
@@ -115,7 +118,7 @@ TEST(DivideLogWriter, OpeningLinesThatCannotBeWrittenLeaveNoLog) {
   File::SetWriteFaultForTesting([](const std::string&, uint64_t, size_t) { return ENOSPC; });
   std::string text;
   try {
-    DivideLogWriter log(path, "s.bin", 10, "", "");
+    DivideLogWriter log(path, "s.bin"_cp, 10, ""_cp, ""_cp);
   } catch (const FsError& e) {
     text = e.what();
   }
@@ -127,7 +130,7 @@ TEST(DivideLogWriter, OpeningLinesThatCannotBeWrittenLeaveNoLog) {
 
 TEST(DivideLogWriter, UnwritableFolderIsAFileError) {
   testing::TempDir dir;
-  EXPECT_THROW(DivideLogWriter(dir.path("missing/x.log"), "a", 1, "", ""), FsError);
+  EXPECT_THROW(DivideLogWriter(dir.path("missing/x.log"), "a"_cp, 1, ""_cp, ""_cp), FsError);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "format/bit_permutation.h"
 #include "format/piece_header.h"
+#include "support/cp932_literal.h"
 
 namespace vornadel::testing {
 
@@ -19,10 +20,10 @@ inline Header SampleHeader() {
   Header h;
   h.piece_count = 3;
   h.piece_number = 2;
-  h.piece_name = "a.000";
+  h.piece_name = "a.000"_cp;
   h.payload_length = 4;
   h.payload_crc = 0xBEEF;
-  h.source_name = "a.txt";
+  h.source_name = "a.txt"_cp;
   h.source_size = 12345;
   h.file_crc = 0x1234;
   h.answer_check = 0;

@@ -16,6 +16,7 @@ namespace vornadel {
 namespace {
 
 using testing::Bytes;
+using testing::operator""_cp;
 using testing::ExpectSameHeader;
 using testing::PieceFile;
 using testing::SampleHeader;
@@ -59,7 +60,7 @@ TEST(WriteHeader, WritesOnceAtThePositionAndRoundTrips) {
     return 0;
   });
   Header h = SampleHeader();
-  h.question = "Q?";
+  h.question = "Q?"_cp;
   h.answer_check = 0x7777;
   {
     File f = File::Create(dir.path("p"));
@@ -84,7 +85,7 @@ TEST(WriteHeader, WritesOnceAtThePositionAndRoundTrips) {
 
 TEST(WriteHeader, RefusesTextsLongerThanTheirLengthField) {
   Header h = SampleHeader();
-  h.question.assign(70000, 'q');
+  h.question = Cp932String(std::string(70000, 'q'));
   EXPECT_THROW(SerializeHeader(h, 0, 0), std::length_error);
 }
 
@@ -195,12 +196,12 @@ TEST(ReadHeader, NewerFormatWordStopsAfterIt) {
 
 TEST(ReadHeader, SameRecordAsReferenceAcceptsAnyWellFormedHeader) {
   Header h = SampleHeader();
-  h.question = "\x82\xa0?";  // code page 932 bytes
+  h.question = "\x82\xa0?"_cp;  // code page 932 bytes
   const auto file = PieceFile("", h, kFlagFirst, "xyz");
   Header record;
   record.piece_count = 7;
   record.piece_number = 7;
-  record.source_name = "other";
+  record.source_name = "other"_cp;
   record.source_size = 1;
   const HeaderRead r = Read(file, record, record);
   EXPECT_EQ(r.status, kHeaderOk);
@@ -213,7 +214,7 @@ TEST(ReadHeader, SameRecordAsReferenceAcceptsAnyWellFormedHeader) {
 // sanitizer build catches a read past its end.
 TEST(ReadHeader, CutHeadersAreNotFoundAndNothingIsReadPastTheEnd) {
   Header h = SampleHeader();
-  h.question = "why";
+  h.question = "why"_cp;
   for (const std::string& prefix : {std::string(), std::string(1500, '\x11')}) {
     const auto whole = PieceFile(prefix, h, 0, "");
     for (size_t cut = 0; cut < whole.size(); ++cut) {
@@ -268,8 +269,8 @@ TEST(KeyByte, PrefixesOf1024And1025Bytes) {
     r = Read(file, read, read);
     EXPECT_EQ(r.status, kHeaderOk);
     EXPECT_EQ(r.payload_offset, 1025u + 53);
-    EXPECT_EQ(read.piece_name, "a.000");
-    EXPECT_EQ(read.source_name, "a.txt");
+    EXPECT_EQ(read.piece_name.bytes(), "a.000");
+    EXPECT_EQ(read.source_name.bytes(), "a.txt");
   }
 }
 
@@ -320,8 +321,8 @@ TEST(FindHeader, SameResultAsReadHeaderOverTheWholeFile) {
       // Long prefixes: a found header and a cut one are enough.
       if (prefix_length > kMiB + 2 && variant != 0 && variant != 4) continue;
       Header h = SampleHeader();
-      h.piece_name.assign(1 + rng() % 300, 'n');
-      h.question = variant == 1 ? std::string(200, 'q') : "";
+      h.piece_name = Cp932String(std::string(1 + rng() % 300, 'n'));
+      h.question = Cp932String(variant == 1 ? std::string(200, 'q') : "");
       h.piece_number = static_cast<int32_t>(1 + rng() % 3);
       if (variant == 2) h.version = 1;
       if (variant == 3) h.format_word = 0x0200;

@@ -12,9 +12,11 @@
 namespace vornadel {
 namespace {
 
+using testing::operator""_cp;
+
 TEST(ScrambleWithAnswer, UnscrambleAtThePayloadOffsetRestoresAndMatchesTheCheck) {
   std::mt19937_64 rng(21);
-  const std::string answer = "\x82\xa8\x82\xa9\x82\xa6 secret";  // code page 932 bytes
+  const Cp932String answer = "\x82\xa8\x82\xa9\x82\xa6 secret"_cp;
   std::vector<uint8_t> payload = testing::Bytes(testing::RandomBytes(rng, 100000));
   const auto original = payload;
   const uint16_t answer_check = Crc16(kCrc16Init, original.data(), original.size());
@@ -34,28 +36,28 @@ TEST(ScrambleWithAnswer, UnscrambleAtThePayloadOffsetRestoresAndMatchesTheCheck)
   // A wrong answer does not give the check value back.
   std::vector<uint8_t> again(77, 0xAA);
   again.insert(again.end(), payload.begin(), payload.end());
-  EXPECT_NE(ScrambleWithAnswer(again.data(), again.size(), 77, again.size() - 1, "secreT"),
+  EXPECT_NE(ScrambleWithAnswer(again.data(), again.size(), 77, again.size() - 1, "secreT"_cp),
             answer_check);
 }
 
 TEST(ScrambleWithAnswer, KeyStreamRepeatsTheAnswer) {
   // One byte: every payload byte gets the same key.
   std::vector<uint8_t> zeros(50, 0);
-  ScrambleWithAnswer(zeros.data(), zeros.size(), 0, 49, "k");
+  ScrambleWithAnswer(zeros.data(), zeros.size(), 0, 49, "k"_cp);
   for (uint8_t b : zeros) EXPECT_EQ(b, PermuteAnswerBits('k'));
 
   // 255 bytes over 1000: key bytes 0..254 three times, then 0..234.
   std::mt19937_64 rng(22);
-  std::string answer = testing::RandomBytes(rng, 255);
+  const Cp932String answer(testing::RandomBytes(rng, 255));
   std::vector<uint8_t> buffer(1000, 0);
   ScrambleWithAnswer(buffer.data(), buffer.size(), 0, 999, answer);
   for (size_t i = 0; i < buffer.size(); ++i) {
-    ASSERT_EQ(buffer[i], PermuteAnswerBits(static_cast<uint8_t>(answer[i % 255]))) << i;
+    ASSERT_EQ(buffer[i], PermuteAnswerBits(static_cast<uint8_t>(answer.bytes()[i % 255]))) << i;
   }
 
   // The stream restarts at the first index of the range.
   std::vector<uint8_t> later(10, 0);
-  ScrambleWithAnswer(later.data(), later.size(), 4, 9, "ab");
+  ScrambleWithAnswer(later.data(), later.size(), 4, 9, "ab"_cp);
   EXPECT_EQ(later[3], 0);
   EXPECT_EQ(later[4], PermuteAnswerBits('a'));
   EXPECT_EQ(later[5], PermuteAnswerBits('b'));
@@ -68,14 +70,14 @@ TEST(ScrambleWithAnswer, BadRangesAndEmptyAnswersChangeNothing) {
   struct Case {
     size_t first;
     size_t last;
-    const char* answer;
+    Cp932String answer;
   };
   const Case cases[] = {
-      {0, size_t(-1), "a"},  // a payload of 0 bytes at index 0: last = first - 1
-      {5, 4, "a"},           // 0 bytes further in
-      {10, 10, "a"},         // first at the end
-      {0, 10, "a"},          // last past the end
-      {0, 9, ""},            // empty answer
+      {0, size_t(-1), "a"_cp},  // a payload of 0 bytes at index 0: last = first - 1
+      {5, 4, "a"_cp},           // 0 bytes further in
+      {10, 10, "a"_cp},         // first at the end
+      {0, 10, "a"_cp},          // last past the end
+      {0, 9, ""_cp},            // empty answer
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ScrambleWithAnswer(buffer.data(), buffer.size(), c.first, c.last, c.answer), 0xFFFF);
@@ -85,7 +87,7 @@ TEST(ScrambleWithAnswer, BadRangesAndEmptyAnswersChangeNothing) {
 
 TEST(AnswerScrambler, StreamingEqualsOneCall) {
   std::mt19937_64 rng(23);
-  const std::string answer = testing::RandomBytes(rng, 1 + rng() % 255);
+  const Cp932String answer(testing::RandomBytes(rng, 1 + rng() % 255));
   std::vector<uint8_t> whole = testing::Bytes(testing::RandomBytes(rng, 300000));
   std::vector<uint8_t> parts = whole;
   const uint16_t expected =
@@ -100,7 +102,7 @@ TEST(AnswerScrambler, StreamingEqualsOneCall) {
   EXPECT_EQ(scrambler.crc(), expected);
   EXPECT_EQ(parts, whole);
 
-  AnswerScrambler empty("");
+  AnswerScrambler empty(Cp932String{});
   std::vector<uint8_t> untouched(5, 9);
   empty.Apply(untouched.data(), untouched.size());
   EXPECT_EQ(untouched, std::vector<uint8_t>(5, 9));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cp932.h"
 #include "common/sinks.h"
 
 namespace vornadel::testing {
@@ -65,12 +66,12 @@ class ScriptedMessages : public MessageSink {
 
 class ScriptedPrompt : public AnswerPrompt {
  public:
-  std::optional<std::string> AskAnswer(const std::string& question) override {
+  std::optional<Cp932String> AskAnswer(const Cp932String& question) override {
     questions.push_back(question);
     return answer;
   }
-  std::optional<std::string> answer;  // nullopt: the user cancels
-  std::vector<std::string> questions;
+  std::optional<Cp932String> answer;  // nullopt: the user cancels
+  std::vector<Cp932String> questions;
 };
 
 }  // namespace vornadel::testing

@@ -22,7 +22,7 @@ class DialogAnswerPrompt : public AnswerPrompt {
   // mask: reads the setting "パスワード入力時にマスクをかける" each time the prompt is shown.
   DialogAnswerPrompt(UserDialogs& dialogs, std::function<bool()> mask)
       : dialogs_(dialogs), mask_(std::move(mask)) {}
-  std::optional<std::string> AskAnswer(const std::string& question) override {
+  std::optional<Cp932String> AskAnswer(const Cp932String& question) override {
     return dialogs_.AskAnswer(question, mask_ && mask_());
   }
 

@@ -41,22 +41,22 @@ TRazuvir2::TRazuvir2(QWidget* parent)
 
 TRazuvir2::~TRazuvir2() = default;
 
-void TRazuvir2::Prepare(const std::string& question, bool mask) {
+void TRazuvir2::Prepare(const Cp932String& question, bool mask) {
   ui_->Memo1->setPlainText(Cp932ToVisibleQ(question));
   ui_->Edit1->clear();
   if (mask) ui_->CheckBox1->setChecked(true);
 }
 
-std::string TRazuvir2::Answer() const {
-  std::optional<std::string> answer = Utf8ToCp932(FromQ(ui_->Edit1->text()));
+Cp932String TRazuvir2::Answer() const {
+  std::optional<Cp932String> answer = Cp932String::FromUtf8(FromQ(ui_->Edit1->text()));
   if (!answer) ThrowAnswerNotRepresentable();
   return *answer;
 }
 
-std::optional<std::string> TRazuvir2::Ask(const std::string& question, bool mask) {
+std::optional<Cp932String> TRazuvir2::Ask(const Cp932String& question, bool mask) {
   Prepare(question, mask);
   const bool accepted = exec() == QDialog::Accepted;
-  std::optional<std::string> answer = Utf8ToCp932(FromQ(ui_->Edit1->text()));
+  std::optional<Cp932String> answer = Cp932String::FromUtf8(FromQ(ui_->Edit1->text()));
   ui_->Edit1->clear();
   if (!accepted) return std::nullopt;
   if (!answer) ThrowAnswerNotRepresentable();

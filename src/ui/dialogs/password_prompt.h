@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "common/cp932.h"
+
 namespace Ui {
 class PasswordPrompt;
 }
@@ -20,14 +22,14 @@ class TRazuvir2 : public QDialog {
   explicit TRazuvir2(QWidget* parent = nullptr);
   ~TRazuvir2() override;
 
-  // Puts the question (code page 932) into Memo1 and clears Edit1; with mask on, CheckBox1 is
-  // checked (it is never unchecked here, so it stays checked until the user unchecks it).
-  void Prepare(const std::string& question, bool mask);
-  // The answer as code page 932 bytes. Throws EncodingError (without naming the answer) when
-  // it holds a character that code page 932 cannot represent.
-  std::string Answer() const;
+  // Puts the question into Memo1 and clears Edit1; with mask on, CheckBox1 is checked (it is
+  // never unchecked here, so it stays checked until the user unchecks it).
+  void Prepare(const Cp932String& question, bool mask);
+  // The answer in code page 932. Throws EncodingError (without naming the answer) when it holds
+  // a character that code page 932 cannot represent.
+  Cp932String Answer() const;
   // Prepare, show modally, and return the answer on OK; nullopt on cancel or a closed window.
-  std::optional<std::string> Ask(const std::string& question, bool mask);
+  std::optional<Cp932String> Ask(const Cp932String& question, bool mask);
 
  protected:
   void showEvent(QShowEvent* event) override;

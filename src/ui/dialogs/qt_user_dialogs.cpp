@@ -88,7 +88,7 @@ std::optional<std::string> QtUserDialogs::ChooseFolder(const std::string& initia
   return FromQ(path);
 }
 
-std::optional<std::string> QtUserDialogs::AskAnswer(const std::string& question, bool mask) {
+std::optional<Cp932String> QtUserDialogs::AskAnswer(const Cp932String& question, bool mask) {
   if (prompt_) return prompt_->Ask(question, mask);
   TRazuvir2 prompt(parent_);
   return prompt.Ask(question, mask);

@@ -34,7 +34,7 @@ class QtUserDialogs : public UserDialogs {
   std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseFolder(const std::string& initial_folder,
                                           const std::string& caption) override;
-  std::optional<std::string> AskAnswer(const std::string& question, bool mask) override;
+  std::optional<Cp932String> AskAnswer(const Cp932String& question, bool mask) override;
   bool AskChooseOtherFolder(const std::string& folder) override;
 
  private:

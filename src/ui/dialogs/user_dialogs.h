@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "common/cp932.h"
 #include "common/sinks.h"
 
 namespace vornadel {
@@ -47,9 +48,9 @@ class UserDialogs {
   // The folder chooser, opened at initial_folder: the chosen folder, nullopt on cancel.
   virtual std::optional<std::string> ChooseFolder(const std::string& initial_folder,
                                                   const std::string& caption) = 0;
-  // The password prompt TRazuvir2: the typed answer (code page 932), nullopt on cancel. mask is
-  // the setting "パスワード入力時にマスクをかける".
-  virtual std::optional<std::string> AskAnswer(const std::string& question, bool mask) = 0;
+  // The password prompt TRazuvir2: the typed answer, nullopt on cancel. mask is the setting
+  // "パスワード入力時にマスクをかける".
+  virtual std::optional<Cp932String> AskAnswer(const Cp932String& question, bool mask) = 0;
   // The confirmation TRazuvir3 with folder in its middle label: true when the user pressed
   // "選択" (choose another folder), false for "OK" or a closed dialog.
   virtual bool AskChooseOtherFolder(const std::string& folder) = 0;

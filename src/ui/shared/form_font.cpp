@@ -28,7 +28,7 @@ void InstallFontSubstitutions() {
   QFont::insertSubstitutions(QString::fromUtf8(kFormFontFamily),
                              JapaneseFamilies({"IPAPGothic", "IPA Pゴシック", "IPAGothic"}));
   // The brush font of the version label; a Mincho face is the closest stand-in.
-  QFont::insertSubstitutions(QStringLiteral("HG正楷書体-PRO"),
+  QFont::insertSubstitutions(QString::fromUtf8(kTitleFontFamily),
                              JapaneseFamilies({"IPAPMincho", "IPAMincho", "IPAPGothic"}));
 }
 

@@ -10,6 +10,8 @@ class QWidget;
 namespace vornadel {
 
 inline constexpr const char* kFormFontFamily = "ＭＳ Ｐゴシック";
+// The brush font of the version label.
+inline constexpr const char* kTitleFontFamily = "HG正楷書体-PRO";
 
 // Installs the substitutions for the font families the forms name. Needs a QGuiApplication.
 void InstallFontSubstitutions();

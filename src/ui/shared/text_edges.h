@@ -18,8 +18,8 @@ inline std::string FromQ(const QString& text) {
 }
 
 // A data text (code page 932) for display; bytes that are not code page 932 show as U+FFFD.
-inline QString Cp932ToQ(const std::string& cp932) {
-  return ToQ(Cp932ToUtf8ForDisplay(cp932));
+inline QString Cp932ToQ(const Cp932String& text) {
+  return ToQ(text.ToUtf8ForDisplay());
 }
 
 // Texts from files and folder listings in lists, labels and the question field: every control
@@ -28,8 +28,8 @@ inline QString Cp932ToQ(const std::string& cp932) {
 inline QString ToVisibleQ(const std::string& utf8) {
   return ToQ(VisibleText(utf8, ControlStyle::kPictures));
 }
-inline QString Cp932ToVisibleQ(const std::string& cp932) {
-  return ToVisibleQ(Cp932ToUtf8ForDisplay(cp932));
+inline QString Cp932ToVisibleQ(const Cp932String& text) {
+  return ToVisibleQ(text.ToUtf8ForDisplay());
 }
 
 }  // namespace vornadel

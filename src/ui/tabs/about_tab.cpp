@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <algorithm>
 
+#include "shared/form_font.h"
 #include "ui_about_tab.h"
 
 namespace vornadel {
@@ -29,7 +30,7 @@ TAboutTab::TAboutTab(TTabHost& host) : TTabPage(host), ui_(std::make_unique<Ui::
   QPalette box = ui_->GroupBox1->palette();
   box.setColor(QPalette::Window, QColor(0xD4, 0xD0, 0xC8));
   ui_->GroupBox1->setPalette(box);
-  QFont title(QStringLiteral("HG正楷書体-PRO"));
+  QFont title(QString::fromUtf8(kTitleFontFamily));
   title.setPixelSize(48);
   title.setBold(true);
   ui_->Label12->setFont(title);

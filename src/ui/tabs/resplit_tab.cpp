@@ -14,6 +14,7 @@
 #include "engines/resplit_inputs.h"
 #include "shared/button_glyphs.h"
 #include "shared/combo_box_state.h"
+#include "shared/file_filters.h"
 #include "shared/text_edges.h"
 #include "ui_resplit_tab.h"
 
@@ -22,7 +23,6 @@ namespace vornadel {
 namespace {
 
 constexpr const char* kLogFilter = "ログファイル(*.log)|*.log";
-constexpr const char* kSourceFilter = "すべてのファイル(*.*)|*.*";
 constexpr const char* kMissingListFilter = "エラーリスト(*.txt,*.err)|*.txt;*.err";
 
 }  // namespace
@@ -117,7 +117,7 @@ void TReSplitTab::Button7Click() {
 }
 
 void TReSplitTab::Button15Click() {
-  host_.PrepareOpenDialog(FromQ(ui_->Edit7->text()), kSourceFilter);
+  host_.PrepareOpenDialog(FromQ(ui_->Edit7->text()), kAllFilesFilter);
   if (const std::optional<std::string> path = host_.ExecuteOpenDialog()) {
     ui_->Edit7->setText(ToQ(*path));
   }

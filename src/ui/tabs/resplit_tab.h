@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cp932.h"
 #include "engines/divide_log_reader.h"
 #include "engines/log_information.h"
 #include "engines/resplit_engine.h"
@@ -72,8 +73,8 @@ class TReSplitTab : public TTabPage {
   void SetUpList(QTreeWidget* list);
   void ShowLogRows();
   // Shows the plan; rows whose piece names are in selected are selected.
-  void ShowPlan(const std::set<std::string>& selected);
-  std::set<std::string> SelectedPlanNames() const;
+  void ShowPlan(const std::set<Cp932String>& selected);
+  std::set<Cp932String> SelectedPlanNames() const;
   std::vector<size_t> SelectedRows(const QTreeWidget* list) const;
   bool ListView1KeyDown(const QKeyEvent& key);
   bool ListView2KeyDown(const QKeyEvent& key);

@@ -21,8 +21,8 @@ constexpr int kNameColumn = 0;
 constexpr int kChangedColumn = 1;
 constexpr int kHiddenColumn = 2;
 
-QTreeWidgetItem* MakeRow(const std::string& name, const std::string& changed,
-                         const std::string& hidden) {
+QTreeWidgetItem* MakeRow(const Cp932String& name, const Cp932String& changed,
+                         const Cp932String& hidden) {
   return new QTreeWidgetItem(
       {Cp932ToVisibleQ(name), Cp932ToVisibleQ(changed), Cp932ToVisibleQ(hidden)});
 }
@@ -87,13 +87,13 @@ void TReSplitTab::ShowLogRows() {
   ui_->ListView1->addTopLevelItems(items);
 }
 
-std::set<std::string> TReSplitTab::SelectedPlanNames() const {
-  std::set<std::string> names;
+std::set<Cp932String> TReSplitTab::SelectedPlanNames() const {
+  std::set<Cp932String> names;
   for (const size_t i : SelectedRows(ui_->ListView2)) names.insert(plan_.rows()[i].piece_name);
   return names;
 }
 
-void TReSplitTab::ShowPlan(const std::set<std::string>& selected) {
+void TReSplitTab::ShowPlan(const std::set<Cp932String>& selected) {
   ui_->ListView2->clear();
   QList<QTreeWidgetItem*> items;
   for (const PlanListRow& row : plan_.rows()) {
@@ -149,7 +149,7 @@ void TReSplitTab::Edit12Change() {
 
 void TReSplitTab::SpeedButton1Click() {
   // Rows of the plan that were selected stay selected after it is sorted again.
-  const std::set<std::string> selected = SelectedPlanNames();
+  const std::set<Cp932String> selected = SelectedPlanNames();
   plan_.CopySelected(log_rows_, SelectedRows(ui_->ListView1));
   ShowPlan(selected);
 }

@@ -60,7 +60,7 @@ bool TReSplitTab::CheckSourceAgainstLog(const std::string& source) {
     Refuse(kResplitSizeDiffersText);
     return false;
   }
-  const std::optional<std::string> name = Utf8ToCp932(NameOf(source));
+  const std::optional<Cp932String> name = Cp932String::FromUtf8(NameOf(source));
   if (name && *name == log_info_.FileName) return true;
   DialogMessageSink messages(host_.Dialogs());
   return AskWarning(messages, kResplitNameDiffersText);

@@ -6,17 +6,18 @@
 #include <string>
 
 #include "common/cp932.h"
+#include "common/decimal.h"
 #include "common/file.h"
 #include "common/file_list.h"
 #include "common/free_space_check.h"
 #include "common/fs_error.h"
-#include "common/group_digits.h"
 #include "common/path_text.h"
 #include "components/drop_convention.h"
 #include "dialogs/dialog_sinks.h"
 #include "engines/split_checks.h"
 #include "format/camouflage.h"
 #include "shared/combo_box_state.h"
+#include "shared/file_filters.h"
 #include "shared/remember_folder.h"
 #include "shared/text_edges.h"
 #include "ui_split_tab.h"
@@ -27,13 +28,13 @@ namespace {
 
 // ComboBox1's entry for no disguise at all.
 constexpr const char* kNoCamouflage = "[non]";
-constexpr const char* kSourceFilter = "すべてのファイル(*.*)|*.*";
 
 // A size in KB as typed in ComboBox2 or ComboBox3: "," removed, a whole number (otherwise the
 // conversion error of the general error report), in bytes. Values past the 64-bit range
 // saturate; SplitFile refuses every bound outside 1 KB … 2,097,151 KB.
 int64_t SizeBoundBytes(const QString& text) {
-  const int64_t kilobytes = ParseGroupedInteger(FromQ(text));
+  const int64_t kilobytes =
+      ParseDecimalOrThrow(FromQ(text), {.digit_groups = true, .sign = DecimalSign::kMinus});
   constexpr int64_t kLimit = std::numeric_limits<int64_t>::max() / 1024;
   if (kilobytes > kLimit) return std::numeric_limits<int64_t>::max();
   if (kilobytes < -kLimit) return std::numeric_limits<int64_t>::min();
@@ -130,7 +131,7 @@ void TSplitTab::ComboBox5Change() {
 }
 
 void TSplitTab::Button1Click() {
-  host_.PrepareOpenDialog(FromQ(ui_->Edit1->text()), kSourceFilter);
+  host_.PrepareOpenDialog(FromQ(ui_->Edit1->text()), kAllFilesFilter);
   if (std::optional<std::string> file = host_.ExecuteOpenDialog()) ui_->Edit1->setText(ToQ(*file));
 }
 
@@ -250,7 +251,7 @@ bool TSplitTab::CheckFreeSpace(const std::string& source, const std::string& tar
   return true;
 }
 
-bool TSplitTab::ReadPassword(std::string& question, std::string& answer) {
+bool TSplitTab::ReadPassword(Cp932String& question, Cp932String& answer) {
   if (!ui_->CheckBox2->isChecked()) return true;  // the question and the answer stay empty
   const std::string memo = FromQ(ui_->Memo2->toPlainText());
   const std::string typed_answer = FromQ(ui_->Edit2->text());
@@ -259,7 +260,7 @@ bool TSplitTab::ReadPassword(std::string& question, std::string& answer) {
     return false;
   }
   const QuestionText joined = JoinQuestionLines(memo);
-  const std::optional<std::string> answer_cp932 = Utf8ToCp932(typed_answer);
+  const std::optional<Cp932String> answer_cp932 = Cp932String::FromUtf8(typed_answer);
   if (!answer_cp932) {
     ShowRefusal(kAnswerNotStorableText);
     return false;

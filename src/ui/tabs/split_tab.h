@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/cp932.h"
 #include "engines/split_engine.h"
 #include "tabs/tab_page.h"
 
@@ -53,7 +54,7 @@ class TSplitTab : public TTabPage {
   bool CheckFields(const std::string& source, const std::string& target, const std::string& base);
   bool PrepareTargetFolder(std::string& target);
   bool CheckFreeSpace(const std::string& source, const std::string& target);
-  bool ReadPassword(std::string& question, std::string& answer);
+  bool ReadPassword(Cp932String& question, Cp932String& answer);
   // The other SplitFile inputs from the fields, the sizes and the settings.
   void GatherParams(SplitParams& params, const std::string& source, const std::string& target,
                     const std::string& base, const Settings& settings) const;

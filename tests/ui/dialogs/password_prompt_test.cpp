@@ -43,8 +43,8 @@ TEST(PasswordPromptTest, EnterInTheAnswerFieldActsAsOk) {
     QTest::keyClick(edit, Qt::Key_Return);
   });
   // "問題" and "答え" in code page 932.
-  const std::optional<std::string> answer = prompt.Ask(std::string("\x96\xe2\x91\xe8", 4), false);
-  EXPECT_EQ(answer, std::optional<std::string>(std::string("\x93\x9a\x82\xa6", 4)));
+  const std::optional<Cp932String> answer = prompt.Ask(Cp932String("\x96\xe2\x91\xe8"), false);
+  EXPECT_EQ(answer, Cp932String("\x93\x9a\x82\xa6"));
   EXPECT_EQ(Child<QPlainTextEdit>(prompt, "Memo1")->toPlainText().toStdString(), "問題");
   EXPECT_TRUE(Child<QLineEdit>(prompt, "Edit1")->text().isEmpty());  // not kept
 }
@@ -55,22 +55,22 @@ TEST(PasswordPromptTest, CancelAndClosingCountAsCancel) {
     QTest::keyClicks(Child<QLineEdit>(prompt, "Edit1"), "x");
     Child<QPushButton>(prompt, "Button2")->click();
   });
-  EXPECT_EQ(prompt.Ask("q", false), std::nullopt);
+  EXPECT_EQ(prompt.Ask(Cp932String("q"), false), std::nullopt);
   WhenShown(prompt, [&] { prompt.close(); });
-  EXPECT_EQ(prompt.Ask("q", false), std::nullopt);
+  EXPECT_EQ(prompt.Ask(Cp932String("q"), false), std::nullopt);
 }
 
 TEST(PasswordPromptTest, MaskSettingChecksTheBoxAndNeverUnchecksIt) {
   TRazuvir2 prompt;
   QCheckBox* mask = Child<QCheckBox>(prompt, "CheckBox1");
   QLineEdit* edit = Child<QLineEdit>(prompt, "Edit1");
-  prompt.Prepare("q", false);
+  prompt.Prepare(Cp932String("q"), false);
   EXPECT_FALSE(mask->isChecked());
   EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
-  prompt.Prepare("q", true);
+  prompt.Prepare(Cp932String("q"), true);
   EXPECT_TRUE(mask->isChecked());
   EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
-  prompt.Prepare("q", false);  // the setting was turned off: the box stays as it is
+  prompt.Prepare(Cp932String("q"), false);  // the setting was turned off: the box stays as it is
   EXPECT_TRUE(mask->isChecked());
   mask->click();
   EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
@@ -83,7 +83,7 @@ TEST(PasswordPromptTest, AnswerOutsideCodePage932IsRefusedWithoutRepeatingIt) {
     Child<QPushButton>(prompt, "Button1")->click();
   });
   try {
-    prompt.Ask("q", false);
+    prompt.Ask(Cp932String("q"), false);
     FAIL() << "no encoding error";
   } catch (const EncodingError& e) {
     EXPECT_EQ(std::string(e.what()).find("caf"), std::string::npos);

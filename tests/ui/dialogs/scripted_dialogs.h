@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cp932.h"
 #include "dialogs/user_dialogs.h"
 
 namespace vornadel::testing {
@@ -30,10 +31,10 @@ class ScriptedDialogs : public UserDialogs {
     (void)caption;
     return Next(folder_answers, std::optional<std::string>());
   }
-  std::optional<std::string> AskAnswer(const std::string& question, bool mask) override {
+  std::optional<Cp932String> AskAnswer(const Cp932String& question, bool mask) override {
     questions.push_back(question);
     masks.push_back(mask);
-    return Next(answers, std::optional<std::string>());
+    return Next(answers, std::optional<Cp932String>());
   }
   bool AskChooseOtherFolder(const std::string& folder) override {
     confirm_folders.push_back(folder);
@@ -46,9 +47,9 @@ class ScriptedDialogs : public UserDialogs {
   std::deque<std::optional<std::string>> open_answers, save_answers;
   std::vector<std::string> folder_requests;
   std::deque<std::optional<std::string>> folder_answers;
-  std::vector<std::string> questions;
+  std::vector<Cp932String> questions;
   std::vector<bool> masks;
-  std::deque<std::optional<std::string>> answers;
+  std::deque<std::optional<Cp932String>> answers;
   std::vector<std::string> confirm_folders;
   std::deque<bool> choose_other_answers;
 

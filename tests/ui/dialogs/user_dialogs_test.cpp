@@ -120,12 +120,12 @@ TEST(AnswerPromptAdapterTest, PassesQuestionAndMaskAndReturnsTheAnswer) {
   ScriptedDialogs dialogs;
   bool mask = false;
   DialogAnswerPrompt prompt(dialogs, [&] { return mask; });
-  dialogs.answers.push_back(std::string("\x93\x9a", 2));
+  dialogs.answers.push_back(Cp932String("\x93\x9a"));
   dialogs.answers.push_back(std::nullopt);
-  EXPECT_EQ(prompt.AskAnswer("q1"), std::optional<std::string>(std::string("\x93\x9a", 2)));
+  EXPECT_EQ(prompt.AskAnswer(Cp932String("q1")), Cp932String("\x93\x9a"));
   mask = true;
-  EXPECT_EQ(prompt.AskAnswer("q2"), std::nullopt);
-  EXPECT_EQ(dialogs.questions, (std::vector<std::string>{"q1", "q2"}));
+  EXPECT_EQ(prompt.AskAnswer(Cp932String("q2")), std::nullopt);
+  EXPECT_EQ(dialogs.questions, (std::vector<Cp932String>{Cp932String("q1"), Cp932String("q2")}));
   EXPECT_EQ(dialogs.masks, (std::vector<bool>{false, true}));
 }
 

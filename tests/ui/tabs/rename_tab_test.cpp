@@ -33,7 +33,7 @@ std::string Piece(const std::string& internal_name) {
   Header header = SampleHeader();
   header.piece_count = 1;
   header.piece_number = 1;
-  header.piece_name = internal_name;
+  header.piece_name = Cp932String(internal_name);
   const std::vector<uint8_t> bytes = PieceFile("", header, kFlagFirst | kFlagLast, "data");
   return std::string(bytes.begin(), bytes.end());
 }

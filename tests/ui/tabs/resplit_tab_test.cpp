@@ -25,6 +25,7 @@
 #include "common/file.h"
 #include "engines/error_list.h"
 #include "engines/split_engine.h"
+#include "support/cp932_literal.h"
 #include "support/scripted_sinks.h"
 #include "ui/window_fixture.h"
 
@@ -225,11 +226,11 @@ TEST_F(ReSplitTabTest, LoadingARenamedSetFillsTheLogAndTheFirstList) {
   // Panel 1 is refreshed for the target folder after the load.
   EXPECT_TRUE(IsFreeSpaceText(window_->StatusPanelText(1))) << Text(window_->StatusPanelText(1));
 
-  EXPECT_EQ(tab.LogInfo().FileName, "movie.avi");
+  EXPECT_EQ(tab.LogInfo().FileName, "movie.avi"_cp);
   EXPECT_EQ(tab.LogInfo().FileSize, 500);
   EXPECT_EQ(tab.LogInfo().FileCRC, 0x00FF);
-  EXPECT_EQ(tab.LogInfo().Question, kQuestion);
-  EXPECT_EQ(tab.LogInfo().Answer, kAnswer);
+  EXPECT_EQ(tab.LogInfo().Question, Cp932String(kQuestion));
+  EXPECT_EQ(tab.LogInfo().Answer, Cp932String(kAnswer));
   QTreeWidget* list1 = List("ListView1");
   EXPECT_EQ(Column(list1, 0), (std::vector<std::string>{"movie.000", "movie.001", "movie.002",
                                                         "movie.003", "movie.004"}));
@@ -245,7 +246,7 @@ TEST_F(ReSplitTabTest, LoadingARenamedSetFillsTheLogAndTheFirstList) {
   Click("SpeedButton1");
   ASSERT_EQ(List("ListView2")->topLevelItemCount(), 1);
   LoadLog("plain.log", DivideLog("other.avi", 300, {"other.000,1,0,300"}));
-  EXPECT_EQ(tab.LogInfo().FileName, "other.avi");
+  EXPECT_EQ(tab.LogInfo().FileName, "other.avi"_cp);
   EXPECT_TRUE(tab.LogInfo().Question.empty());
   EXPECT_TRUE(tab.LogInfo().Answer.empty());
   EXPECT_EQ(Column(list1, 0), std::vector<std::string>{"other.000"});
@@ -618,8 +619,8 @@ TEST_F(ReSplitTabTest, RemadePiecesEqualTheSplitsByteForByte) {
     split.size_bound_b = 2047;
     split.rename_length = c.rename_length;
     if (c.with_question) {
-      split.question = kQuestion;
-      split.answer = kAnswer;
+      split.question = Cp932String(kQuestion);
+      split.answer = Cp932String(kAnswer);
     }
     split.log_folder = set_folder;
     split.crc32_list_mode = 2;

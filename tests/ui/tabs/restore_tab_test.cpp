@@ -22,6 +22,7 @@
 #include "engines/error_list.h"
 #include "engines/restore_fixture.h"
 #include "engines/split_engine.h"
+#include "support/cp932_literal.h"
 #include "support/scripted_sinks.h"
 #include "tabs/restore_tab.h"
 #include "ui/send_drop.h"
@@ -98,8 +99,8 @@ class RestoreTabTest : public WindowTest {
     params.target_folder = set.folder;
     params.base = "movie.avi";
     params.size_bound_a = params.size_bound_b = piece_size;
-    params.question = Cp932FromUtf8OrThrow(question);
-    params.answer = Cp932FromUtf8OrThrow(answer);
+    params.question = Cp932String::FromUtf8OrThrow(question);
+    params.answer = Cp932String::FromUtf8OrThrow(answer);
     params.log_folder = set.folder;
     params.crc32_list_mode = kCrc32ListNever;
     params.random = MakeSeededRandom(1);
@@ -212,7 +213,7 @@ TEST_F(RestoreTabTest, TypingAFirstPieceFillsTheDetailsOnlyWhenThePathNamesIt) {
   EXPECT_EQ(parts.suffix, "000");
   EXPECT_EQ(parts.extension, "");
   EXPECT_EQ(Tab().ReferenceHeader().piece_count, 3);
-  EXPECT_EQ(Tab().ReferenceHeader().source_name, "movie.avi");
+  EXPECT_EQ(Tab().ReferenceHeader().source_name, "movie.avi"_cp);
   EXPECT_TRUE(Button("Button6")->isEnabled());
   EXPECT_FALSE(Button("Button14")->isEnabled());
   EXPECT_FALSE(Button("Button24")->isEnabled());
@@ -316,7 +317,7 @@ TEST_F(RestoreTabTest, AnErrorListIsLoadedAndItsFolderConfirmed) {
   EXPECT_TRUE(Button("Button14")->isEnabled());
   EXPECT_TRUE(Button("Button24")->isEnabled());
   EXPECT_EQ(Tab().NamingParts().folder, dir_.folder());
-  EXPECT_EQ(Tab().ReferenceHeader().source_name, "movie.avi");
+  EXPECT_EQ(Tab().ReferenceHeader().source_name, "movie.avi"_cp);
   EXPECT_EQ(Tab().ReferenceHeader().source_size, int64_t{5000000000});
   EXPECT_EQ(Tab().ReferenceHeader().piece_count, 1200);
   // The tab shows the size of the set the list describes.
@@ -576,11 +577,11 @@ TEST_F(RestoreTabTest, RestoreAsksForTheAnswerWithTheMaskSetting) {
     Choose(set.Piece(0));
     Target(dir_.path("out/a/b"));
     dialogs_.boxes.clear();
-    dialogs_.answers.push_back(row.answer ? std::optional(Cp932FromUtf8OrThrow(*row.answer))
+    dialogs_.answers.push_back(row.answer ? std::optional(Cp932String::FromUtf8OrThrow(*row.answer))
                                           : std::nullopt);
     Button("Button6")->click();
     EXPECT_EQ(BoxTexts(), row.texts);
-    EXPECT_EQ(dialogs_.questions.back(), Cp932FromUtf8OrThrow("合言葉は？"));
+    EXPECT_EQ(dialogs_.questions.back(), Cp932String::FromUtf8OrThrow("合言葉は？"));
     EXPECT_TRUE(dialogs_.masks.back());
     EXPECT_EQ(dir_.Read("out/a/b/movie.avi") == set.source, row.texts.size() == 1 && row.answer);
     for (size_t i = 0; i < set.names.size(); ++i)
@@ -614,7 +615,7 @@ TEST_F(RestoreTabTest, RestoreWhileDeletingDeletesOnlyAfterASoundCheck) {
   dir_.Write("pieces/" + set.names[2], missing);
   Setting("CheckBox13", true);
   dialogs_.boxes.clear();
-  dialogs_.answers.push_back(Cp932FromUtf8OrThrow("ひみつ"));
+  dialogs_.answers.push_back(Cp932String::FromUtf8OrThrow("ひみつ"));
   Button("Button6")->click();
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"復元が終了しました"});
   EXPECT_EQ(dir_.Read("out/movie.avi"), set.source);

@@ -128,7 +128,7 @@ class SplitTabTest : public WindowTest {
     Edit("Edit2")->setText(answer);
   }
   // Restores the set whose first piece is first into restored/ with the core's restore.
-  std::string Restore(const std::string& first, const std::optional<std::string>& answer,
+  std::string Restore(const std::string& first, const std::optional<Cp932String>& answer,
                       ScriptedPrompt& prompt) {
     File piece = File::OpenRead(first);
     Header header;
@@ -541,7 +541,8 @@ TEST_F(SplitTabTest, SplitsFromTheTabAreRestoredByteForByte) {
       EXPECT_EQ(LogValue(log, "[Answer]"), *Utf8ToCp932(row.answer)) << row.label;
       const std::string first = dir_.Read(std::string("out/") + row.first_piece);
       EXPECT_EQ(first.substr(0, row.image_size), PatternBytes(row.image_size, 9)) << row.label;
-      EXPECT_EQ(Restore(Out() + row.first_piece, *Utf8ToCp932(row.answer), prompt), source);
+      EXPECT_EQ(Restore(Out() + row.first_piece, Cp932String::FromUtf8OrThrow(row.answer), prompt),
+                source);
       EXPECT_EQ(prompt.questions.size(), 1u) << row.label;
     } else {
       EXPECT_EQ(Restore(Out() + row.first_piece, std::nullopt, prompt), source) << row.label;
