@@ -4,6 +4,7 @@
 #include "cli/terminal_progress.h"
 #include "common/cp932.h"
 #include "common/file.h"
+#include "common/visible_text.h"
 
 namespace vornadel::cli {
 
@@ -16,7 +17,9 @@ Cp932String ReadAnswerFile(const std::string& path) {
 std::optional<Cp932String> AskAnswerOnTerminal(const Cp932String& question,
                                                const std::string& prompt) {
   if (!StdinIsTerminal()) return std::nullopt;
-  if (!question.empty()) WritePrompt("問題: " + question.ToUtf8ForDisplay() + "\n");
+  if (!question.empty()) {
+    WritePrompt("問題: " + VisibleText(question.ToUtf8ForDisplay(), ControlStyle::kEscapes) + "\n");
+  }
   for (;;) {
     const auto line = ReadTerminalLine(prompt, true);
     if (!line) return std::nullopt;

@@ -44,8 +44,8 @@ int RunDistribute(const Args& args) {
   const auto result = RunDistribution(request, session.progress, session.messages);
   if (!result || result->refused) return kExitFailed;  // the reason was shown; nothing moved
   if (result->cancelled) return AfterRun(kExitInterrupted);
-  std::printf("%lld files in %d subfolders of %s\n", static_cast<long long>(result->files_handled),
-              result->folders, request.folder_text.c_str());
+  PrintLine(std::to_string(result->files_handled) + " files in " + std::to_string(result->folders) +
+            " subfolders of " + request.folder_text);
   std::fflush(stdout);
   if (result->moves_failed > 0) {
     ReportLine(std::to_string(result->moves_failed) +

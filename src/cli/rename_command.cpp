@@ -1,5 +1,4 @@
 // vornadel-cli rename: the ReName tab's listing, renaming to internal names, history and undo.
-#include <algorithm>
 #include <cstdio>
 
 #include "cli/cli_args.h"
@@ -18,11 +17,6 @@ const std::vector<OptionDef> kRenameOptions = {
 
 // Ctrl-C between two files: the run stops after the file in hand.
 struct RenameInterrupted {};
-
-void PrintLine(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
 
 }  // namespace
 
@@ -54,10 +48,11 @@ int RunRename(const Args& args) {
     return kExitFailed;
   }
 
-  std::vector<std::string> lines = list.lines();
-  PrintLine(lines.front());
+  // Lines go out through the buffer of standard output (a terminal shows each line at once),
+  // which is flushed before every report on standard error.
+  PrintLine(list.line(0));
   const auto line_done = [&list](size_t line) {
-    PrintLine(list.lines()[line]);
+    PrintLine(list.line(line));
     if (Interrupted()) throw RenameInterrupted{};
   };
   bool interrupted = false;
@@ -75,10 +70,10 @@ int RunRename(const Args& args) {
     list.SaveHistory(WithHistoryExtension(AbsolutePath(*file)));
   }
   if (interrupted) return AfterRun(kExitInterrupted);
-  const std::vector<std::string> done = list.lines();
-  const auto failed = std::count_if(done.begin() + 1, done.end(), [](const std::string& line) {
-    return line.ends_with(kFailedMarker);
-  });
+  size_t failed = 0;
+  for (size_t i = 1; i < list.size(); ++i) {
+    if (list.line(i).ends_with(kFailedMarker)) ++failed;
+  }
   if (failed > 0) {
     ReportLine(std::to_string(failed) +
                " files could not be renamed (\"Failed\"): a file of the new name exists, or a "

@@ -76,7 +76,7 @@ int RunResplit(const Args& args) {
   } else if (const auto missing = parsed.Value("missing")) {
     const MissingListResult result = ApplyMissingList(AbsolutePath(*missing), log.rows);
     if (result.refused) {
-      ShowError(messages, kLoadLogFirstMessage);
+      ShowError(messages, result.refusal);
       return kExitFailed;
     }
     selected = result.selected;
@@ -134,7 +134,7 @@ int RunResplit(const Args& args) {
     if (!Interrupted()) ShowError(messages, kResplitFailedText);
     return AfterRun(kExitFailed);
   }
-  for (const std::string& name : result.made_names) std::printf("%s\n", name.c_str());
+  for (const std::string& name : result.made_names) PrintLine(name);
   std::fflush(stdout);
   return AfterRun(session.messages.refused() ? kExitFailed : kExitOk);
 }

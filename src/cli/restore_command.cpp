@@ -46,7 +46,7 @@ void ShowCheckFailure(const CheckResult& result, MessageSink& messages) {
 }
 
 void PrintLines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  for (const std::string& line : lines) PrintLine(line);
   std::fflush(stdout);
 }
 
@@ -168,7 +168,7 @@ int RunRestore(const Args& args) {
     if (!Interrupted()) ShowError(messages, kRestoreFailedText);
     return AfterRun(kExitFailed);
   }
-  std::printf("%s\n", result.output_path.c_str());
+  PrintLine(result.output_path);
   std::fflush(stdout);
   return AfterRun(kExitOk);
 }

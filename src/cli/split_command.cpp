@@ -150,7 +150,7 @@ int RunSplit(const Args& args) {
     return AfterRun(kExitFailed);
   }
   if (!params.log_only) {
-    for (const std::string& name : result.names) std::printf("%s\n", name.c_str());
+    for (const std::string& name : result.names) PrintLine(name);
   }
   std::fflush(stdout);
   return AfterRun(session.messages.refused() ? kExitFailed : kExitOk);

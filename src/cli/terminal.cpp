@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "cli/interrupt.h"
+#include "common/visible_text.h"
 
 namespace vornadel::cli {
 
@@ -18,12 +19,17 @@ bool StderrIsTerminal() {
 }
 
 void ReportLine(const std::string& text) {
-  std::string line = std::string(kProgramName) + ": ";
-  for (char c : text) line += (c == '\r' || c == '\n') ? ' ' : c;
-  line += '\n';
+  const std::string line =
+      std::string(kProgramName) + ": " +
+      VisibleText(ShortenedText(text, kMaxMessageBytes), ControlStyle::kEscapes) + "\n";
   std::fflush(stdout);
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
+}
+
+void PrintLine(const std::string& text) {
+  const std::string line = VisibleText(text, ControlStyle::kEscapes) + "\n";
+  std::fputs(line.c_str(), stdout);
 }
 
 void WritePrompt(const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include "cli/terminal.h"
 #include "cli/terminal_progress.h"
+#include "common/visible_text.h"
 
 namespace vornadel::cli {
 
@@ -20,10 +21,8 @@ bool TerminalMessages::Show(const Message& message) {
     return true;
   }
   if (interactive_) {
-    std::string prompt = message.text;
-    for (char& c : prompt) {
-      if (c == '\r' || c == '\n') c = ' ';
-    }
+    const std::string prompt =
+        VisibleText(ShortenedText(message.text, kMaxMessageBytes), ControlStyle::kEscapes);
     const auto answer = ReadTerminalLine(message.caption + ": " + prompt + " [y/N] ", false);
     return answer && (*answer == "y" || *answer == "Y" || *answer == "yes" || *answer == "YES" ||
                       *answer == "Yes");

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "common/fs_error.h"
+#include "common/visible_text.h"
 
 namespace vornadel {
 
@@ -96,7 +97,7 @@ std::string Cp932FromUtf8OrThrow(std::string_view utf8) {
   auto cp932 = Utf8ToCp932(utf8);
   if (!cp932) {
     thread_local Converter clean("UTF-8", "UTF-8");
-    throw EncodingError("「" + *clean.Convert(utf8, true) +
+    throw EncodingError("「" + QuotedInput(*clean.Convert(utf8, true)) +
                         "」にはシフトJIS (コードページ 932) で表せない文字が含まれています");
   }
   return *cp932;
@@ -105,7 +106,7 @@ std::string Cp932FromUtf8OrThrow(std::string_view utf8) {
 std::string Utf8FromCp932OrThrow(std::string_view cp932) {
   auto utf8 = Cp932ToUtf8(cp932);
   if (!utf8) {
-    throw EncodingError("「" + Cp932ToUtf8ForDisplay(cp932) +
+    throw EncodingError("「" + QuotedInput(Cp932ToUtf8ForDisplay(cp932)) +
                         "」はシフトJIS (コードページ 932) の文字として正しくありません");
   }
   return *utf8;

@@ -33,14 +33,27 @@ int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-// A folder must not be opened as a file: reading it would only fail later with a confusing
-// error.
-void RefuseFolder(int fd, const std::string& path) {
+// Opens an existing file without blocking: opening a FIFO for reading waits for a writer, and a
+// device may wait for its medium. Only a regular file is kept, back in blocking mode; a folder
+// is refused as EISDIR (callers that give a folder a meaning of its own check for it first),
+// anything else as not a regular file.
+int OpenExisting(const std::string& path, int flags) {
+  const int fd = OpenRetrying(path, flags | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) ThrowOpenError(path, errno);
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
     ::close(fd);
-    ThrowOpenError(path, EISDIR);
+    ThrowOpenError(path, err);
   }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode)) ThrowOpenError(path, EISDIR);
+    ThrowNotRegularError(path);
+  }
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return fd;
 }
 
 // Takes the exclusive lock of an output and makes sure that the name holds a regular file.
@@ -99,10 +112,7 @@ File& File::operator=(File&& other) noexcept {
 }
 
 File File::OpenRead(const std::string& path) {
-  const int fd = OpenRetrying(path, O_RDONLY);
-  if (fd < 0) ThrowOpenError(path, errno);
-  RefuseFolder(fd, path);
-  return File(fd, path);
+  return File(OpenExisting(path, O_RDONLY), path);
 }
 
 File File::Create(const std::string& path) {
@@ -125,10 +135,7 @@ File File::OpenToContinue(const std::string& path) {
 }
 
 File File::OpenReadWrite(const std::string& path) {
-  const int fd = OpenRetrying(path, O_RDWR);
-  if (fd < 0) ThrowOpenError(path, errno);
-  RefuseFolder(fd, path);
-  return File(fd, path);
+  return File(OpenExisting(path, O_RDWR), path);
 }
 
 size_t File::Read(void* data, size_t n) {
@@ -302,6 +309,12 @@ bool EntryExists(const std::string& path) {
 bool IsSymbolicLink(const std::string& path) {
   struct stat st;
   return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool IsSpecialFile(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+         !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode);
 }
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {

@@ -27,13 +27,17 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
+  // Inputs: an existing regular file. Opened without blocking, so that a FIFO or a device never
+  // hangs the program; a folder is refused with ThrowOpenError (EISDIR), anything else that is
+  // not a regular file with ThrowNotRegularError.
   static File OpenRead(const std::string& path);       // ThrowOpenError on failure
   static File OpenReadWrite(const std::string& path);  // existing file; ThrowOpenError
 
   // Outputs. Both never follow a symbolic link in the final component (a link under the name is
   // refused, dangling or not) and refuse a name that is not a regular file (a folder, a FIFO, a
-  // device). Both hold an exclusive lock (flock) until the file is closed, so that two runs never
-  // write one file: a file locked by another run is refused with ThrowBusyError and left as it is.
+  // device), without blocking on a FIFO. Both hold an exclusive lock
+  // (flock) until the file is closed, so that two runs never write one file: a file locked by
+  // another run is refused with ThrowBusyError and left as it is.
   //
   // Creates the file or replaces a regular file of that name: the old contents go only after
   // the lock was taken.
@@ -106,6 +110,9 @@ bool FileExists(const std::string& path);  // a regular file (or anything not a 
 bool EntryExists(const std::string& path);
 // True when path is a symbolic link (lstat).
 bool IsSymbolicLink(const std::string& path);
+// True when the name holds something other than a regular file, a folder or a symbolic link: a
+// FIFO, a device or a socket (lstat). No output is ever written there.
+bool IsSpecialFile(const std::string& path);
 // The identity of the file a path names (symbolic links followed); nullopt when it names none.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 // True when both paths name the same existing file.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 namespace vornadel {
@@ -261,6 +262,21 @@ bool SortedNameList::Add(std::string item) {
   return true;
 }
 
+void SortedNameList::AddAll(std::vector<std::string> items) {
+  const auto less = [](const std::string& a, const std::string& b) {
+    return CompareNames(a, b) < 0;
+  };
+  std::sort(items.begin(), items.end(), less);
+  std::vector<std::string> merged;
+  merged.reserve(items_.size() + items.size());
+  std::merge(std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()),
+             std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()),
+             std::back_inserter(merged), less);
+  // Equal items (the same bytes) are next to each other now.
+  merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+  items_ = std::move(merged);
+}
+
 bool SortedNameList::Contains(std::string_view item) const {
   const auto at = std::lower_bound(
       items_.begin(), items_.end(), item,
@@ -276,6 +292,7 @@ void CollectFiles(SortedNameList& list, const std::string& folder, std::string_v
   if (dir == nullptr) return;
   const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
   const std::vector<PatternItem> pattern = ParsePattern(std::string(head) + std::string(tail));
+  std::vector<std::string> found;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
@@ -286,8 +303,9 @@ void CollectFiles(SortedNameList& list, const std::string& folder, std::string_v
     if (size_limit >= 0 && st.st_size >= size_limit) continue;
     WildcardMatcher matcher(FoldedCodePoints(name), pattern);
     if (!matcher.Match(0, 0)) continue;
-    list.Add(prefix + name);
+    found.push_back(prefix + name);
   }
+  list.AddAll(std::move(found));
 }
 
 }  // namespace vornadel

@@ -27,6 +27,9 @@ class SortedNameList {
  public:
   // Returns false when the same item was already present.
   bool Add(std::string item);
+  // Adds many items at once (sorted together, then merged): a folder of many thousand files
+  // costs n log n comparisons, not a shift of the list for every item.
+  void AddAll(std::vector<std::string> items);
   bool Contains(std::string_view item) const;
   const std::vector<std::string>& items() const { return items_; }
   size_t size() const { return items_.size(); }

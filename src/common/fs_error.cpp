@@ -5,6 +5,7 @@
 //   open an existing file             "ファイル %s は開けません"
 //   create or replace a file          "ファイル %s を作成できません"
 //   an output locked by another run   "ファイル %s は他の処理で使用中です"
+//   a FIFO, a device or a socket      "ファイル %s は通常のファイルではありません"
 //   read() fails                      ErrnoText(errno)
 //   fewer bytes than needed           "ストリームからの読み込みエラー"
 //   write() fails, ENOSPC / EDQUOT    "ディスクがいっぱいです"
@@ -24,6 +25,8 @@
 #include "common/fs_error.h"
 
 #include <cerrno>
+
+#include "common/visible_text.h"
 
 namespace vornadel {
 
@@ -51,7 +54,7 @@ std::string ErrnoText(int error_number) {
 }
 
 std::string OpenErrorText(const std::string& path) {
-  return "ファイル " + path + " は開けません";
+  return "ファイル " + QuotedPath(path) + " は開けません";
 }
 
 void ThrowOpenError(const std::string& path, int error_number) {
@@ -59,11 +62,15 @@ void ThrowOpenError(const std::string& path, int error_number) {
 }
 
 void ThrowCreateError(const std::string& path, int error_number) {
-  throw FsError("ファイル " + path + " を作成できません", error_number);
+  throw FsError("ファイル " + QuotedPath(path) + " を作成できません", error_number);
+}
+
+void ThrowNotRegularError(const std::string& path) {
+  throw FsError("ファイル " + QuotedPath(path) + " は通常のファイルではありません", EINVAL);
 }
 
 void ThrowBusyError(const std::string& path) {
-  throw FsError("ファイル " + path + " は他の処理で使用中です", EWOULDBLOCK);
+  throw FsError("ファイル " + QuotedPath(path) + " は他の処理で使用中です", EWOULDBLOCK);
 }
 
 void ThrowReadError(int error_number) {
@@ -89,11 +96,11 @@ void ThrowErrno(int error_number) {
 }
 
 void ThrowInvalidName(const std::string& name) {
-  throw FsError(ErrnoText(EINVAL) + ": " + name, EINVAL);
+  throw FsError(ErrnoText(EINVAL) + ": " + QuotedInput(name), EINVAL);
 }
 
 void ThrowNotInteger(const std::string& text_utf8) {
-  throw ConversionError("'" + text_utf8 + "' は整数ではありません");
+  throw ConversionError("'" + QuotedInput(text_utf8) + "' は整数ではありません");
 }
 
 namespace {

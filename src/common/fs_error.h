@@ -28,6 +28,9 @@ std::string OpenErrorText(const std::string& path);
 [[noreturn]] void ThrowOpenError(const std::string& path, int error_number);  // OpenErrorText
 [[noreturn]] void ThrowCreateError(const std::string& path,
                                    int error_number);  // "ファイル %s を作成できません"
+// An input that is neither a regular file nor a folder (a FIFO, a device, a socket):
+// "ファイル %s は通常のファイルではありません".
+[[noreturn]] void ThrowNotRegularError(const std::string& path);
 // A file that another run of the program is writing: "ファイル %s は他の処理で使用中です".
 [[noreturn]] void ThrowBusyError(const std::string& path);
 [[noreturn]] void ThrowReadError(

@@ -1,11 +1,13 @@
 #include "common/partial_output.h"
+#include "common/visible_text.h"
 
 namespace vornadel {
 
 void ThrowWriteFailure(const std::string& path, const FsError& cause,
                        const std::string& aftermath) {
-  throw FsError("ファイル " + path + " の書き込み中: " + cause.what() + "。" + aftermath,
-                cause.error_number());
+  throw FsError(
+      "ファイル " + QuotedPath(path) + " の書き込み中: " + cause.what() + "。" + aftermath,
+      cause.error_number());
 }
 
 bool RemovePartialOutput(const std::string& path, const FileIdentity& identity) {

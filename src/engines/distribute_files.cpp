@@ -14,6 +14,7 @@
 #include "common/fs_error.h"
 #include "common/input_refusals.h"
 #include "common/path_text.h"
+#include "common/visible_text.h"
 #include "engines/index_page.h"
 #include "format/piece_name.h"
 
@@ -100,7 +101,7 @@ std::string LinkedSubfolderStopText(const std::string& subfolder) {
 
 std::string IndexPageNamesKeptText(const std::vector<std::string>& names) {
   std::string text;
-  for (const std::string& name : names) text += "「" + name + "」";
+  for (const std::string& name : names) text += "「" + QuotedInput(name) + "」";
   return text + "は目次ページ " + kIndexPageName +
          " と同じ名前のため、移動せずに元のフォルダに残しました";
 }

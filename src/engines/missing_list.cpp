@@ -183,8 +183,10 @@ void ParseItem(Chars item, std::vector<std::string>& names) {
 
 // Reads a text file line by line by the rules of the program's text files (a line ends at CR,
 // an LF right after it is skipped, a lone LF stays in the line, 0x1A ends the file), in blocks.
+// on_line returns false to stop. Returns false when a line grows past kMaxListLineBytes (the
+// line is not handed on).
 template <typename OnLine>
-void ForEachTextLine(const std::string& path, OnLine on_line) {
+bool ForEachTextLine(const std::string& path, OnLine on_line) {
   File file = File::OpenRead(path);
   constexpr size_t kBlock = 1 << 20;
   std::string block(kBlock, '\0');
@@ -201,18 +203,20 @@ void ForEachTextLine(const std::string& path, OnLine on_line) {
       }
       if (c == '\x1A') {
         if (!line.empty()) on_line(line);
-        return;
+        return true;
       }
       if (c == '\r') {
-        on_line(line);
+        if (!on_line(line)) return true;
         line.clear();
         skip_lf = true;
       } else {
+        if (line.size() == kMaxListLineBytes) return false;
         line.push_back(c);
       }
     }
   }
   if (!line.empty()) on_line(line);
+  return true;
 }
 
 }  // namespace
@@ -249,6 +253,7 @@ void ParseMissingLine(const std::string& line, std::vector<std::string>& names) 
       if (Is(ch, '+') || Is(ch, ',')) {
         ParseItem(std::move(item), names);
         item.clear();
+        if (names.size() > kMaxListNames) return;
       } else if (Is(ch, '/')) {
         item.clear();
       } else {
@@ -256,7 +261,7 @@ void ParseMissingLine(const std::string& line, std::vector<std::string>& names) 
       }
     }
     ParseItem(std::move(item), names);
-    if (end == chars.size()) break;
+    if (end == chars.size() || names.size() > kMaxListNames) break;
     i = end;
     while (i < chars.size() && Is(chars[i], ' ')) ++i;
   }
@@ -281,7 +286,7 @@ void ExpandRange(const std::string& base, const std::string& start, const std::s
   const bool lower_case = s.size() >= 3 && FirstByte(s[s.size() - 3]) <= 0x39 &&
                           FirstByte(completed[completed.size() - 3]) >= 0x61;
   names.push_back(base + start + extension);
-  for (size_t count = 1; count < kMaxRangeNames; ++count) {
+  for (size_t count = 1; count < kMaxRangeNames && names.size() <= kMaxListNames; ++count) {
     if (!AdvanceCounter(s, lower_case)) break;
     names.push_back(base + Join(s) + extension);
     if (!Less(s, completed)) break;
@@ -317,6 +322,7 @@ MissingListResult ApplyMissingList(const std::string& path, const std::vector<Lo
   if (path.empty()) return result;
   if (rows.empty()) {
     result.refused = true;
+    result.refusal = kLoadLogFirstMessage;
     return result;
   }
   // The file is read in blocks and each line matched as it comes, so that a large file named
@@ -332,16 +338,25 @@ MissingListResult ApplyMissingList(const std::string& path, const std::vector<Lo
   }
   std::vector<bool> selected(rows.size(), false);
   std::vector<std::string> names;
-  ForEachTextLine(path, [&](const std::string& line) {
+  size_t name_count = 0;
+  const bool lines_fit = ForEachTextLine(path, [&](const std::string& line) {
     names.clear();
     ParseMissingLine(line, names);
+    name_count += names.size();
+    if (name_count > kMaxListNames) return false;
     for (const auto& name : names) {
       if (name.empty()) continue;
       const auto it = rows_by_name.find(name);
       if (it == rows_by_name.end()) continue;
       for (const size_t i : it->second) selected[i] = true;
     }
+    return true;
   });
+  if (!lines_fit || name_count > kMaxListNames) {
+    result.refused = true;
+    result.refusal = lines_fit ? kListTooManyNamesMessage : kListLineTooLongMessage;
+    return result;
+  }
   for (size_t i = 0; i < rows.size(); ++i) {
     if (selected[i]) result.selected.push_back(i);
   }

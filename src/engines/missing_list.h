@@ -18,14 +18,28 @@ inline constexpr const char kLoadLogFirstMessage[] = "ログファイルを読�
 // The most names one range item yields: the length of the longest suffix sequence.
 inline constexpr size_t kMaxRangeNames = 17576;
 
-// Appends to names the piece names found in one line.
+// The most names a missing list may yield, repeats included: a set never has more pieces. A
+// list that would name more is refused as a whole, so that a few kilobytes of ranges cannot cost
+// minutes and gigabytes.
+inline constexpr size_t kMaxListNames = kMaxRangeNames;
+// The longest line of a missing list: kMaxListNames names of the longest file name (255 bytes),
+// each with its separator. A longer line is refused before it is held whole.
+inline constexpr size_t kMaxListLineBytes = kMaxListNames * 256;
+// Refusals of a missing list (caption "エラー"); nothing is selected.
+inline constexpr const char kListTooManyNamesMessage[] =
+    "リストのファイル名が多すぎます（1 つのセットは 17,576 個までです）";
+inline constexpr const char kListLineTooLongMessage[] = "リストの行が長すぎます";
+
+// Appends to names the piece names found in one line. Stops as soon as names holds more than
+// kMaxListNames names, so that the work stays bounded whatever the line holds.
 void ParseMissingLine(const std::string& line, std::vector<std::string>& names);
 
 // Appends the names of one range item: base + counter + extension for every counter from start
 // to end. Ends after kMaxRangeNames names, or when the counter has no successor (past "z99" or
 // "zzz", a counter of one or two characters whose carry runs past its first character, or a
 // counter character that is not an ASCII digit or letter). A range whose names would be longer
-// than a file name can be (255 bytes) gives the single name base + start + extension.
+// than a file name can be (255 bytes) gives the single name base + start + extension. Also ends
+// once names holds more than kMaxListNames names.
 void ExpandRange(const std::string& base, const std::string& start, const std::string& end,
                  const std::string& extension, std::vector<std::string>& names);
 
@@ -38,12 +52,17 @@ std::vector<size_t> MatchMissingNames(const std::vector<LogRow>& rows,
                                       const std::vector<std::string>& names);
 
 struct MissingListResult {
-  bool refused = false;          // no log loaded: show kLoadLogFirstMessage, empty the field
+  // Refused: show refusal in an "エラー" box, empty the field, select nothing. kLoadLogFirstMessage
+  // when no log is loaded, kListTooManyNamesMessage or kListLineTooLongMessage for a list that
+  // names more than a set can hold.
+  bool refused = false;
+  const char* refusal = nullptr;
   std::vector<size_t> selected;  // rows to select (in addition to those already selected)
 };
 
 // The change of the missing-list field (Edit12Change) without the window. An empty path selects
-// nothing and shows nothing. A file that cannot be read throws FsError (nothing selected).
+// nothing and shows nothing. A file that cannot be read, or that is not a regular file, throws
+// FsError (nothing selected).
 MissingListResult ApplyMissingList(const std::string& path, const std::vector<LogRow>& rows);
 
 }  // namespace vornadel

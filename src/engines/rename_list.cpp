@@ -9,6 +9,7 @@
 #include "common/fs_error.h"
 #include "common/path_text.h"
 #include "common/text_lines.h"
+#include "common/visible_text.h"
 #include "format/piece_header.h"
 
 namespace vornadel {
@@ -90,7 +91,7 @@ bool RenameList::List(std::string& folder_text, std::vector<std::string>& histor
 const std::string& RenameList::Folder() const {
   const Row& row = rows_.front();
   if (!row.undecodable.empty()) {
-    throw EncodingError("フォルダ名 '" + row.text + "' はシフトJISとして読めません");
+    throw EncodingError("フォルダ名 '" + QuotedInput(row.text) + "' はシフトJISとして読めません");
   }
   return row.text;
 }

@@ -11,8 +11,10 @@
 #include "common/fs_error.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "common/visible_text.h"
 #include "engines/engine_texts.h"
 #include "engines/piece_writer.h"
+#include "engines/split_checks.h"
 #include "format/crc32_list.h"
 
 namespace vornadel {
@@ -61,7 +63,7 @@ struct PlannedPiece {
 constexpr const char* kNothingWritten = "再分割を中止しました（何も書き込んでいません）";
 
 std::string RowForDisplay(const PlannedPiece& piece) {
-  return "'" + piece.text.ToUtf8ForDisplay() + "'";
+  return "'" + QuotedInput(piece.text.ToUtf8ForDisplay()) + "'";
 }
 
 // Reads every row before the first piece is made, so that a bad row stops the run before
@@ -110,6 +112,10 @@ std::optional<std::string> OutputRefusal(const std::string& path, const RunInput
     return "出力先 " + path + " はシンボリックリンクです。リンク先を書き換えないよう、" +
            kNothingWritten;
   }
+  if (IsSpecialFile(path)) {
+    return "出力先 " + QuotedPath(path) + " は通常のファイルではありません (FIFO やデバイス)。" +
+           kNothingWritten;
+  }
   const std::optional<FileIdentity> identity = IdentityOf(path);
   if (!identity) return std::nullopt;
   if (*identity == inputs.source) {
@@ -117,6 +123,27 @@ std::optional<std::string> OutputRefusal(const std::string& path, const RunInput
   }
   if (std::find(inputs.images.begin(), inputs.images.end(), *identity) != inputs.images.end()) {
     return "出力先 " + path + " はカモフラージュ画像と同じファイルです。" + kNothingWritten;
+  }
+  return std::nullopt;
+}
+
+// Texts of the log that a header must hold: the source name in every piece, the question and
+// the answer's check in the first. A header holds at most kMaxQuestionBytes of a question, as
+// the split allows, and a name of at most 0xFFFF bytes.
+std::optional<std::string> HeaderTextRefusal(const ReSplitParams& params,
+                                             const std::vector<PlannedPiece>& pieces) {
+  if (params.header_template.source_name.size() > 0xFFFF) {
+    return std::string("分割ログのファイル名が長すぎます。") + kNothingWritten;
+  }
+  const bool makes_first = std::any_of(pieces.begin(), pieces.end(), [](const PlannedPiece& piece) {
+    return piece.row.number == 1;
+  });
+  if (makes_first && !params.log.Question.empty() &&
+      (params.log.Question.size() > kMaxQuestionBytes ||
+       params.log.Answer.size() > kMaxQuestionBytes)) {
+    return "分割ログの問題または回答が長すぎます（" +
+           GroupDigits(static_cast<int64_t>(kMaxQuestionBytes)) + " バイトまで）。" +
+           kNothingWritten;
   }
   return std::nullopt;
 }
@@ -135,6 +162,7 @@ std::optional<std::string> FindRefusal(const ReSplitParams& params, const File& 
   for (const PlannedPiece& piece : pieces) {
     if (auto refusal = RowRefusal(piece, set)) return refusal;
   }
+  if (auto refusal = HeaderTextRefusal(params, pieces)) return refusal;
   RunInputs inputs{source.Identity(), {}};
   for (const std::string& image : params.images) {
     if (const auto identity = IdentityOf(image)) inputs.images.push_back(*identity);
@@ -174,7 +202,8 @@ PlanRow ParsePlanRow(const Cp932String& plan_row) {
   parsed.offset = ParsePlanField(fields[3], kPlanField64);
   parsed.length = static_cast<int32_t>(ParsePlanField(fields[4], kPlanField32));
   if (parsed.offset < 0 || parsed.length < 0) {
-    throw PlanRowError("再分割する行の位置またはサイズが負です: " + plan_row.ToUtf8ForDisplay());
+    throw PlanRowError("再分割する行の位置またはサイズが負です: " +
+                       QuotedInput(plan_row.ToUtf8ForDisplay()));
   }
   return parsed;
 }

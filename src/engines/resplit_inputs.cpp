@@ -8,6 +8,7 @@
 #include "common/file_list.h"
 #include "common/fs_error.h"
 #include "common/path_text.h"
+#include "common/visible_text.h"
 #include "engines/resplit_engine.h"
 #include "format/camouflage.h"
 

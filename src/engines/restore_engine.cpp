@@ -13,6 +13,7 @@
 #include "common/fs_error.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "common/visible_text.h"
 #include "engines/engine_texts.h"
 #include "engines/first_piece.h"
 #include "engines/piece_stream.h"
@@ -169,7 +170,7 @@ RestoreResult Restorer::Run() {
   std::optional<std::string> output_path =
       RestoreOutputPath(params_.target_folder, reference_.source_name);
   if (!output_path) {
-    ShowError(messages_, "復元ファイル名が正しくありません : " + source_text_);
+    ShowError(messages_, "復元ファイル名が正しくありません : " + QuotedInput(source_text_));
     result.end = RestoreEnd::BadOutputName;
     return result;
   }
@@ -474,7 +475,7 @@ FsError Restorer::WithOutputState(const FsError& error) {
   std::string text = error.what();
   std::string subject = "書きかけのファイル " + output_path_ + " ";
   if (writing_output_) {
-    text = "ファイル " + output_path_ + " に書き込めません : " + text;
+    text = "ファイル " + QuotedPath(output_path_) + " に書き込めません : " + text;
     subject = "書きかけのファイル";
   }
   if (pieces_deleted_ > 0) {

@@ -2,6 +2,7 @@
 
 #include "common/cp932.h"
 #include "common/path_text.h"
+#include "common/visible_text.h"
 #include "engines/split_engine.h"
 
 namespace vornadel {
@@ -15,6 +16,10 @@ std::string ProposedBase(const std::string& source_path) {
 
 void RefuseUnstorableName(const std::string& name) {
   RefusePathLikeName(name);
+  if (HasControlCharacter(name)) {
+    throw SplitInputError("名前 '" + QuotedInput(name) +
+                          "' は使えません: " + kControlCharacterReason);
+  }
   Cp932FromUtf8OrThrow(name);
 }
 

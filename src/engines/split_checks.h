@@ -31,9 +31,15 @@ inline constexpr size_t kMaxQuestionBytes = 255;
 // extension.
 std::string ProposedBase(const std::string& source_path);
 
+// Why a name with a control character is refused (after "名前 '...' は使えません: ").
+inline constexpr const char* kControlCharacterReason =
+    "改行やエスケープなどの制御文字を含む名前は、ほかのマシンで復元できません";
+
 // Refuses a source or base name (UTF-8) that cannot go into a header or the divide log, before
-// anything is made: SplitInputError when it reads as a path (RefusePathLikeName), EncodingError
-// naming the text when code page 932 cannot hold it.
+// anything is made: SplitInputError when it reads as a path (RefusePathLikeName) or holds a
+// control character (a line break, an escape: no name of the Windows counterpart holds one, and
+// it would garble the lists and the terminal), EncodingError naming the text when code page 932
+// cannot hold it.
 void RefuseUnstorableName(const std::string& name);
 
 // A question as typed in a multi-line field (UTF-8, lines broken by "\n" or "\r\n").

@@ -13,6 +13,7 @@
 #include "common/fs_error.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "common/visible_text.h"
 #include "engines/engine_texts.h"
 #include "engines/piece_writer.h"
 #include "engines/split_outputs.h"
@@ -105,7 +106,7 @@ class Renamer {
 void ValidateSplitInputs(const SplitParams& params) {
   ValidateSplitBounds(params.size_bound_a, params.size_bound_b);
   if (params.first_suffix != "000" && params.first_suffix != "aaa") {
-    throw SplitInputError("最初の番号は 000 か aaa です: " + params.first_suffix);
+    throw SplitInputError("最初の番号は 000 か aaa です: " + QuotedInput(params.first_suffix));
   }
   if (params.rename_length != 0 && (params.rename_length < 4 || params.rename_length > 8)) {
     throw SplitInputError("リネームの文字数は 4 から 8 です: " +
@@ -427,7 +428,7 @@ void ValidateSplitBounds(int64_t bound_a, int64_t bound_b) {
 
 void RefusePathLikeName(const std::string& name) {
   if (NameReadsAsPath(name)) {
-    throw SplitInputError("名前 '" + name +
+    throw SplitInputError("名前 '" + QuotedInput(name) +
                           "' は使えません: \\ や / を含む名前、C: のようにドライブ名で始まる"
                           "名前は、復元のときにパスとして読まれます");
   }

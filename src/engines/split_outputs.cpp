@@ -1,6 +1,7 @@
 #include "engines/split_outputs.h"
 
 #include "common/path_text.h"
+#include "common/visible_text.h"
 #include "format/piece_name.h"
 
 namespace vornadel {
@@ -20,8 +21,12 @@ std::optional<std::string> RefuseOutput(const std::string& path, const std::vect
       if (input.identity == *identity) return input.refusal + path;
     }
   }
-  if (IsSymbolicLink(path)) return "シンボリックリンクには書き込みません: " + path;
-  if (FolderExists(path)) return "同じ名前のフォルダがあるため書き込めません: " + path;
+  if (IsSymbolicLink(path)) return "シンボリックリンクには書き込みません: " + QuotedPath(path);
+  if (FolderExists(path)) return "同じ名前のフォルダがあるため書き込めません: " + QuotedPath(path);
+  if (IsSpecialFile(path)) {
+    return "通常のファイルではないもの (FIFO やデバイス) があるため書き込めません: " +
+           QuotedPath(path);
+  }
   return std::nullopt;
 }
 
@@ -74,7 +79,7 @@ std::optional<std::string> RefuseSplitOutputs(const SplitOutputs& outputs,
     // piece under either name would be lost, unless it is renamed right after writing.
     if ((log_beside_pieces && name == log_name) ||
         (outputs.pieces_keep_names && !list_name.empty() && name == list_name)) {
-      return "分割ファイルの名前が分割ログか CRC32 リストと同じになります: " + path;
+      return "分割ファイルの名前が分割ログか CRC32 リストと同じになります: " + QuotedPath(path);
     }
   }
   if (auto refusal = RefuseOutput(outputs.log_path, inputs)) return refusal;

@@ -1,6 +1,6 @@
 // The files a split will write, named and checked before its first byte is written: none may
-// be one of its inputs, a symbolic link or a folder, and no piece may take the name of the log
-// or of the CRC32 list.
+// be one of its inputs, a symbolic link, a folder or a special file (a FIFO, a device), and no
+// piece may take the name of the log or of the CRC32 list.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +31,8 @@ SplitOutputs PlanSplitOutputs(const SplitParams& params, const std::string& targ
 
 // The refusal text (UTF-8) for the first output that must not be written: the same file as the
 // source (source is the identity of the open source) or as a camouflage image, a symbolic link,
-// a folder, or a piece under the name of the log or of the list. nullopt when every output may
-// be written.
+// a folder, a special file, or a piece under the name of the log or of the list. nullopt when every
+// output may be written.
 std::optional<std::string> RefuseSplitOutputs(const SplitOutputs& outputs,
                                               const FileIdentity& source,
                                               const std::vector<std::string>& images);

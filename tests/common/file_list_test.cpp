@@ -179,6 +179,26 @@ TEST(SortedNameList, OrderDoesNotDependOnTheOrderOfAdding) {
   }
 }
 
+TEST(SortedNameList, AddingManyAtOnceGivesTheSameListAsOneByOne) {
+  const std::vector<std::string> first = {"c.txt", "A.txt", "b.TXT"};
+  const std::vector<std::string> more = {"a.TXT", "A.txt", "\xEF\xBD\x81.txt", "c.txt", "a.TXT",
+                                         "d.txt", "B.txt"};
+  SortedNameList one_by_one;
+  SortedNameList at_once;
+  for (const std::string& name : first) {
+    one_by_one.Add(name);
+    at_once.Add(name);
+  }
+  for (const std::string& name : more) one_by_one.Add(name);
+  at_once.AddAll(more);
+  EXPECT_EQ(at_once.items(), one_by_one.items());
+  EXPECT_EQ(at_once.size(), 7u);
+  SortedNameList fresh;
+  fresh.AddAll(more);
+  EXPECT_EQ(fresh.items(), (std::vector<std::string>{"A.txt", "a.TXT", "\xEF\xBD\x81.txt", "B.txt",
+                                                     "c.txt", "d.txt"}));
+}
+
 TEST(CollectFiles, ListsMatchingFilesBelowTheLimit) {
   TempDir dir;
   dir.Write("b.jpg", std::string(10, 'x'));

@@ -11,6 +11,7 @@
 
 #include "common/fs_error.h"
 #include "support/temp_dir.h"
+#include "support/watchdog.h"
 
 namespace vornadel {
 namespace {
@@ -235,6 +236,40 @@ std::string CreateErrorText(const std::function<void()>& f) {
 
 // Outputs never follow a symbolic link, whether it points at a file or nowhere, and never
 // write into anything but a regular file; the target of the link stays as it was.
+TEST(File, InputsThatAreNotRegularFilesAreRefusedWithoutBlocking) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(dir.path("fifo").c_str(), dir.path("to-fifo").c_str()), 0);
+  // A FIFO without a writer would block open() for ever.
+  const testing::Watchdog watchdog;
+  struct Case {
+    std::string path;
+    std::string text;
+  } cases[] = {
+      {dir.path("fifo"), "ファイル " + dir.path("fifo") + " は通常のファイルではありません"},
+      {dir.path("to-fifo"), "ファイル " + dir.path("to-fifo") + " は通常のファイルではありません"},
+      {"/dev/null", "ファイル /dev/null は通常のファイルではありません"},
+      {dir.folder(), "ファイル " + dir.folder() + " は開けません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(FsErrorText([&] { File::OpenRead(c.path); }), c.text);
+    EXPECT_EQ(FsErrorText([&] { ReadWholeFile(c.path); }), c.text);
+    if (c.path != dir.folder()) {
+      EXPECT_EQ(FsErrorText([&] { File::OpenReadWrite(c.path); }), c.text);
+    }
+  }
+  // A regular file is read in blocking mode as before.
+  dir.Write("plain.txt", "bytes");
+  EXPECT_EQ(ReadWholeFile(dir.path("plain.txt")), "bytes");
+  EXPECT_TRUE(IsSpecialFile(dir.path("fifo")));
+  EXPECT_TRUE(IsSpecialFile("/dev/null"));
+  for (const std::string& path :
+       {dir.path("plain.txt"), dir.folder(), dir.path("to-fifo"), dir.path("missing")}) {
+    EXPECT_FALSE(IsSpecialFile(path)) << path;
+  }
+}
+
 TEST(OutputFile, RefusesLinksAndSpecialFiles) {
   TempDir dir;
   dir.Write("outside.txt", "precious");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engines/missing_list.h"
 #include "support/cp932_literal.h"
 #include "support/temp_dir.h"
+#include "support/watchdog.h"
 
 namespace vornadel {
 namespace {
@@ -189,6 +191,7 @@ TEST(MissingListTest, ApplyRefusesWithoutALogAndReadsFiles) {
                                     {"a.004"_cp, "-"_cp, "5,4,1"_cp}};
   EXPECT_EQ(ApplyMissingList(dir.path("list.txt"), rows).selected, (std::vector<size_t>{1, 3}));
   EXPECT_TRUE(ApplyMissingList(dir.path("list.txt"), {}).refused);
+  EXPECT_EQ(ApplyMissingList(dir.path("list.txt"), {}).refusal, kLoadLogFirstMessage);
   // An emptied field: no message and nothing selected, log or not.
   EXPECT_FALSE(ApplyMissingList("", {}).refused);
   EXPECT_TRUE(ApplyMissingList("", rows).selected.empty());
@@ -218,6 +221,50 @@ TEST(MissingListTest, FileLinesFollowTheTextFileRulesAcrossBlocks) {
   text += " a.002\r\n";
   dir.Write("big.txt", text);
   EXPECT_EQ(ApplyMissingList(dir.path("big.txt"), rows).selected, (std::vector<size_t>{1, 2}));
+}
+
+TEST(MissingListTest, ListsThatNameMoreThanASetCanHoldAreRefused) {
+  testing::TempDir dir;
+  const std::vector<LogRow> rows = {{"qzzz"_cp, "-"_cp, "1,0,1"_cp},
+                                    {"a.001"_cp, "-"_cp, "2,1,1"_cp}};
+  std::string ranges;
+  for (int i = 0; i < 20000; ++i) ranges += "q000-z99 ";
+  std::string repeats;
+  for (size_t i = 0; i <= kMaxListNames; ++i) repeats += "a.001\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* refusal;  // nullptr: accepted
+    std::vector<size_t> selected;
+  } cases[] = {
+      {"one line of 20,000 ranges", ranges + "\r\n", kListTooManyNamesMessage, {}},
+      {"repeats count", repeats, kListTooManyNamesMessage, {}},
+      {"the whole letter sequence fits", "qaaa-zzz\r\n", nullptr, {0}},
+      {"one name more does not", "qaaa-zzz\r\na.001\r\n", kListTooManyNamesMessage, {}},
+      {"a line longer than any list line",
+       std::string(kMaxListLineBytes + 1, 'a') + "\r\n",
+       kListLineTooLongMessage,
+       {}},
+      {"the longest line", std::string(kMaxListLineBytes - 6, ' ') + "a.001", nullptr, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("list.txt", c.bytes);
+    const MissingListResult r = ApplyMissingList(dir.path("list.txt"), rows);
+    EXPECT_EQ(r.refused, c.refusal != nullptr);
+    EXPECT_EQ(r.refusal, c.refusal);
+    EXPECT_EQ(r.selected, c.selected);
+  }
+  // The parser itself stops just past the limit instead of making 72 million names.
+  EXPECT_EQ(Parse(ranges).size(), kMaxListNames + 1);
+}
+
+TEST(MissingListTest, AListThatIsNotARegularFileIsRefusedWithoutBlocking) {
+  testing::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.path("list.err").c_str(), 0600), 0);
+  const testing::Watchdog watchdog;
+  const std::vector<LogRow> rows = {{"a.000"_cp, "-"_cp, "1,0,1"_cp}};
+  EXPECT_THROW(ApplyMissingList(dir.path("list.err"), rows), FsError);
 }
 
 TEST(MissingListTest, GarbageNeverCrashes) {

@@ -112,7 +112,7 @@ void TProgressBoxR::Execute() {
 bool TProgressBoxR::Progress(int64_t position, const std::string& line1, const std::string& line2) {
   if (!form_) return true;
   form_->SetPosition(Clamp32(position));
-  form_->SetLines(ToQ(line1), ToQ(line2));
+  form_->SetLines(ToVisibleQ(line1), ToVisibleQ(line2));
   QCoreApplication::processEvents();
   return form_ ? form_->running() : false;
 }

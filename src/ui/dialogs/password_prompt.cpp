@@ -42,7 +42,7 @@ TRazuvir2::TRazuvir2(QWidget* parent)
 TRazuvir2::~TRazuvir2() = default;
 
 void TRazuvir2::Prepare(const Cp932String& question, bool mask) {
-  ui_->Memo1->setPlainText(Cp932ToQ(question));
+  ui_->Memo1->setPlainText(Cp932ToVisibleQ(question));
   ui_->Edit1->clear();
   if (mask) ui_->CheckBox1->setChecked(true);
 }

@@ -27,7 +27,11 @@ QString QtFilterText(const std::string& filter) {
 std::unique_ptr<QMessageBox> MakeMessageBox(const BoxRequest& request, QWidget* parent) {
   auto box = std::make_unique<QMessageBox>(parent);
   box->setWindowTitle(ToQ(request.caption));
-  box->setText(ToQ(request.text));
+  // Plain text: a name in the text must never be read as markup. Its own line breaks stay;
+  // other control characters show as pictures, and an overlong text is cut.
+  box->setTextFormat(Qt::PlainText);
+  box->setText(ToQ(VisibleText(ShortenedText(request.text, kMaxMessageBytes),
+                               ControlStyle::kPicturesKeepingLineBreaks)));
   switch (request.icon) {
     case BoxIcon::Warning:
       box->setIcon(QMessageBox::Warning);

@@ -64,7 +64,7 @@ void TReNameTab::FileDrop(int drop_target, const QStringList& files) {
 
 void TReNameTab::ShowList() {
   ui_->ListBox2->clear();
-  for (size_t i = 0; i < list_.size(); ++i) ui_->ListBox2->addItem(ToQ(list_.line(i)));
+  for (size_t i = 0; i < list_.size(); ++i) ui_->ListBox2->addItem(ToVisibleQ(list_.line(i)));
 }
 
 void TReNameTab::ShowButtons() {
@@ -74,7 +74,7 @@ void TReNameTab::ShowButtons() {
 
 void TReNameTab::ShowDoneLine(size_t i) {
   const int row = static_cast<int>(i);
-  if (QListWidgetItem* item = ui_->ListBox2->item(row)) item->setText(ToQ(list_.line(i)));
+  if (QListWidgetItem* item = ui_->ListBox2->item(row)) item->setText(ToVisibleQ(list_.line(i)));
   ui_->ListBox2->setCurrentRow(row);
   ui_->ListBox2->scrollToItem(ui_->ListBox2->currentItem());
   QCoreApplication::processEvents();
@@ -108,10 +108,10 @@ void TReNameTab::SpeedButton3Click() {
   const auto line_added = [&](size_t i) {
     if (!cleared) {
       ui_->ListBox2->clear();
-      ui_->ListBox2->addItem(ToQ(list_.line(0)));
+      ui_->ListBox2->addItem(ToVisibleQ(list_.line(0)));
       cleared = true;
     }
-    ui_->ListBox2->addItem(ToQ(list_.line(i)));
+    ui_->ListBox2->addItem(ToVisibleQ(list_.line(i)));
     QCoreApplication::processEvents();
   };
   list_.List(folder, history, FromQ(ui_->ComboBox10->currentText()), line_added);

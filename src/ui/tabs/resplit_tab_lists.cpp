@@ -23,7 +23,8 @@ constexpr int kHiddenColumn = 2;
 
 QTreeWidgetItem* MakeRow(const Cp932String& name, const Cp932String& changed,
                          const Cp932String& hidden) {
-  return new QTreeWidgetItem({Cp932ToQ(name), Cp932ToQ(changed), Cp932ToQ(hidden)});
+  return new QTreeWidgetItem(
+      {Cp932ToVisibleQ(name), Cp932ToVisibleQ(changed), Cp932ToVisibleQ(hidden)});
 }
 
 ListKey KeyOf(const QKeyEvent& key) {
@@ -136,7 +137,7 @@ void TReSplitTab::Edit6Change() {
 void TReSplitTab::Edit12Change() {
   const MissingListResult found = ApplyMissingList(FromQ(ui_->Edit12->text()), log_rows_);
   if (found.refused) {
-    Refuse(kLoadLogFirstMessage);
+    Refuse(found.refusal);
     ui_->Edit12->clear();  // an empty field selects nothing and shows nothing
     return;
   }

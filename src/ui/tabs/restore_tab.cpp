@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <optional>
 
 #include "common/file.h"
@@ -27,6 +28,8 @@ constexpr const char* kStartCheckCaption = "チェック開始";
 constexpr const char* kFirstPieceFilter =
     "先頭ファイル(000 or aaa)|*000*;*aaa*|エラーログ(err)|*.err|すべてのファイル(*.*)|*.*";
 constexpr const char* kErrorListFilter = "エラーリスト（*.err）|*.err";
+// Where a line of the details list keeps its text as it is (the item shows it visibly).
+constexpr int kDetailRole = Qt::UserRole;
 
 void ShowWarnings(MessageSink& messages, const std::vector<std::string>& texts) {
   for (const std::string& text : texts) ShowError(messages, text);
@@ -87,14 +90,18 @@ std::vector<std::string> TRestoreTab::Details() const {
   std::vector<std::string> lines;
   lines.reserve(static_cast<size_t>(ui_->ListBox1->count()));
   for (int i = 0; i < ui_->ListBox1->count(); ++i) {
-    lines.push_back(FromQ(ui_->ListBox1->item(i)->text()));
+    lines.push_back(FromQ(ui_->ListBox1->item(i)->data(kDetailRole).toString()));
   }
   return lines;
 }
 
 void TRestoreTab::SetDetails(const std::vector<std::string>& lines) {
   ui_->ListBox1->clear();
-  for (const std::string& line : lines) ui_->ListBox1->addItem(ToQ(line));
+  for (const std::string& line : lines) {
+    // Shown with its control characters visible; kept as it is for the error list.
+    auto* item = new QListWidgetItem(ToVisibleQ(line), ui_->ListBox1);
+    item->setData(kDetailRole, ToQ(line));
+  }
 }
 
 // --- Inspection of Edit5 ---

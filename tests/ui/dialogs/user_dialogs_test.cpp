@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "common/fs_error.h"
+#include "common/visible_text.h"
 #include "dialogs/dialog_sinks.h"
 #include "dialogs/qt_user_dialogs.h"
 #include "ui/dialogs/scripted_dialogs.h"
@@ -85,6 +86,25 @@ TEST(MessageBoxTest, CaptionsIconsAndButtonsOfTheConventions) {
       MakeMessageBox({kApplicationTitle, "x.", BoxIcon::Error, MessageButtons::Ok}, nullptr);
   EXPECT_EQ(report->windowTitle().toStdString(), " Vornadel");
   EXPECT_EQ(report->icon(), QMessageBox::Critical);
+}
+
+TEST(MessageBoxTest, TextsFromFilesShowTheirControlCharactersAndNoMarkup) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      // The message's own line breaks stay; a name quoted in it shows its breaks as pictures.
+      {"作業が終了しました\n「a␊b」", "作業が終了しました\n「a␊b」"},
+      {"名前 'a\x1b[2Jb\tc' は使えません", "名前 'a␛[2Jb␉c' は使えません"},
+      {"<b>bold</b> <img src=x>", "<b>bold</b> <img src=x>"},
+      {std::string(20000, 'x'), std::string(kMaxMessageBytes, 'x') + "…（全 20,000 バイト）"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<QMessageBox> box =
+        MakeMessageBox({kCaptionError, c.text, BoxIcon::Warning, MessageButtons::Ok}, nullptr);
+    EXPECT_EQ(box->text().toStdString(), c.shown);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  }
 }
 
 TEST(FileDialogFilterTest, PairsBecomeQtFilters) {

@@ -80,6 +80,22 @@ class ReNameTabTest : public WindowTest {
   }
 };
 
+TEST_F(ReNameTabTest, NamesWithControlCharactersShowThemAsPictures) {
+  fs::create_directories(dir_.path("odd"));
+  dir_.Write("odd/a\x1b[2Jb.txt", "x");
+  dir_.Write("odd/line\nbreak.txt", "x");
+  Open();
+  ShowTab(kTab);
+  Type("ComboBox9", dir_.path("odd"));
+  Type("ComboBox10", "*.*");
+  Click("SpeedButton3");
+  EXPECT_EQ(ListLines(), (Lines{dir_.path("odd") + "/", "a␛[2Jb.txt", "line␊break.txt"}));
+  // The names themselves are used as they are: both are read and found to be no pieces.
+  Click("Button21");
+  EXPECT_EQ(ListLines(), (Lines{dir_.path("odd") + "/", "a␛[2Jb.txt > \"UnKnown\"",
+                                "line␊break.txt > \"UnKnown\""}));
+}
+
 TEST_F(ReNameTabTest, ExampleFolderEndToEndThroughTheButtons) {
   dir_.Write("Extend.ini", ".bmp\r\n");
   dir_.Write("Vornadel.ini", "[EndDialog]\r\non\r\n");

@@ -378,6 +378,14 @@ TEST_F(SplitTabTest, EachRefusalInItsOrderShowsItsMessageAndWritesNothing) {
          t.Edit("Edit3")->setText("ab");
        },
        error, ThrownText([] { RefusePathLikeName("a\\b.bin"); }), false},
+      {"source name with an escape sequence",
+       [](SplitTabTest& t) {
+         t.FillValid(3000, "a\x1b[2Jb.bin");
+         t.Edit("Edit3")->setText("ab");
+       },
+       error, "名前 'a\x1b[2Jb.bin' は使えません: " + std::string(kControlCharacterReason), false},
+      {"base with a line break", [](SplitTabTest& t) { t.Edit("Edit3")->setText("a\nb"); }, error,
+       "名前 'a␊b' は使えません: " + std::string(kControlCharacterReason), false},
       {"target folder cannot be made",
        [](SplitTabTest& t) {
          t.dir().Write("blocker", "x");

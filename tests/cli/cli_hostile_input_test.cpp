@@ -1,0 +1,270 @@
+// vornadel-cli fed crafted inputs: special files where files are expected, control characters
+// and overlong texts in names, logs and histories. Every run must end on its own with a clear
+// message and leave nothing behind.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace vornadel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+struct CliRun {
+  int status = -1;  // -1: killed after the time limit
+  std::string out;
+  std::string err;
+};
+
+// Runs the built program in folder cwd with standard input from /dev/null, and kills it when it
+// has not ended after limit: a run that waits on a FIFO fails instead of hanging the tests.
+CliRun RunCliWithin(const std::string& cwd, const std::vector<std::string>& args,
+                    std::chrono::seconds limit = std::chrono::seconds(20)) {
+  const TempDir io;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, io.path("out").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, io.path("err").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  std::vector<std::string> argv_text = {VORNADEL_CLI_PATH};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argv_text) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  CliRun run;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, VORNADEL_CLI_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int wait_status = 0;
+    while (waitpid(pid, &wait_status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &wait_status, 0);
+        wait_status = -1;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    run.status = wait_status != -1 && WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.out = io.Read("out");
+  run.err = io.Read("err");
+  return run;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void MakeFifo(const std::string& path) {
+  fs::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+}
+
+// A source "src.bin" of 5,000 bytes split into set/ (pieces of 1 KB: src.000 to src.004) with its
+// divide log set/src.log.
+class CliHostileInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string bytes(5000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
+    dir.Write("src.bin", bytes);
+    const CliRun split = Cli({"split", "src.bin", "-o", "set", "-s", "1", "--crc32", "never"});
+    ASSERT_EQ(split.status, 0) << split.err;
+    fs::create_directories(dir.path("out"));
+  }
+  CliRun Cli(const std::vector<std::string>& args) const {
+    return RunCliWithin(dir.folder(), args);
+  }
+  // The divide log with its lines before "[SplitFiles]" replaced by head.
+  void WriteLog(const std::string& name, const std::string& head) const {
+    std::string log = dir.Read("set/src.log");
+    log.replace(0, log.find("[SplitFiles]"), head);
+    dir.Write(name, log);
+  }
+
+  TempDir dir;
+};
+
+TEST_F(CliHostileInputTest, SpecialFilesAreRefusedWithoutBlocking) {
+  struct Case {
+    const char* what;
+    std::string fifo;  // made a FIFO before the run
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"first piece of check",
+       "set/src.000",
+       {"check", "set/src.000"},
+       "は通常のファイルではありません"},
+      {"later piece of check",
+       "set/src.002",
+       {"check", "set/src.000"},
+       "は通常のファイルではありません"},
+      {"later piece of restore",
+       "set/src.003",
+       {"restore", "set/src.000", "-o", "out"},
+       "は通常のファイルではありません"},
+      {"divide log",
+       "set/src.log",
+       {"resplit", "set/src.log", "src.bin", "--all", "-o", "out"},
+       "は通常のファイルではありません"},
+      {"missing list",
+       "list.err",
+       {"resplit", "set/src.log", "src.bin", "--missing", "list.err", "-o", "out"},
+       "は通常のファイルではありません"},
+      {"re-split output",
+       "out/src.001",
+       {"resplit", "set/src.log", "src.bin", "--all", "-o", "out", "-y"},
+       "は通常のファイルではありません (FIFO やデバイス)。再分割を中止しました"},
+      {"split output",
+       "out/src.002",
+       {"split", "src.bin", "-o", "out", "-s", "1", "-y"},
+       "通常のファイルではないもの (FIFO やデバイス) があるため書き込めません"},
+      {"rename history",
+       "undo.rnh",
+       {"rename", "--undo", "undo.rnh"},
+       "は通常のファイルではありません"},
+      {"answer file",
+       "answer.txt",
+       {"split", "src.bin", "-o", "out", "-s", "1", "--question", "q", "--answer-file",
+        "answer.txt"},
+       "は通常のファイルではありません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir.path("set"));
+    fs::remove_all(dir.path("out"));
+    fs::create_directories(dir.path("out"));
+    ASSERT_EQ(Cli({"split", "src.bin", "-o", "set", "-s", "1", "--crc32", "never"}).status, 0);
+    MakeFifo(dir.path(c.fifo));
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    // Nothing was written: the output folder holds at most the FIFO itself.
+    const std::vector<std::string> left = FilesIn(dir.path("out"));
+    EXPECT_TRUE(left.empty() ||
+                left == std::vector<std::string>{fs::path(c.fifo).filename().string()})
+        << left.size();
+  }
+}
+
+TEST_F(CliHostileInputTest, ControlCharactersInNamesAreShownEscaped) {
+  // A history whose names hold an escape sequence, a lone LF (which stays inside a line), a NUL
+  // and a DEL; undone in a folder where none of the files exists, so that each line shows its
+  // name.
+  fs::create_directories(dir.path("folder"));
+  dir.Write("undo.rnh", dir.path("folder/") + "\r\n" + "a.000 > c\x1b]0;title\x07.000\r\n" +
+                            "x.000 > line\nbreak.000\r\n" +
+                            std::string("y.000 > nul\0.000\r\n", 18) + "z.000 > del\x7f.000\r\n");
+  const CliRun run = Cli({"rename", "--undo", "undo.rnh"});
+  EXPECT_EQ(run.out, dir.path("folder/") + "\n" +
+                         "c\\x1b]0;title\\x07.000 > \"Not Found\"\n"
+                         "line\\nbreak.000 > \"Not Found\"\n"
+                         "nul\\x00.000 > \"Not Found\"\n"
+                         "del\\x7f.000 > \"Not Found\"\n");
+  // A folder line that is not code page 932: the error line quotes it escaped, on one line.
+  dir.Write("bad.rnh", "\x1b[31mred\xff\r\nx > y\r\n");
+  const CliRun bad = Cli({"rename", "--undo", "bad.rnh"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_FALSE(Contains(bad.out + bad.err, "\x1b")) << bad.err;
+  EXPECT_TRUE(Contains(bad.err, "\\x1b[31mred")) << bad.err;
+  EXPECT_TRUE(Contains(bad.err, "シフトJISとして読めません")) << bad.err;
+  EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+}
+
+TEST_F(CliHostileInputTest, ASourceNameWithAControlCharacterIsRefusedBeforeAnythingIsWritten) {
+  for (const std::string name : {"bad\x1b[2J.bin", "two\nlines.bin", "tab\there.bin"}) {
+    SCOPED_TRACE(name);
+    dir.Write(name, "payload");
+    const CliRun run = Cli({"split", name, "-o", "out", "-s", "1", "-y"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.err, "制御文字")) << run.err;
+    EXPECT_FALSE(Contains(run.err, "\x1b")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(FilesIn(dir.path("out")).empty());
+    fs::remove(dir.path(name));
+  }
+  // A base name is checked the same way. A line break of a name quoted in a message shows as
+  // its picture, apart from the message's own line breaks.
+  const CliRun run = Cli({"split", "src.bin", "-o", "out", "-s", "1", "-n", "b\ra", "-y"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "'b␍a' は使えません")) << run.err;
+  EXPECT_TRUE(FilesIn(dir.path("out")).empty());
+}
+
+TEST_F(CliHostileInputTest, OverlongTextsInALogGiveShortClearMessages) {
+  struct Case {
+    const char* what;
+    std::string head;  // the log's lines before "[SplitFiles]"
+    std::vector<std::string> message_parts;
+  } cases[] = {
+      {"a number of 300,000 digits",
+       "DivideLog for Vornadel\r\n[FileName]\r\nsrc.bin\r\n[FileSize]\r\n" +
+           std::string(300'000, '9') + "\r\n",
+       {"は整数ではありません", "…（全 300,000 バイト）"}},
+      {"a question of 100,000 bytes",
+       "DivideLog for Vornadel\r\n[FileName]\r\nsrc.bin\r\n[FileSize]\r\n5000\r\n[Question]\r\n" +
+           std::string(100'000, 'Q') + "\r\n[Answer]\r\nanswer\r\n",
+       {"分割ログの問題または回答が長すぎます（255 バイトまで）。再分割を中止しました"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteLog("crafted.log", c.head);
+    const CliRun run = Cli({"resplit", "crafted.log", "src.bin", "--all", "-o", "out", "-y"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_LT(run.err.size(), 1000u);
+    for (const std::string& part : c.message_parts) {
+      EXPECT_TRUE(Contains(run.err, part)) << run.err.substr(0, 1000);
+    }
+    EXPECT_TRUE(FilesIn(dir.path("out")).empty());
+  }
+}
+
+TEST_F(CliHostileInputTest, AMissingListThatNamesMoreThanASetIsRefused) {
+  std::string ranges;
+  for (int i = 0; i < 20000; ++i) ranges += "q000-z99 ";
+  dir.Write("list.txt", ranges + "src.001\r\n");
+  const auto start = std::chrono::steady_clock::now();
+  const CliRun run =
+      Cli({"resplit", "set/src.log", "src.bin", "--missing", "list.txt", "-o", "out", "-y"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "リストのファイル名が多すぎます")) << run.err;
+  EXPECT_TRUE(FilesIn(dir.path("out")).empty());
+  // Generous, for a loaded machine and a sanitizer build; it once took more than a minute.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+}
+
+}  // namespace
+}  // namespace vornadel
