@@ -1,5 +1,6 @@
 #include "engines/piece_layout.h"
 
+#include "engines/engine_texts.h"
 #include "engines/first_piece.h"
 #include "engines/piece_stream.h"
 
@@ -10,17 +11,17 @@ std::string PieceStateText(PieceState state, const std::string& name) {
     case PieceState::Sound:
       return name;
     case PieceState::Missing:
-      return name + " が見つかりません";
+      return name + kMissingText;
     case PieceState::NotAPiece:
-      return name + " : Vornadelの分割ファイルではありません";
+      return name + " : " + kNotAPieceText;
     case PieceState::NewerFormat:
-      return name + " : 最新版をお使いください";
+      return name + " : " + kNewerFormatText;
     case PieceState::SetDiffers:
-      return name + " : 復元ファイル情報が異なります";
+      return name + " : " + kSetDiffersText;
     case PieceState::NumberDiffers:
-      return name + " : 分割ファイルのID情報があいません";
+      return name + " : " + kNumberDiffersText;
     case PieceState::PayloadDamaged:
-      return name + " のＣＲＣが違います";
+      return name + kCrcText;
   }
   return name;
 }

@@ -27,13 +27,6 @@ namespace vornadel {
 
 namespace {
 
-constexpr const char* kSetDiffersText = "復元ファイル情報が異なります";
-constexpr const char* kNumberDiffersText = "分割ファイルのID情報があいません";
-constexpr const char* kWrongAnswerText = "パスワードが違います";
-constexpr const char* kMissingText = " が見つかりません";
-constexpr const char* kCrcText = " のＣＲＣが違います";
-constexpr const char* kSizeText = " のファイルサイズが違います";
-
 // The piece of the set (by the names its walk would use) that is the same file as path.
 std::optional<std::string> PieceAt(const FileNameParts& parts, int64_t count,
                                    const std::string& path) {

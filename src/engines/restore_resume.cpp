@@ -3,6 +3,7 @@
 #include "common/cp932.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "engines/engine_texts.h"
 #include "engines/first_piece.h"
 #include "engines/piece_layout.h"
 #include "engines/piece_stream.h"
@@ -139,7 +140,7 @@ ResumeResult ResumeRestore(const ResumeParams& params, ProgressSink& progress,
   const PieceInspection inspection =
       InspectFirstPiece(params.piece_path, Header{}, false, std::string());
   if (!inspection.changed || inspection.error) {
-    ShowError(messages, inspection.error.value_or(NameOf(params.piece_path) + " が見つかりません"));
+    ShowError(messages, inspection.error.value_or(NameOf(params.piece_path) + kMissingText));
     return result;
   }
   const Header& header = inspection.header;
@@ -174,7 +175,7 @@ ResumeResult ResumeRestore(const ResumeParams& params, ProgressSink& progress,
   const std::string source_text = header.source_name.ToUtf8ForDisplay();
   result.expected = header.source_size - remaining.restored_bytes;
   if (result.expected < 0) {
-    ShowError(messages, source_text + " のファイルサイズが違います");
+    ShowError(messages, source_text + kSizeText);
     result.end = ResumeEnd::SizeDiffers;
     return result;
   }

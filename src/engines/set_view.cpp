@@ -8,6 +8,7 @@
 #include "common/cp932.h"
 #include "common/fs_error.h"
 #include "common/path_text.h"
+#include "engines/engine_texts.h"
 #include "engines/restore_engine.h"
 #include "engines/set_check.h"
 #include "format/scramble.h"
@@ -155,7 +156,7 @@ bool SetView::CheckProtectedFirst(AnswerPrompt& prompt, SetViewRefusal& refusal)
   if (RunCheck(first)) {
     PieceChecked(first);
   } else if (first.wrong_answer) {
-    ShowError(*messages_, "パスワードが違います");
+    ShowError(*messages_, kWrongAnswerText);
     refusal = SetViewRefusal::WrongAnswer;
     return false;
   }
@@ -182,7 +183,7 @@ bool SetView::Locate(MessageSink& messages) {
   }
   const bool adds_up = front == count ? pos == size_ : pos <= end;
   if (!adds_up) {
-    ShowError(messages, source_text_ + " のファイルサイズが違います");
+    ShowError(messages, source_text_ + kSizeText);
     return false;
   }
   for (size_t i = front; i < back; ++i) {
@@ -377,7 +378,7 @@ void SetView::PieceChecked(Piece& piece) {
     crc = Crc16Combine(crc, each->crc, static_cast<uint64_t>(each->length));
     stored = each->layout.header.file_crc;
   }
-  if (crc != stored) Report(source_text_ + " のＣＲＣが違います");
+  if (crc != stored) Report(source_text_ + kCrcText);
 }
 
 }  // namespace vornadel
