@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "common/sinks.h"
+
 namespace vornadel {
 
 SpaceVerdict CheckFreeSpace(int64_t needed, int64_t free) {
@@ -11,6 +13,19 @@ SpaceVerdict CheckFreeSpace(int64_t needed, int64_t free) {
   const int64_t margin = needed / 10;
   if (needed > std::numeric_limits<int64_t>::max() - margin) return SpaceVerdict::kMayRunShort;
   return free < needed + margin ? SpaceVerdict::kMayRunShort : SpaceVerdict::kEnough;
+}
+
+bool AcceptFreeSpace(MessageSink& messages, int64_t needed, int64_t free) {
+  switch (CheckFreeSpace(needed, free)) {
+    case SpaceVerdict::kTooLittle:
+      ShowError(messages, kNotEnoughSpaceText);
+      return false;
+    case SpaceVerdict::kMayRunShort:
+      return AskConfirmation(messages, kSpaceMayRunShortText);
+    case SpaceVerdict::kEnough:
+      break;
+  }
+  return true;
 }
 
 }  // namespace vornadel

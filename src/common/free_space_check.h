@@ -21,4 +21,9 @@ enum class SpaceVerdict {
 // needed and free in bytes; needed is not negative.
 SpaceVerdict CheckFreeSpace(int64_t needed, int64_t free);
 
+class MessageSink;
+// The start buttons' free-space step: refuses too little space with kNotEnoughSpaceText, asks
+// kSpaceMayRunShortText when the margin is short; true when the run may go on.
+bool AcceptFreeSpace(MessageSink& messages, int64_t needed, int64_t free);
+
 }  // namespace vornadel

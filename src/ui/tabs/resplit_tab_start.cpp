@@ -83,18 +83,8 @@ bool TReSplitTab::CheckSpace(const std::string& target) {
   if (!host_.CollectSettings().check_free_space) return true;
   // Payloads only: headers and camouflage prefixes are not counted.
   const int64_t needed = PlannedPayloadBytes(plan_.PlanRows());
-  switch (CheckFreeSpace(needed, FreeSpaceOf(target))) {
-    case SpaceVerdict::kTooLittle:
-      Refuse(kNotEnoughSpaceText);
-      return false;
-    case SpaceVerdict::kMayRunShort: {
-      DialogMessageSink messages(host_.Dialogs());
-      return AskConfirmation(messages, kSpaceMayRunShortText);
-    }
-    case SpaceVerdict::kEnough:
-      break;
-  }
-  return true;
+  DialogMessageSink messages(host_.Dialogs());
+  return AcceptFreeSpace(messages, needed, FreeSpaceOf(target));
 }
 
 ReSplitParams TReSplitTab::BuildParams(const std::string& source, const std::string& target) const {

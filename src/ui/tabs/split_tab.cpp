@@ -237,18 +237,8 @@ bool TSplitTab::PrepareTargetFolder(std::string& target) {
 bool TSplitTab::CheckFreeSpace(const std::string& source, const std::string& target) {
   const int64_t needed = FileSizeOrMinusOne(source);
   const int64_t free_bytes = free_space_ ? free_space_(target) : FreeSpace(target);
-  switch (vornadel::CheckFreeSpace(needed, free_bytes)) {
-    case SpaceVerdict::kTooLittle:
-      ShowRefusal(kNotEnoughSpaceText);
-      return false;
-    case SpaceVerdict::kMayRunShort: {
-      DialogMessageSink messages(host_.Dialogs());
-      return AskConfirmation(messages, kSpaceMayRunShortText);
-    }
-    case SpaceVerdict::kEnough:
-      break;
-  }
-  return true;
+  DialogMessageSink messages(host_.Dialogs());
+  return AcceptFreeSpace(messages, needed, free_bytes);
 }
 
 bool TSplitTab::ReadPassword(Cp932String& question, Cp932String& answer) {
