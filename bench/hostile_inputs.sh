@@ -29,16 +29,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-if [ -z "$cli" ]; then
-  cli="$root/build-bench/src/cli/vornadel-cli"
-  if [ ! -x "$cli" ]; then
-    echo "building vornadel-cli (Release) in build-bench ..." >&2
-    cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DVORNADEL_BUILD_TESTS=OFF \
-      -DVORNADEL_BUILD_UI=OFF -DVORNADEL_BUILD_BENCH=OFF >/dev/null
-    cmake --build "$root/build-bench" --target vornadel-cli -j2 >/dev/null
-  fi
-fi
+. "$(dirname "$0")/find_cli.sh"
 [ -x /usr/bin/time ] || { echo "needs GNU time (apt-get install time)" >&2; exit 2; }
 
 [ -n "$dir" ] || dir="$(mktemp -d "${TMPDIR:-/tmp}/vornadel-hostile.XXXXXX")"
