@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vornadel::Header reference;
   reference.piece_count = 3;
   reference.piece_number = 1;
-  reference.source_name = "a.txt";
+  reference.source_name = vornadel::Cp932String("a.txt");
   reference.source_size = 1000;
 
   vornadel::Header from_buffer;

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     streaming.Feed(stored + pos, part, out);
     pos += part;
   }
-  if (streaming.Finish(out) != n) std::abort();
+  if (streaming.UnwrappedLength() != n) std::abort();
   if (out.size() != static_cast<size_t>(n) ||
       std::memcmp(out.data(), buffer.get() + offset, out.size()) != 0) {
     std::abort();

@@ -17,10 +17,8 @@ corpus="$build/corpus"
 mkdir -p "$corpus/read_header" "$corpus/unwrap"
 # Seeds: a well-formed header (piece 1 of 3 of "a.txt", 1000 bytes) without and behind a
 # 1500-byte filler prefix, and a two-block chain.
-header='Vornadel\x00\x01\x00\x00\x00\x03\x00\x01\x00\x05\x00a.000\x04\x00\x00\x00\xef\xbe\x05\x00a.txt\xe8\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00DATA'
-printf "\x00$header" >"$corpus/read_header/seed-plain"
-printf "\x01\x00\x05\xdc\x00$header" >"$corpus/read_header/seed-1500"
-printf '\x05\x03\x03abc\x02de\x00\x3b' >"$corpus/unwrap/seed-chain"
+cp fuzz/seeds/read_header/* "$corpus/read_header/"
+cp fuzz/seeds/unwrap/* "$corpus/unwrap/"
 
 ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_read_header" -max_total_time="$seconds" \
   -dict=fuzz/header.dict -max_len=8192 -print_final_stats=1 "$corpus/read_header"
