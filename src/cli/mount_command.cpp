@@ -42,7 +42,7 @@ int RunMount(const Args& args) {
   if (!view) return kExitFailed;
   const std::string file = WithTrailingSeparator(mount_point) + view->file_name();
   return ServeSet(*view, mount_point, parsed.Has("foreground"), [&] {
-    std::printf("%s\n", file.c_str());
+    PrintLine(file);
     std::fflush(stdout);
   });
 }

@@ -80,7 +80,7 @@ int ResumeFromPiece(const ParsedArgs& parsed, const std::optional<Cp932String>& 
     if (!Interrupted()) ShowError(session.messages, kRestoreFailedText);
     return AfterRun(kExitFailed);
   }
-  std::printf("%s\n", result.output_path.c_str());
+  PrintLine(result.output_path);
   std::fflush(stdout);
   return AfterRun(kExitOk);
 }
