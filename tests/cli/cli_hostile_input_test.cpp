@@ -204,6 +204,33 @@ TEST_F(CliHostileInputTest, ControlCharactersInNamesAreShownEscaped) {
   EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
 }
 
+TEST_F(CliHostileInputTest, ARestoredNameWithAControlCharacterIsPrintedEscaped) {
+  // A set from elsewhere whose headers name the source "s<ESC>[Kbin" (same length as "src.bin",
+  // so only the name changes): the restore and the resume print the path escaped.
+  for (int i = 0; i <= 4; ++i) {
+    const std::string piece = "set/src.00" + std::to_string(i);
+    std::string bytes = dir.Read(piece);
+    const size_t at = bytes.find("src.bin");
+    ASSERT_NE(at, std::string::npos) << piece;
+    bytes.replace(at, 7, "s\x1b[Kbin");
+    dir.Write(piece, bytes);
+  }
+  const std::string escaped = "s\\x1b[Kbin\n";
+  const CliRun restore = Cli({"restore", "set/src.000", "-o", "out"});
+  ASSERT_EQ(restore.status, 0) << restore.err;
+  EXPECT_EQ(restore.out, dir.path("out/") + escaped);
+  EXPECT_EQ(dir.Read("out/s\x1b[Kbin"), dir.Read("src.bin"));
+
+  // As if a restore while deleting had stopped after two pieces.
+  fs::resize_file(dir.path("out/s\x1b[Kbin"), 2048);
+  fs::remove(dir.path("set/src.000"));
+  fs::remove(dir.path("set/src.001"));
+  const CliRun resume = Cli({"restore", "set/src.002", "--resume", "-o", "out"});
+  ASSERT_EQ(resume.status, 0) << resume.err;
+  EXPECT_EQ(resume.out, dir.path("out/") + escaped);
+  EXPECT_EQ(dir.Read("out/s\x1b[Kbin"), dir.Read("src.bin"));
+}
+
 TEST_F(CliHostileInputTest, ASourceNameWithAControlCharacterIsRefusedBeforeAnythingIsWritten) {
   for (const std::string name : {"bad\x1b[2J.bin", "two\nlines.bin", "tab\there.bin"}) {
     SCOPED_TRACE(name);
