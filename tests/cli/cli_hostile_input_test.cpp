@@ -1,11 +1,7 @@
 // vornadel-cli fed crafted inputs: special files where files are expected, control characters
 // and overlong texts in names, logs and histories. Every run must end on its own with a clear
 // message and leave nothing behind.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,66 +9,19 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "cli/cli_run.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace vornadel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CliRun;
+using testing::RunCli;
 using testing::TempDir;
-
-struct CliRun {
-  int status = -1;  // -1: killed after the time limit
-  std::string out;
-  std::string err;
-};
-
-// Runs the built program in folder cwd with standard input from /dev/null, and kills it when it
-// has not ended after limit: a run that waits on a FIFO fails instead of hanging the tests.
-CliRun RunCliWithin(const std::string& cwd, const std::vector<std::string>& args,
-                    std::chrono::seconds limit = std::chrono::seconds(20)) {
-  const TempDir io;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, io.path("out").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, io.path("err").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  std::vector<std::string> argv_text = {VORNADEL_CLI_PATH};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argv_text) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  CliRun run;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, VORNADEL_CLI_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int wait_status = 0;
-    while (waitpid(pid, &wait_status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &wait_status, 0);
-        wait_status = -1;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    run.status = wait_status != -1 && WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = io.Read("out");
-  run.err = io.Read("err");
-  return run;
-}
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -105,7 +54,7 @@ class CliHostileInputTest : public ::testing::Test {
     fs::create_directories(dir.path("out"));
   }
   CliRun Cli(const std::vector<std::string>& args) const {
-    return RunCliWithin(dir.folder(), args);
+    return RunCli(dir.folder(), args, std::chrono::seconds(20));
   }
   // The divide log with its lines before "[SplitFiles]" replaced by head.
   void WriteLog(const std::string& name, const std::string& head) const {

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -29,8 +32,11 @@ inline std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs the built program in folder cwd with stdin from /dev/null.
-inline CliRun RunCli(const std::string& cwd, const std::vector<std::string>& args) {
+// Runs the built program in folder cwd with stdin from /dev/null, and kills it when it has not
+// ended after limit (status -1 then): a run that waits on a FIFO fails instead of hanging the
+// tests.
+inline CliRun RunCli(const std::string& cwd, const std::vector<std::string>& args,
+                     std::chrono::seconds limit = std::chrono::seconds(300)) {
   const TempDir io;
   const std::string out_path = io.path("out");
   const std::string err_path = io.path("err");
@@ -50,9 +56,19 @@ inline CliRun RunCli(const std::string& cwd, const std::vector<std::string>& arg
   pid_t pid = 0;
   CliRun run;
   if (posix_spawn(&pid, VORNADEL_CLI_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
-    run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    bool killed = false;
+    while (waitpid(pid, &wait_status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &wait_status, 0);
+        killed = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.status = !killed && WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   }
   posix_spawn_file_actions_destroy(&actions);
   run.out = ReadAll(out_path);
