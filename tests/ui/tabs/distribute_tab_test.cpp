@@ -17,6 +17,7 @@
 #include "engines/distribute_files.h"
 #include "engines/index_page.h"
 #include "tabs/distribute_tab.h"
+#include "ui/combo_settings.h"
 #include "ui/send_drop.h"
 #include "ui/window_fixture.h"
 
@@ -66,13 +67,7 @@ class DistributeTabTest : public WindowTest {
     Combo(combo)->setEditText(QString::fromStdString(text));
   }
   std::string Text(const char* combo) { return Combo(combo)->currentText().toStdString(); }
-  std::vector<std::string> Items(const char* combo) {
-    std::vector<std::string> items;
-    for (int i = 0; i < Combo(combo)->count(); ++i) {
-      items.push_back(Combo(combo)->itemText(i).toStdString());
-    }
-    return items;
-  }
+  std::vector<std::string> Items(const char* combo) { return ComboItems(*Combo(combo)); }
   TDistributeTab* Tab() { return static_cast<TDistributeTab*>(window_->Tab(kTab)); }
   void ExpectOneBox(const std::string& caption, const std::string& text, BoxIcon icon) {
     ASSERT_EQ(dialogs_.boxes.size(), 1u);
@@ -266,39 +261,14 @@ TEST_F(DistributeTabTest, DropOnComboBox12TakesTheFolder) {
 
 TEST_F(DistributeTabTest, SettingsFieldsRoundTripThroughTheControls) {
   Open();
-  const struct {
-    const char* combo;
-    ComboBoxState Settings::*field;
-  } fields[] = {
-      {"ComboBox11", &Settings::distribute_size},
-      {"ComboBox12", &Settings::distribute_folder},
-  };
-  const ComboBoxState states[] = {
-      {{"/a/", "", "/b/"}, "typed/", -1},  // an empty entry, a text that is no entry
-      {{"700", "1,000"}, "1,000", 1},
-      {{}, "", -1},
-  };
-  for (const auto& f : fields) {
-    for (const ComboBoxState& state : states) {
-      SCOPED_TRACE(std::string(f.combo) + " " + state.text);
-      Settings settings = window_->CollectSettings();
-      settings.*(f.field) = state;
-      window_->ApplySettings(settings);
-      EXPECT_EQ(Items(f.combo), state.items);
-      EXPECT_EQ(Text(f.combo), state.text);
-      EXPECT_EQ(Combo(f.combo)->currentIndex(), state.item_index);
-      EXPECT_EQ(window_->CollectSettings(), settings);
-      Type(f.combo, "changed");
-      EXPECT_EQ((window_->CollectSettings().*(f.field)).text, "changed");
-    }
-  }
-  // The history of a run reaches "Path.ini" when the window closes.
-  Settings settings = window_->CollectSettings();
-  settings.distribute_folder = {{"/media/d/"}, "", -1};
-  window_->ApplySettings(settings);
-  window_->close();
-  EXPECT_NE(dir_.Read("Path.ini").find("[DistributeTarget]\r\n/media/d/\r\n[LastMin]"),
-            std::string::npos);
+  ExpectCombosRoundTrip(
+      *window_,
+      {{"ComboBox11", &Settings::distribute_size}, {"ComboBox12", &Settings::distribute_folder}},
+      {
+          {{"/a/", "", "/b/"}, "typed/", -1},  // an empty entry, a text that is no entry
+          {{"700", "1,000"}, "1,000", 1},
+          {{}, "", -1},
+      });
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engines/rename_list.h"
 #include "format/header_fixture.h"
 #include "tabs/rename_tab.h"
+#include "ui/combo_settings.h"
 #include "ui/send_drop.h"
 #include "ui/window_fixture.h"
 
@@ -63,13 +64,7 @@ class ReNameTabTest : public WindowTest {
     }
     return lines;
   }
-  std::vector<std::string> Items(const char* combo) {
-    std::vector<std::string> items;
-    for (int i = 0; i < Combo(combo)->count(); ++i) {
-      items.push_back(Combo(combo)->itemText(i).toStdString());
-    }
-    return items;
-  }
+  std::vector<std::string> Items(const char* combo) { return ComboItems(*Combo(combo)); }
   TReNameTab* Tab() { return static_cast<TReNameTab*>(window_->Tab(kTab)); }
   // The texts of the message boxes shown so far, then forgets them.
   std::vector<std::string> TakeBoxTexts() {
@@ -287,33 +282,13 @@ TEST_F(ReNameTabTest, DropOnComboBox9TakesTheFolder) {
 
 TEST_F(ReNameTabTest, SettingsFieldsRoundTripThroughTheControls) {
   Open();
-  const struct {
-    const char* combo;
-    ComboBoxState Settings::*field;
-  } fields[] = {
-      {"ComboBox9", &Settings::rename_folder},
-      {"ComboBox10", &Settings::rename_filter},
-  };
-  const ComboBoxState states[] = {
-      {{"/a/", "", "/b/"}, "typed/", -1},  // an empty entry, a text that is no entry
-      {{"*.*", "*.bmp"}, "*.bmp", 1},
-      {{}, "", -1},
-  };
-  for (const auto& f : fields) {
-    for (const ComboBoxState& state : states) {
-      SCOPED_TRACE(std::string(f.combo) + " " + state.text);
-      Settings settings = window_->CollectSettings();
-      settings.*(f.field) = state;
-      window_->ApplySettings(settings);
-      EXPECT_EQ(Items(f.combo), state.items);
-      EXPECT_EQ(Combo(f.combo)->currentText().toStdString(), state.text);
-      EXPECT_EQ(Combo(f.combo)->currentIndex(), state.item_index);
-      EXPECT_EQ(window_->CollectSettings(), settings);
-      // What the user types is what the settings hold.
-      Type(f.combo, "changed");
-      EXPECT_EQ((window_->CollectSettings().*(f.field)).text, "changed");
-    }
-  }
+  ExpectCombosRoundTrip(
+      *window_, {{"ComboBox9", &Settings::rename_folder}, {"ComboBox10", &Settings::rename_filter}},
+      {
+          {{"/a/", "", "/b/"}, "typed/", -1},  // an empty entry, a text that is no entry
+          {{"*.*", "*.bmp"}, "*.bmp", 1},
+          {{}, "", -1},
+      });
 }
 
 }  // namespace
