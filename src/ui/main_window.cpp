@@ -214,7 +214,11 @@ void TRazuvir::SaveSettings() {
 }
 
 void TRazuvir::WritePathSettings() {
-  SavePathSettings(start_folder_, CollectSettings());
+  const std::vector<std::string> dropped = SavePathSettings(start_folder_, CollectSettings());
+  if (dropped.empty()) return;
+  // The rest of the histories is in the file; say once which entries it could not hold.
+  DialogMessageSink messages(dialogs_);
+  ShowError(messages, PathSettingsDroppedText(dropped));
 }
 
 bool TRazuvir::RunHandler(const std::function<void()>& body) {

@@ -16,6 +16,7 @@
 #include "common/fs_error.h"
 #include "common/group_digits.h"
 #include "components/progress_box.h"
+#include "settings/settings.h"
 #include "tabs/tab_page.h"
 #include "ui/window_fixture.h"
 
@@ -188,6 +189,26 @@ TEST_F(MainWindowTest, EmptyHistoriesGiveNineLines) {
   EXPECT_EQ(dir_.Read("Path.ini"),
             "[DivideTarget]\r\n[ReDivTarget]\r\n[RestoreTarget]\r\n[ReNameTarget]\r\n"
             "[DistributeTarget]\r\n[LastMin]\r\n\r\n[LastMax]\r\n\r\n");
+}
+
+TEST_F(MainWindowTest, AHistoryEntryThatCodePage932CannotHoldIsLeftOutWithOneNotice) {
+  TRazuvir& window = Open();
+  window.show();
+  Settings settings = window.CollectSettings();
+  const std::string cafe = "/caf\xC3\xA9/";  // é has no code page 932 byte
+  settings.split_target.items = {"/data/pieces/", cafe};
+  settings.restore_target.items = {cafe + "old/"};
+  window.ApplySettings(settings);
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].caption, "エラー");
+  EXPECT_EQ(dialogs_.boxes[0].text, PathSettingsDroppedText({cafe, cafe + "old/"}));
+  // The entries that encode are written.
+  EXPECT_EQ(dir_.Read("Path.ini").rfind("[DivideTarget]\r\n/data/pieces/\r\n[ReDivTarget]\r\n"
+                                        "[RestoreTarget]\r\n[ReNameTarget]\r\n",
+                                        0),
+            0u);
 }
 
 TEST_F(MainWindowTest, PathIniThatCannotBeWrittenIsReportedAndTheWindowCloses) {
