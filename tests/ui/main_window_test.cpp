@@ -205,9 +205,10 @@ TEST_F(MainWindowTest, AHistoryEntryThatCodePage932CannotHoldIsLeftOutWithOneNot
   EXPECT_EQ(dialogs_.boxes[0].caption, "エラー");
   EXPECT_EQ(dialogs_.boxes[0].text, PathSettingsDroppedText({cafe, cafe + "old/"}));
   // The entries that encode are written.
-  EXPECT_EQ(dir_.Read("Path.ini").rfind("[DivideTarget]\r\n/data/pieces/\r\n[ReDivTarget]\r\n"
-                                        "[RestoreTarget]\r\n[ReNameTarget]\r\n",
-                                        0),
+  EXPECT_EQ(dir_.Read("Path.ini")
+                .rfind("[DivideTarget]\r\n/data/pieces/\r\n[ReDivTarget]\r\n"
+                       "[RestoreTarget]\r\n[ReNameTarget]\r\n",
+                       0),
             0u);
 }
 
