@@ -59,7 +59,7 @@ PieceLayout ReadPieceLayout(const std::string& path, const Header& reference) {
   return layout;
 }
 
-PayloadCheck CheckPayload(File& file, const PieceLayout& layout, std::vector<uint8_t>& buffer,
+PayloadCheck CheckPayload(File& file, const PieceLayout& layout, BlockBuffer& buffer,
                           const PayloadVisit& visit) {
   PayloadCheck check;
   uint16_t stored_crc = kCrc16Init;

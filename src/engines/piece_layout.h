@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/file.h"
+#include "engines/block_buffer.h"
 #include "format/camouflage.h"
 #include "format/crc16.h"
 #include "format/piece_header.h"
@@ -63,7 +64,7 @@ using PayloadVisit = std::function<void(uint64_t file_pos, const PayloadUnwrappe
 
 // Streams the payload of a piece whose header is sound through buffer: the CRC-16 of the stored
 // bytes, and for a wrapped payload its unwrapping up to the end of the file, as the restore does.
-PayloadCheck CheckPayload(File& file, const PieceLayout& layout, std::vector<uint8_t>& buffer,
+PayloadCheck CheckPayload(File& file, const PieceLayout& layout, BlockBuffer& buffer,
                           const PayloadVisit& visit = {});
 
 }  // namespace vornadel

@@ -5,10 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-#include <vector>
-
 #include "common/file.h"
 #include "common/fs_error.h"
+#include "engines/block_buffer.h"
 #include "format/piece_header.h"
 
 namespace vornadel {
@@ -19,21 +18,22 @@ inline uint64_t PayloadLength(const Header& header) {
   return static_cast<uint32_t>(header.payload_length);
 }
 
-// Hands the bytes file[begin .. end-1] to fn(data, n) in blocks of buffer.size() bytes. An fn
+// Hands the bytes file[begin .. end-1] to fn(data, n) in blocks of at most buffer.size() bytes,
+// read from page boundaries after the first. An fn
 // that returns bool stops the walk by returning false; the result is false then, true when
 // every block was handed over. A file that became shorter meanwhile ends with a read error.
 template <class Fn>
-bool StreamFileRange(File& file, uint64_t begin, uint64_t end, std::vector<uint8_t>& buffer,
-                     Fn&& fn) {
+bool StreamFileRange(File& file, uint64_t begin, uint64_t end, BlockBuffer& buffer, Fn&& fn) {
   uint64_t pos = begin;
   while (pos < end) {
-    size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), end - pos));
-    size_t got = file.ReadAt(pos, buffer.data(), n);
+    const size_t n = buffer.ReadLength(pos, end);
+    uint8_t* data = buffer.For(pos);
+    size_t got = file.ReadAt(pos, data, n);
     if (got != n) ThrowShortRead();
     if constexpr (std::is_same_v<std::invoke_result_t<Fn&, uint8_t*, size_t>, bool>) {
-      if (!fn(buffer.data(), n)) return false;
+      if (!fn(data, n)) return false;
     } else {
-      fn(buffer.data(), n);
+      fn(data, n);
     }
     pos += n;
   }

@@ -10,10 +10,6 @@
 
 namespace vornadel {
 
-BlockBuffer::BlockBuffer(size_t size)
-    : data_(new uint8_t[size == 0 ? kDefaultBlockSize : size]),
-      size_(size == 0 ? kDefaultBlockSize : size) {}
-
 namespace {
 
 // Camouflage prefix, header and payload of one piece into the open file; returns the payload
@@ -45,10 +41,11 @@ uint64_t WritePieceBytes(File& piece, File& source, PieceJob& job, BlockBuffer& 
 
   uint64_t done = 0;
   while (done < job.length) {
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), job.length - done));
-    const size_t got = source.ReadAt(job.source_offset + done, buffer.data(), want);
+    const uint64_t at = job.source_offset + done;
+    const size_t want = buffer.ReadLength(at, job.source_offset + job.length);
+    uint8_t* data = buffer.For(at);
+    const size_t got = source.ReadAt(at, data, want);
     if (got == 0) break;
-    uint8_t* data = buffer.data();
     if (running_file_crc != nullptr) *running_file_crc = Crc16(*running_file_crc, data, got);
     if (scramble) answer_check = Crc16(answer_check, data, got);
     if (apply_key) {
@@ -91,10 +88,11 @@ uint64_t FeedSourceCrc(File& source, uint64_t offset, uint64_t length, BlockBuff
                        uint16_t& crc, const BlockTick& tick) {
   uint64_t done = 0;
   while (done < length) {
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), length - done));
-    const size_t got = source.ReadAt(offset + done, buffer.data(), want);
+    const size_t want = buffer.ReadLength(offset + done, offset + length);
+    uint8_t* data = buffer.For(offset + done);
+    const size_t got = source.ReadAt(offset + done, data, want);
     if (got == 0) break;
-    crc = Crc16(crc, buffer.data(), got);
+    crc = Crc16(crc, data, got);
     done += got;
     if (tick) tick(done);
   }

@@ -10,28 +10,11 @@
 #include <string>
 
 #include "common/file.h"
+#include "engines/block_buffer.h"
 #include "format/crc32_list.h"
 #include "format/piece_header.h"
 
 namespace vornadel {
-
-// Bytes per streamed block. A block that stays in the processor's cache between the read, the
-// CRCs and the write copies markedly faster than blocks of several MiB (measured: a 2 GiB split
-// into 100 MiB pieces spent about a third of the system time with 512 KiB blocks that it spent
-// with 4 MiB blocks).
-inline constexpr size_t kDefaultBlockSize = size_t{512} << 10;
-
-// One block buffer, reused for every piece of a call.
-class BlockBuffer {
- public:
-  explicit BlockBuffer(size_t size);
-  uint8_t* data() { return data_.get(); }
-  size_t size() const { return size_; }
-
- private:
-  std::unique_ptr<uint8_t[]> data_;
-  size_t size_;
-};
 
 // Called between blocks with the number of payload bytes read for this piece so far.
 using BlockTick = std::function<void(uint64_t piece_bytes)>;

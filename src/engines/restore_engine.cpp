@@ -147,7 +147,7 @@ class Restorer {
   Header current_;
   const std::string source_text_;
   std::string output_path_;
-  std::vector<uint8_t> buffer_;
+  BlockBuffer buffer_;
   File output_;
   bool created_new_ = false;     // the output did not exist before this run
   bool writing_output_ = false;  // an output operation is under way (for the failure text)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/sinks.h"
+#include "engines/block_buffer.h"
 #include "format/piece_header.h"
 #include "format/piece_name.h"
 
@@ -16,7 +17,7 @@ namespace vornadel {
 // Bytes per streamed block of a restore or a check. Small enough to stay in the processor's
 // cache between the read, the CRCs and the write (larger blocks cost several times the system
 // time here), large enough to keep the number of calls low.
-inline constexpr size_t kRestoreBlockSize = size_t{512} << 10;
+inline constexpr size_t kRestoreBlockSize = kDefaultBlockSize;
 
 // The inputs of a restore. parts and target_folder are UTF-8 paths; the reference header holds
 // code page 932 texts exactly as the first piece carries them.

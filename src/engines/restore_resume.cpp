@@ -39,7 +39,7 @@ RemainingPieces CheckRemaining(const std::string& folder, const std::vector<std:
                                size_t first, Header reference, size_t block_size,
                                ProgressSink& progress, MessageSink& messages) {
   RemainingPieces remaining;
-  std::vector<uint8_t> buffer(block_size ? block_size : kRestoreBlockSize);
+  BlockBuffer buffer(block_size ? block_size : kRestoreBlockSize);
   const int64_t count = static_cast<int64_t>(names.size() - first);
   progress.SetTitle(kCheckTitle);
   progress.SetMaximum(count);
@@ -123,7 +123,7 @@ std::optional<FileNameParts> PartsOfPiece(const std::string& path, int32_t numbe
   return std::nullopt;
 }
 
-File OpenOutputToContinue(const std::string& path, int64_t restored, std::vector<uint8_t>& buffer,
+File OpenOutputToContinue(const std::string& path, int64_t restored, BlockBuffer& buffer,
                           uint16_t& crc) {
   File output = File::OpenToContinue(path);
   crc = kCrc16Init;

@@ -71,7 +71,7 @@ std::optional<FileNameParts> PartsOfPiece(const std::string& path, int32_t numbe
 // Opens the output of an interrupted restore to write on (File::OpenToContinue): crc becomes
 // the CRC-16 of its first `restored` bytes, and whatever follows them is cut off. Throws FsError
 // (a short read when it holds fewer bytes).
-File OpenOutputToContinue(const std::string& path, int64_t restored, std::vector<uint8_t>& buffer,
+File OpenOutputToContinue(const std::string& path, int64_t restored, BlockBuffer& buffer,
                           uint16_t& crc);
 
 }  // namespace vornadel

@@ -20,7 +20,7 @@ enum class PieceVerdict { Sound, Missing, Unknown, HeaderError, CrcError, NewerF
 
 struct PieceCheck {
   bool tolerate_piece_numbers;
-  std::vector<uint8_t> buffer;  // one block, reused for every piece
+  BlockBuffer buffer;  // one block, reused for every piece
 };
 
 // The whole file as far as the pieces examined so far would restore it.
@@ -124,7 +124,7 @@ CheckResult CheckSet(const CheckParams& params, std::vector<std::string>& detail
   Header current = reference;
   RestoredWhole whole;
   PieceCheck how{params.tolerate_piece_numbers,
-                 std::vector<uint8_t>(params.block_size ? params.block_size : kRestoreBlockSize)};
+                 BlockBuffer(params.block_size ? params.block_size : kRestoreBlockSize)};
   const std::string folder = WithTrailingSeparator(params.parts.folder);
   const std::string count_text = GroupDigits(static_cast<int64_t>(params.names.size()));
 

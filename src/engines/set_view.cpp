@@ -213,7 +213,7 @@ bool SetView::RunCheck(Piece& piece) {
   try {
     if (!before) ThrowOpenError(piece.path, ENOENT);
     File file = File::OpenRead(piece.path);
-    std::vector<uint8_t> buffer(block_size_);
+    BlockBuffer buffer(block_size_);
     const bool unscramble = layout.protected_piece() && !answer_.empty();
     AnswerScrambler scrambler(answer_);
     uint64_t restored = 0;

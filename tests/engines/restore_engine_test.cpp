@@ -638,8 +638,9 @@ TEST_F(RestoreTest, WritesExactlyTheBytesWhoseCrcWasChecked) {
     if (path == output && !changed) {
       changed = true;
       std::fstream f(piece, std::ios::in | std::ios::out | std::ios::binary);
-      f.seekp(static_cast<std::streamoff>(payload_offset + 10));
-      f.put(static_cast<char>(source[10] ^ 0x5A));
+      // The payload's first byte is in the first block read, however the blocks fall.
+      f.seekp(static_cast<std::streamoff>(payload_offset));
+      f.put(static_cast<char>(source[0] ^ 0x5A));
     }
     return 0;
   });
