@@ -7,11 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/terminal.h"
 #include "common/file.h"
@@ -32,7 +38,15 @@ MountedSet& Mounted() {
   return *static_cast<MountedSet*>(fuse_get_context()->private_data);
 }
 
-void* Init(fuse_conn_info* /*conn*/, fuse_config* config) {
+// Bytes of one read request at most. A reply is moved from the piece file through a pipe into the
+// reader's buffer without a copy in between when its data and header fit in the pipe, which
+// holds 1 MiB unless the system allows more; a large read is split into requests served side by
+// side.
+constexpr unsigned kMaxRead = 512 << 10;
+
+void* Init(fuse_conn_info* conn, fuse_config* config) {
+  conn->max_read = kMaxRead;  // as in the mount options
+  if (conn->capable & FUSE_CAP_SPLICE_WRITE) conn->want |= FUSE_CAP_SPLICE_WRITE;
   config->entry_timeout = 3600;
   config->attr_timeout = 3600;
   config->negative_timeout = 3600;
@@ -72,15 +86,75 @@ int Open(const char* path, fuse_file_info* fi) {
   return 0;
 }
 
-int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* /*fi*/) {
+// The piece files of the reply this thread sent last: they stay open until the reply has left,
+// which happens after ReadBuf returned.
+thread_local std::vector<std::shared_ptr<const File>> sent_files;
+
+// A reply of `parts` buffers, each to be filled in by the caller; freed by the FUSE library.
+fuse_bufvec* NewReply(size_t parts) {
+  const size_t bytes = sizeof(fuse_bufvec) + std::max<size_t>(parts, 1) * sizeof(fuse_buf);
+  auto* reply = static_cast<fuse_bufvec*>(std::calloc(1, bytes));
+  if (reply) reply->count = parts;
+  return reply;
+}
+
+// The reply as places in the piece files, when every byte of the range lies unchanged in a
+// checked piece; null otherwise.
+fuse_bufvec* ReplyFromPieces(SetView& view, uint64_t offset, size_t size) {
+  std::vector<SetView::Extent> extents;
+  for (uint64_t at = offset; at < offset + size;) {
+    std::optional<SetView::Extent> extent = view.PlainExtent(at, offset + size - at);
+    if (!extent) return nullptr;
+    at += extent->count;
+    extents.push_back(std::move(*extent));
+  }
+  fuse_bufvec* reply = NewReply(extents.size());
+  if (!reply) return nullptr;
+  for (size_t i = 0; i < extents.size(); ++i) {
+    fuse_buf& part = reply->buf[i];
+    part.flags = static_cast<fuse_buf_flags>(FUSE_BUF_IS_FD | FUSE_BUF_FD_SEEK | FUSE_BUF_FD_RETRY);
+    part.fd = extents[i].file->descriptor();
+    part.pos = static_cast<off_t>(extents[i].position);
+    part.size = extents[i].count;
+    sent_files.push_back(std::move(extents[i].file));
+  }
+  return reply;
+}
+
+// The reply as restored bytes in memory; null when the range starts in a piece that cannot be
+// used (EIO).
+fuse_bufvec* ReplyInMemory(SetView& view, uint64_t offset, size_t size) {
+  fuse_bufvec* reply = NewReply(1);
+  if (!reply) throw std::bad_alloc();
+  reply->buf[0].mem = std::malloc(std::max<size_t>(size, 1));
+  if (!reply->buf[0].mem) {
+    std::free(reply);
+    throw std::bad_alloc();
+  }
+  const SetView::ReadResult result =
+      view.Read(offset, static_cast<uint8_t*>(reply->buf[0].mem), size);
+  reply->buf[0].size = result.count;
+  if (!result.failed) return reply;
+  std::free(reply->buf[0].mem);
+  std::free(reply);
+  return nullptr;
+}
+
+int ReadBuf(const char* path, fuse_bufvec** reply, size_t size, off_t offset,
+            fuse_file_info* /*fi*/) {
   MountedSet& mounted = Mounted();
   if (mounted.path != path) return -ENOENT;
   if (offset < 0) return -EINVAL;
+  sent_files.clear();
+  const uint64_t at = static_cast<uint64_t>(offset);
+  const uint64_t end = static_cast<uint64_t>(mounted.view->size());
+  size = static_cast<size_t>(std::min<uint64_t>(size, end > at ? end - at : 0));
   try {
-    const SetView::ReadResult result =
-        mounted.view->Read(static_cast<uint64_t>(offset), reinterpret_cast<uint8_t*>(buffer), size);
-    if (result.failed) return -EIO;
-    return static_cast<int>(result.count);
+    *reply = ReplyFromPieces(*mounted.view, at, size);
+    if (*reply) return 0;
+    sent_files.clear();
+    *reply = ReplyInMemory(*mounted.view, at, size);
+    return *reply ? 0 : -EIO;
   } catch (const std::exception& error) {
     ReportLine(error.what());
     return -EIO;
@@ -93,7 +167,7 @@ fuse_operations Operations() {
   ops.getattr = GetAttr;
   ops.readdir = ReadDir;
   ops.open = Open;
-  ops.read = Read;
+  ops.read_buf = ReadBuf;
   return ops;
 }
 
@@ -159,8 +233,9 @@ int ServeSet(SetView& view, const std::string& mount_point, bool foreground,
   const auto now = ::time(nullptr);
   mounted.file.st_atime = mounted.file.st_mtime = mounted.file.st_ctime = now;
 
-  const char* argv[] = {kProgramName, "-o",
-                        "ro,default_permissions,fsname=vornadel,subtype=vornadel"};
+  const std::string options = "ro,default_permissions,fsname=vornadel,subtype=vornadel,max_read=" +
+                              std::to_string(kMaxRead);
+  const char* argv[] = {kProgramName, "-o", options.c_str()};
   fuse_args args = FUSE_ARGS_INIT(3, const_cast<char**>(argv));
   const fuse_operations ops = Operations();
   FuseHandle fuse;
@@ -189,8 +264,9 @@ int ServeSet(SetView& view, const std::string& mount_point, bool foreground,
     ReportLine("cannot install the signal handlers");
     return 1;
   }
-  // Every read is served through a buffer of up to 1 MiB that the FUSE library allocates and
-  // frees: keep such buffers on the heap for reuse instead of mapping fresh pages for each.
+  // A read that is not moved straight from a piece file is served through a buffer of up to
+  // kMaxRead bytes that is allocated and freed for it: keep such buffers on the heap for reuse
+  // instead of mapping fresh pages for each.
   mallopt(M_MMAP_THRESHOLD, 8 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
   fuse_loop_config* config = fuse_loop_cfg_create();

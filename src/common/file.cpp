@@ -157,7 +157,7 @@ void File::ReadExact(void* data, size_t n) {
   if (Read(data, n) != n) ThrowShortRead();
 }
 
-size_t File::ReadAt(uint64_t offset, void* data, size_t n) {
+size_t File::ReadAt(uint64_t offset, void* data, size_t n) const {
   auto* out = static_cast<char*>(data);
   size_t done = 0;
   while (done < n) {

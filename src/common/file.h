@@ -54,6 +54,9 @@ class File {
   static File OpenToContinue(const std::string& path);
 
   bool is_open() const { return fd_ >= 0; }
+  // The descriptor, for a system call that moves the file's bytes without copying them (splice);
+  // it stays owned by this object.
+  int descriptor() const { return fd_; }
   const std::string& path() const { return path_; }
 
   // Reads up to n bytes, fewer only at the end of the file. Returns the count read.
@@ -61,7 +64,7 @@ class File {
   // Reads exactly n bytes or throws ThrowShortRead.
   void ReadExact(void* data, size_t n);
   // Reads at an absolute offset without moving the position; returns the count read.
-  size_t ReadAt(uint64_t offset, void* data, size_t n);
+  size_t ReadAt(uint64_t offset, void* data, size_t n) const;
   // Writes all n bytes or throws (ThrowWriteError / ThrowShortWrite).
   void Write(const void* data, size_t n);
   void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }

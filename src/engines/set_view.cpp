@@ -63,6 +63,9 @@ struct WrappedWalk {
 constexpr uint64_t kMaxCheckpoints = 64;
 constexpr uint64_t kMinCheckpointSpacing = uint64_t{1} << 20;
 
+// Piece files kept open between reads.
+constexpr size_t kMaxOpenPieces = 4;
+
 constexpr const char* kNoPlaceText = " の位置が分かりません（前後の分割ファイルが使えないため）";
 
 }  // namespace
@@ -204,6 +207,7 @@ void SetView::Report(const std::string& text) {
 // restored length, the answer of a protected piece, and for a wrapped payload the places a
 // later read can start from. True when the piece may serve its bytes.
 bool SetView::RunCheck(Piece& piece) {
+  Forget(piece);
   ++piece.checks;
   piece.checkpoints.clear();
   piece.cursor.reset();
@@ -246,6 +250,7 @@ bool SetView::RunCheck(Piece& piece) {
     std::optional<PieceStamp> after = StampOf(piece.path);
     if (file.Identity() != before->identity || after != before) sound = false;
     piece.stamp = *before;
+    if (sound) KeepOpen(piece, std::make_shared<const File>(std::move(file)));
   } catch (const FsError& error) {
     Report(FileExists(piece.path) ? piece.name + " : " + error.what()
                                   : PieceStateText(PieceState::Missing, piece.name));
@@ -290,41 +295,109 @@ SetView::ReadResult SetView::Read(uint64_t offset, uint8_t* out, size_t n) {
     const uint64_t in_piece = at - static_cast<uint64_t>(piece->start);
     const size_t k = static_cast<size_t>(
         std::min<uint64_t>(n - result.count, static_cast<uint64_t>(piece->length) - in_piece));
-    bool ok = false;
-    bool newly_good = false;
-    {
-      std::lock_guard<std::mutex> lock(piece->mutex);
-      ok = EnsureChecked(*piece);
-      if (ok && !piece->counted) {
-        piece->counted = true;
-        newly_good = true;
-      }
-      if (ok) ok = Serve(*piece, in_piece, out + result.count, k);
-    }
-    if (newly_good) PieceChecked(*piece);
-    if (!ok) break;
+    if (!Serve(*piece, in_piece, out + result.count, k)) break;
     result.count += k;
   }
   result.failed = result.count == 0 && n > 0;
   return result;
 }
 
-// Its mutex held: copies n restored bytes from position at of the piece's payload.
-bool SetView::Serve(Piece& piece, uint64_t at, uint8_t* out, size_t n) {
-  File file = File::OpenRead(piece.path);
-  if (file.Identity() != piece.stamp.identity) return false;
-  if (piece.layout.wrapped()) {
-    if (!ServeWrapped(piece, file, at, out, n)) return false;
-  } else if (file.ReadAt(piece.layout.payload_offset + at, out, n) != n) {
-    return false;
+std::optional<SetView::Extent> SetView::PlainExtent(uint64_t offset, size_t n) {
+  Piece* piece = PieceAt(offset);
+  if (!piece || piece->layout.wrapped() || Scrambled(*piece)) return std::nullopt;
+  std::shared_ptr<const File> file = UsableFile(*piece);
+  if (!file) return std::nullopt;
+  const uint64_t in_piece = offset - static_cast<uint64_t>(piece->start);
+  Extent extent;
+  extent.file = std::move(file);
+  extent.position = piece->layout.payload_offset + in_piece;
+  extent.count =
+      static_cast<size_t>(std::min<uint64_t>(n, static_cast<uint64_t>(piece->length) - in_piece));
+  return extent;
+}
+
+// The open file of a piece that has been checked and is still the file that was checked; null
+// when the piece cannot be used.
+std::shared_ptr<const File> SetView::UsableFile(Piece& piece) {
+  std::shared_ptr<const File> file;
+  bool newly_good = false;
+  {
+    std::lock_guard<std::mutex> lock(piece.mutex);
+    file = CheckedFile(piece, newly_good);
   }
-  if (piece.layout.protected_piece() && !answer_.empty()) ScramblerAt(answer_, at).Apply(out, n);
-  return true;
+  if (newly_good) PieceChecked(piece);
+  return file;
+}
+
+// Its mutex held: UsableFile. newly_good tells that the piece was found usable for the first
+// time: the caller counts it towards the whole-file CRC once the mutex is released.
+std::shared_ptr<const File> SetView::CheckedFile(Piece& piece, bool& newly_good) {
+  if (!EnsureChecked(piece)) return nullptr;
+  newly_good = !piece.counted;
+  piece.counted = true;
+  return FileOf(piece);
+}
+
+// Its mutex held, the piece checked: its file, kept open or opened again. A file that is no longer
+// the checked one is not used.
+std::shared_ptr<const File> SetView::FileOf(const Piece& piece) {
+  if (std::shared_ptr<const File> file = Opened(piece)) return file;
+  auto file = std::make_shared<const File>(File::OpenRead(piece.path));
+  if (file->Identity() != piece.stamp.identity) return nullptr;
+  KeepOpen(piece, file);
+  return file;
+}
+
+// Copies n restored bytes from position at of the piece's payload.
+bool SetView::Serve(Piece& piece, uint64_t at, uint8_t* out, size_t n) {
+  std::shared_ptr<const File> file;
+  bool newly_good = false;
+  bool served = false;
+  {
+    std::lock_guard<std::mutex> lock(piece.mutex);
+    file = CheckedFile(piece, newly_good);
+    // A wrapped payload is walked with the piece's cursor, under its mutex.
+    if (file && piece.layout.wrapped()) served = ServeWrapped(piece, *file, at, out, n);
+  }
+  if (newly_good) PieceChecked(piece);
+  if (!file) return false;
+  // A plain one is read outside it, so that readers of one piece do not wait for each other.
+  if (!piece.layout.wrapped()) {
+    served = file->ReadAt(piece.layout.payload_offset + at, out, n) == n;
+  }
+  if (served && Scrambled(piece)) ScramblerAt(answer_, at).Apply(out, n);
+  return served;
+}
+
+bool SetView::Scrambled(const Piece& piece) const {
+  return piece.layout.protected_piece() && !answer_.empty();
+}
+
+std::shared_ptr<const File> SetView::Opened(const Piece& piece) {
+  std::lock_guard<std::mutex> lock(open_mutex_);
+  auto it = std::find_if(open_.begin(), open_.end(),
+                         [&](const auto& entry) { return entry.first == &piece; });
+  if (it == open_.end()) return nullptr;
+  std::rotate(open_.begin(), it, it + 1);
+  return open_.front().second;
+}
+
+// A file dropped here is closed once no caller holds it any more.
+void SetView::KeepOpen(const Piece& piece, std::shared_ptr<const File> file) {
+  Forget(piece);
+  std::lock_guard<std::mutex> lock(open_mutex_);
+  open_.insert(open_.begin(), {&piece, std::move(file)});
+  if (open_.size() > kMaxOpenPieces) open_.pop_back();
+}
+
+void SetView::Forget(const Piece& piece) {
+  std::lock_guard<std::mutex> lock(open_mutex_);
+  std::erase_if(open_, [&](const auto& entry) { return entry.first == &piece; });
 }
 
 // Walks the wrapped payload from the nearest place before `at` (the place the previous read
 // ended, or a checkpoint) and copies the restored bytes [at, at + n).
-bool SetView::ServeWrapped(Piece& piece, File& file, uint64_t at, uint8_t* out, size_t n) {
+bool SetView::ServeWrapped(Piece& piece, const File& file, uint64_t at, uint8_t* out, size_t n) {
   const WrappedWalk* best = &piece.checkpoints.front();
   for (const WrappedWalk& point : piece.checkpoints) {
     if (point.restored_pos <= at) best = &point;

@@ -2,7 +2,8 @@
 // their restored bytes (camouflage skipped, wrapped payloads unwrapped, a protected first piece
 // unscrambled) without writing anything. No byte leaves a piece before the piece has been
 // checked against its payload CRC-16; each piece is checked once, on the first read that needs
-// it. Memory is a few records per piece and one block, whatever the set's size.
+// it. Memory is a few records per piece and one block, whatever the set's size; a few piece files
+// stay open between reads.
 #pragma once
 
 #include <atomic>
@@ -12,8 +13,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/file.h"
 #include "common/sinks.h"
 #include "engines/piece_layout.h"
 #include "format/piece_header.h"
@@ -61,6 +64,20 @@ class SetView {
   // Safe to call from several threads. Throws FsError when the file system fails.
   ReadResult Read(uint64_t offset, uint8_t* out, size_t n);
 
+  // Restored bytes that lie unchanged in a piece file (neither wrapped nor scrambled), for a
+  // caller that moves them without copying. file keeps the piece open for as long as the caller
+  // holds it.
+  struct Extent {
+    std::shared_ptr<const File> file;
+    uint64_t position = 0;  // in the file
+    size_t count = 0;
+  };
+  // The part of [offset, offset + n) that lies in the piece at offset, once that piece has been
+  // checked like for Read. nullopt when offset is at or past the end, or in a piece that cannot
+  // be used or whose bytes must be restored: Read serves or fails such a range.
+  // Safe to call from several threads. Throws FsError when the file system fails.
+  std::optional<Extent> PlainExtent(uint64_t offset, size_t n);
+
   // How many times piece i (from 0) had its payload checked (for tests).
   int checks_of(size_t i) const;
 
@@ -72,8 +89,15 @@ class SetView {
   Piece* PieceAt(uint64_t offset);
   bool EnsureChecked(Piece& piece);
   bool RunCheck(Piece& piece);
-  bool Serve(Piece& piece, uint64_t offset, uint8_t* out, size_t n);
-  bool ServeWrapped(Piece& piece, File& file, uint64_t at, uint8_t* out, size_t n);
+  std::shared_ptr<const File> UsableFile(Piece& piece);
+  std::shared_ptr<const File> CheckedFile(Piece& piece, bool& newly_good);
+  std::shared_ptr<const File> FileOf(const Piece& piece);
+  bool Serve(Piece& piece, uint64_t at, uint8_t* out, size_t n);
+  bool ServeWrapped(Piece& piece, const File& file, uint64_t at, uint8_t* out, size_t n);
+  bool Scrambled(const Piece& piece) const;
+  std::shared_ptr<const File> Opened(const Piece& piece);
+  void KeepOpen(const Piece& piece, std::shared_ptr<const File> file);
+  void Forget(const Piece& piece);
   void Report(const std::string& text);
   void PieceChecked(Piece& piece);
 
@@ -87,6 +111,10 @@ class SetView {
   std::mutex report_mutex_;
   MessageSink* messages_ = nullptr;
   std::atomic<size_t> unchecked_{0};
+  // The files of the pieces read last, the most recent first: a sequential reader opens each
+  // piece once. Only a file that is the checked one is kept; a piece checked again forgets its.
+  std::mutex open_mutex_;
+  std::vector<std::pair<const Piece*, std::shared_ptr<const File>>> open_;
 };
 
 }  // namespace vornadel

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -200,6 +201,37 @@ TEST_F(MountTest, EveryKindOfSetShowsItsSource) {
     EXPECT_FALSE(IsMounted(dir_.path("mnt")));
     EXPECT_TRUE(fs::is_empty(dir_.path("mnt")));
   }
+}
+
+// More pieces than the mount keeps open, read whole and by several readers at once at random
+// places across piece boundaries: every read gives the source bytes, while the piece files are
+// closed and opened again behind them.
+TEST_F(MountTest, ManyPiecesReadBySeveralReadersAtOnce) {
+  const std::string source = SourceBytes(1'400'000);
+  TempDir pieces;
+  const BuiltSet set = WriteSet(pieces, source, std::vector<size_t>(7, 200'000), SetRecipe{});
+  const CliRun run = RunCli(dir_.folder(), {"mount", pieces.path(set.names[0]), "mnt"});
+  SkipWhenMountingIsRefused(run.err);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string file = dir_.path("mnt/data.bin");
+  EXPECT_TRUE(ReadAll(file) == source);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    readers.emplace_back([&, seed] {
+      std::mt19937 random(seed);
+      for (int i = 0; i < 200; ++i) {
+        const size_t offset = random() % source.size();
+        const size_t n = 1 + random() % 700'000;
+        const PreadResult part = PreadAt(file, offset, n);
+        if (part.error != 0 || part.bytes != source.substr(offset, n)) ++wrong;
+      }
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_TRUE(ReadAll(file) == source);
+  EXPECT_EQ(Unmount().status, 0);
 }
 
 // A damaged piece gives EIO for its own range only, with one line on standard error; Ctrl-C on

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "engines/restore_fixture.h"
@@ -233,21 +236,124 @@ TEST_F(SetViewTest, RefusesWhatCannotBeShown) {
   EXPECT_EQ(refusal_, SetViewRefusal::NotFirstPiece);
 }
 
-// A piece rewritten after its check is checked again before it serves another byte.
+// A piece rewritten after its check, or replaced by another file while the view keeps the checked
+// one open, is checked again before it serves another byte.
 TEST_F(SetViewTest, ARewrittenPieceIsCheckedAgain) {
   const std::string source = SourceBytes(6'000);
-  const BuiltSet set = WriteSet(dir_, source, {3000, 3000}, SetRecipe{});
+  const std::pair<const char*, std::function<void(const std::string&)>> changes[] = {
+      {"rewritten in place",
+       [&](const std::string& name) {
+         Damage(name, 1);
+         std::filesystem::last_write_time(
+             dir_.path(name),
+             std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+       }},
+      {"replaced",
+       [&](const std::string& name) {
+         std::string bytes = dir_.Read(name);
+         bytes[bytes.size() - 1] ^= 0x40;
+         dir_.Write("replacement", bytes);
+         std::filesystem::rename(dir_.path("replacement"), dir_.path(name));
+       }},
+  };
+  for (const auto& [label, change] : changes) {
+    SCOPED_TRACE(label);
+    const BuiltSet set = WriteSet(dir_, source, {3000, 3000}, SetRecipe{});
+    auto view = Open(set);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(ReadAt(*view, 3000, 100) == source.substr(3000, 100));
+    change(set.names[1]);
+    EXPECT_FALSE(ReadAt(*view, 3000, 100));
+    EXPECT_FALSE(view->PlainExtent(3000, 100));
+    EXPECT_EQ(view->checks_of(1), 2);
+    EXPECT_TRUE(ReadAt(*view, 0, 3000) == source.substr(0, 3000));
+  }
+}
+
+// More pieces than stay open between reads: reading them in turn, backwards and at random places
+// opens again the files that were closed, serves the source bytes and checks each piece once. A
+// place handed out in a piece file stays readable while the caller holds it, even once the view
+// has closed that piece for itself.
+TEST_F(SetViewTest, PiecesReadAfterManyOthersServeTheirBytes) {
+  const std::string source = SourceBytes(9'000);
+  const BuiltSet set = WriteSet(dir_, source, std::vector<size_t>(9, 1000), SetRecipe{});
   auto view = Open(set);
   ASSERT_TRUE(view);
-  EXPECT_TRUE(ReadAt(*view, 3000, 100) == source.substr(3000, 100));
-  const std::string sound = dir_.Read(set.names[1]);
-  Damage(set.names[1], 1);
-  std::filesystem::last_write_time(
-      dir_.path(set.names[1]),
-      std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
-  EXPECT_FALSE(ReadAt(*view, 3000, 100));
-  EXPECT_EQ(view->checks_of(1), 2);
-  EXPECT_TRUE(ReadAt(*view, 0, 3000) == source.substr(0, 3000));
+  const std::optional<SetView::Extent> first = view->PlainExtent(0, 1000);
+  ASSERT_TRUE(first);
+  for (size_t i = 0; i < 9; ++i) {
+    EXPECT_TRUE(ReadAt(*view, i * 1000, 1000) == source.substr(i * 1000, 1000)) << i;
+  }
+  for (size_t i = 9; i-- > 0;) {
+    EXPECT_TRUE(ReadAt(*view, i * 1000 + 500, 1000) == source.substr(i * 1000 + 500, 1000)) << i;
+  }
+  std::mt19937 random(7);
+  for (int i = 0; i < 100; ++i) {
+    const size_t offset = random() % source.size();
+    const size_t n = 1 + random() % 2500;
+    ASSERT_TRUE(ReadAt(*view, offset, n) == source.substr(offset, n)) << offset << "+" << n;
+  }
+  std::string held(1000, '\0');
+  EXPECT_EQ(first->file->ReadAt(first->position, held.data(), held.size()), held.size());
+  EXPECT_TRUE(held == source.substr(0, 1000));
+  for (size_t i = 0; i < set.names.size(); ++i) EXPECT_EQ(view->checks_of(i), 1) << i;
+  EXPECT_EQ(messages_.texts(), std::vector<std::string>{});
+}
+
+// Restored bytes that lie unchanged in a piece file are handed out as a place in it, up to the
+// end of that piece and only once the piece has been checked; bytes that must be unwrapped or
+// unscrambled, bytes of a damaged piece and the end of the file are not.
+TEST_F(SetViewTest, PlainExtentsPointAtCheckedBytesInThePieceFiles) {
+  SetRecipe camouflage;
+  camouflage.extension = ".jpg";
+  camouflage.prefixes = {ImagePrefix(3000), ImagePrefix(700, 4)};
+  SetRecipe wrapped;
+  wrapped.wrap = true;
+  SetRecipe protected_set;
+  protected_set.question = "好きな色は？";
+  protected_set.answer = "あお";
+  // Which pieces hand out places: all, none, or all but the scrambled or damaged one.
+  struct Case {
+    const char* label;
+    SetRecipe recipe;
+    bool damage_second = false;
+    std::vector<bool> plain;
+  };
+  const Case cases[] = {{"plain", SetRecipe{}, false, {true, true, true}},
+                        {"camouflage", camouflage, false, {true, true, true}},
+                        {"wrapped", wrapped, false, {false, false, false}},
+                        {"protected", protected_set, false, {false, true, true}},
+                        {"damaged second piece", SetRecipe{}, true, {true, false, true}}};
+  const std::string source = SourceBytes(10'000);
+  const std::vector<size_t> sizes = {3000, 2500, 4500};
+  const size_t ends[] = {3000, 5500, 10'000};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir folder;
+    const BuiltSet set = WriteSet(folder, source, sizes, c.recipe);
+    if (c.damage_second) {
+      std::string bytes = folder.Read(set.names[1]);
+      bytes[bytes.size() - 10] ^= 0x40;
+      folder.Write(set.names[1], bytes);
+    }
+    prompt_.answer = Cp932String::FromUtf8OrThrow("あお");
+    auto view = Open(set);
+    ASSERT_TRUE(view);
+    for (size_t offset : {0u, 2999u, 3000u, 5000u, 5500u, 9999u}) {
+      SCOPED_TRACE(offset);
+      const size_t piece = offset < 3000 ? 0 : offset < 5500 ? 1 : 2;
+      const std::optional<SetView::Extent> extent = view->PlainExtent(offset, 4000);
+      EXPECT_EQ(view->checks_of(piece), 1);
+      ASSERT_EQ(extent.has_value(), c.plain[piece]);
+      if (!extent) continue;
+      EXPECT_EQ(extent->count, std::min<size_t>(4000, ends[piece] - offset));
+      std::string bytes(extent->count, '\0');
+      EXPECT_EQ(extent->file->ReadAt(extent->position, bytes.data(), bytes.size()), bytes.size());
+      EXPECT_TRUE(bytes == source.substr(offset, extent->count));
+    }
+    EXPECT_FALSE(view->PlainExtent(10'000, 10));
+    for (size_t i = 0; i < sizes.size(); ++i) EXPECT_EQ(view->checks_of(i), 1) << i;
+  }
 }
 
 // When every piece has been read, a whole-file CRC-16 that does not match is reported once.
