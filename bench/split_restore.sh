@@ -12,8 +12,9 @@
 #   check                  against  cat pieces > /dev/null
 #
 # Before every timed command the source and the pieces are read once, so that every command
-# starts from the page cache, and what earlier commands left dirty is flushed. Shared machines
-# are noisy: only the ratios measured side by side in one run mean anything.
+# starts from the page cache, and what earlier commands left dirty is flushed; even rounds run
+# each program before its reference. Shared machines are noisy: only the ratios measured side
+# by side in one run mean anything.
 set -euo pipefail
 
 size=1G
@@ -28,7 +29,7 @@ while [ $# -gt 0 ]; do
     --rounds) rounds="$2"; shift 2 ;;
     --dir) dir="$2"; shift 2 ;;
     --cli) cli="$2"; shift 2 ;;
-    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
@@ -74,19 +75,37 @@ measure() {  # name, command...
   mems[$name]+="$(tail -n 1 "$dir/time.txt") "
 }
 clean() { rm -rf "$dir/out" && mkdir -p "$dir/out/pieces" "$dir/out/restored"; }
+step_cat_copy() { clean; measure cat_copy sh -c "cat '$src' > '$dir/out/copy.bin'"; }
+step_split_never() { clean; measure split_never "${split_cmd[@]}" --crc32 never; }
+step_split_list() {
+  clean; measure split_list "${split_cmd[@]}" --crc32 auto
+  [ -f "$dir/out/pieces/piece.crc" ] || { echo "no CRC32 list written!" >&2; exit 1; }
+}
+step_cat_join() {
+  clean; measure cat_join sh -c "cat $(printf "'%s' " "${pieces[@]}") > '$dir/out/joined.bin'"
+}
+step_restore() {
+  clean; measure restore "$cli" restore "${pieces[0]}" -o "$dir/out/restored" -y
+  cmp -s "$src" "$dir/out/restored/source.bin" || { echo "restored file differs!" >&2; exit 1; }
+}
+step_cat_read() { measure cat_read sh -c "cat $(printf "'%s' " "${pieces[@]}") > /dev/null"; }
+step_check() { measure check "$cli" check "${pieces[0]}"; }
+in_turn() {  # steps, in the given order or, when reverse=1, backwards
+  local steps=("$@") i
+  for ((i = 0; i < ${#steps[@]}; i++)); do
+    if [ "$reverse" = 1 ]; then "step_${steps[${#steps[@]} - 1 - i]}"; else "step_${steps[i]}"; fi
+  done
+}
 split_cmd=("$cli" split "$src" -o "$dir/out/pieces" -n piece -s "$piece" -y)
 
 for r in $(seq 1 "$rounds"); do
   echo "round $r/$rounds" >&2
-  clean; measure cat_copy sh -c "cat '$src' > '$dir/out/copy.bin'"
-  clean; measure split_never "${split_cmd[@]}" --crc32 never
-  clean; measure split_list "${split_cmd[@]}" --crc32 auto
-  [ -f "$dir/out/pieces/piece.crc" ] || { echo "no CRC32 list written!" >&2; exit 1; }
-  clean; measure cat_join sh -c "cat $(printf "'%s' " "${pieces[@]}") > '$dir/out/joined.bin'"
-  clean; measure restore "$cli" restore "${pieces[0]}" -o "$dir/out/restored" -y
-  cmp -s "$src" "$dir/out/restored/source.bin" || { echo "restored file differs!" >&2; exit 1; }
-  clean; measure cat_read sh -c "cat $(printf "'%s' " "${pieces[@]}") > /dev/null"
-  measure check "$cli" check "${pieces[0]}"
+  # Even rounds run each program before its reference, so that neither always comes first
+  # after the memory that the one before it freed.
+  reverse=$((r % 2 == 0))
+  in_turn cat_copy split_never split_list
+  in_turn cat_join restore
+  in_turn cat_read check
 done
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }

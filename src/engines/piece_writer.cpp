@@ -46,20 +46,26 @@ uint64_t WritePieceBytes(File& piece, File& source, PieceJob& job, BlockBuffer& 
     uint8_t* data = buffer.For(at);
     const size_t got = source.ReadAt(at, data, want);
     if (got == 0) break;
-    if (running_file_crc != nullptr) *running_file_crc = Crc16(*running_file_crc, data, got);
     if (scramble) answer_check = Crc16(answer_check, data, got);
     if (apply_key) {
+      // The whole file's CRC is over the plain bytes, the payload's over the scrambled ones.
+      if (running_file_crc != nullptr) *running_file_crc = Crc16(*running_file_crc, data, got);
       scrambler.Apply(data, got);  // also runs the CRC-16 of the scrambled bytes
     } else {
       payload_crc = Crc16(payload_crc, data, got);
     }
-    payload_crc32 = Crc32(payload_crc32, data, got);
+    if (job.sum_file) payload_crc32 = Crc32(payload_crc32, data, got);
     piece.Write(data, got);
     done += got;
     if (tick) tick(done);
   }
 
-  if (apply_key) payload_crc = scrambler.crc();
+  if (apply_key) {
+    payload_crc = scrambler.crc();
+  } else if (running_file_crc != nullptr) {
+    // Plain bytes: the payload's CRC joins the whole file's without a second pass over them.
+    *running_file_crc = Crc16Combine(*running_file_crc, payload_crc, done);
+  }
   header.payload_length = static_cast<int32_t>(done);
   header.payload_crc = payload_crc;
   header.answer_check = scramble ? answer_check : 0;
@@ -67,8 +73,10 @@ uint64_t WritePieceBytes(File& piece, File& source, PieceJob& job, BlockBuffer& 
   const std::string final_header = SerializeHeader(header, job.flags, key);
   piece.WriteAt(header_offset, final_header.data(), final_header.size());
   file_crc32 = Crc32(file_crc32, final_header.data(), final_header.size());
-  job.written = {Crc32Combine(file_crc32, payload_crc32, done),
-                 header_offset + final_header.size() + done};
+  if (job.sum_file) {
+    job.written = {Crc32Combine(file_crc32, payload_crc32, done),
+                   header_offset + final_header.size() + done};
+  }
   return done;
 }
 

@@ -36,8 +36,10 @@ struct PieceJob {
   // taken over the plain bytes first. nullptr: answer check 0, no scramble.
   const Cp932String* answer = nullptr;
 
-  // Set by WritePiece: the CRC-32 and size of the whole piece file as written (prefix, final
-  // header and payload), for the CRC32 list without reading the piece again.
+  // Set by WritePiece when sum_file is true: the CRC-32 and size of the whole piece file as
+  // written (prefix, final header and payload), for the CRC32 list without reading the piece
+  // again. A run that writes no list leaves the CRC-32 out.
+  bool sum_file = true;
   FileSum written;
 };
 

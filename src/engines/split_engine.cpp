@@ -365,6 +365,7 @@ class SplitRun {
     job.flags = flags;
     job.source_offset = static_cast<uint64_t>(cursor.offset);
     job.length = planned;
+    job.sum_file = params_.crc32_list_mode == 0 || params_.crc32_list_mode == 1;
     const uint64_t n = WritePiece(cut.source, job, cut.buffer, &cursor.file_crc, tick);
     last_written_ = job.written;
     return n;
