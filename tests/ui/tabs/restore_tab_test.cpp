@@ -283,6 +283,16 @@ TEST_F(RestoreTabTest, ASizeAboveFourGibibytesIsShownWithItsSeparators) {
   EXPECT_EQ(Tab().ReferenceHeader().source_size, int64_t{5000000000});
 }
 
+TEST_F(RestoreTabTest, ControlCharactersOfAHeadersNameAreShownAsPictures) {
+  OpenTab();
+  SetRecipe recipe;
+  // A name from someone else's set: an escape sequence that would clear a terminal, and a bell.
+  recipe.edit_header = [](size_t, Header& h) { h.source_name = Cp932String("a\x1b[2Jb\x07.txt"); };
+  Choose(WriteSet(dir_, SourceBytes(3000), {1000, 1000, 1000}, recipe).parts.folder + "data.000");
+  ASSERT_GE(Details().size(), 2u);
+  EXPECT_EQ(Details()[1], "ファイル名　 : a\u241B[2Jb\u2407.txt");
+}
+
 // An error list as a check of a protected set saves it: six details lines, the block, rows.
 std::vector<std::string> SavedErrorList(const std::string& folder,
                                         const std::vector<std::string>& rows) {
