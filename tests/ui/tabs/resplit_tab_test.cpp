@@ -254,6 +254,16 @@ TEST_F(ReSplitTabTest, LoadingARenamedSetFillsTheLogAndTheFirstList) {
   EXPECT_EQ(List("ListView2")->topLevelItemCount(), 0);
 }
 
+TEST_F(ReSplitTabTest, ControlCharactersOfALogsNamesAreShownAsPictures) {
+  OpenTab();
+  // A log from someone else: names with an escape sequence and a bell.
+  LoadLog("movie.log",
+          DivideLog("movie.avi", 200, {"m\x1b[2J.000 > k\x07.000,1,0,100", "movie.001,2,100,100"}));
+  QTreeWidget* list1 = List("ListView1");
+  EXPECT_EQ(Column(list1, 0), (std::vector<std::string>{"m\u241B[2J.000", "movie.001"}));
+  EXPECT_EQ(Column(list1, 1), (std::vector<std::string>{"k\u2407.000", "-"}));
+}
+
 TEST_F(ReSplitTabTest, APathWithoutAFileKeepsTheLogAndAWrongFirstLineEmptiesIt) {
   TReSplitTab& tab = OpenTab();
   LoadLog("movie.log", DivideLog("movie.avi", 500, kPlainRows));
