@@ -17,17 +17,8 @@ piece=100M
 rounds=3
 dir=""
 cli=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --size) size="$2"; shift 2 ;;
-    --piece) piece="$2"; shift 2 ;;
-    --rounds) rounds="$2"; shift 2 ;;
-    --dir) dir="$2"; shift 2 ;;
-    --cli) cli="$2"; shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
-    *) echo "unknown option: $1" >&2; exit 2 ;;
-  esac
-done
+help_end=12
+. "$(dirname "$0")/set_args.sh"
 
 . "$(dirname "$0")/find_cli.sh"
 [ -w /dev/fuse ] || { echo "/dev/fuse is missing: FUSE is not available here" >&2; exit 2; }

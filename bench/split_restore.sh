@@ -22,17 +22,8 @@ piece=100M
 rounds=5
 dir=""
 cli=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --size) size="$2"; shift 2 ;;
-    --piece) piece="$2"; shift 2 ;;
-    --rounds) rounds="$2"; shift 2 ;;
-    --dir) dir="$2"; shift 2 ;;
-    --cli) cli="$2"; shift 2 ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
-    *) echo "unknown option: $1" >&2; exit 2 ;;
-  esac
-done
+help_end=17
+. "$(dirname "$0")/set_args.sh"
 
 . "$(dirname "$0")/find_cli.sh"
 [ -x /usr/bin/time ] || { echo "needs GNU time (apt-get install time)" >&2; exit 2; }

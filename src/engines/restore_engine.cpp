@@ -80,7 +80,7 @@ class Restorer {
         prompt_(prompt),
         reference_(params.reference),
         source_text_(params.reference.source_name.ToUtf8ForDisplay()),
-        buffer_(params.block_size ? params.block_size : kRestoreBlockSize) {}
+        buffer_(params.block_size) {}
 
   RestoreResult Run();
 

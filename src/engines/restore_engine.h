@@ -14,11 +14,6 @@
 
 namespace vornadel {
 
-// Bytes per streamed block of a restore or a check. Small enough to stay in the processor's
-// cache between the read, the CRCs and the write (larger blocks cost several times the system
-// time here), large enough to keep the number of calls low.
-inline constexpr size_t kRestoreBlockSize = kDefaultBlockSize;
-
 // The inputs of a restore. parts and target_folder are UTF-8 paths; the reference header holds
 // code page 932 texts exactly as the first piece carries them.
 struct RestoreParams {
@@ -37,7 +32,7 @@ struct RestoreParams {
   };
   std::optional<Continuation> continuation;
 
-  // Test seams: bytes per streamed block (0: kRestoreBlockSize); a call after the output name
+  // Test seams: bytes per streamed block (0: kDefaultBlockSize); a call after the output name
   // was examined and before the output is created (another process's file appearing there).
   size_t block_size = 0;
   std::function<void()> before_output_created;

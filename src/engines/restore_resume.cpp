@@ -39,7 +39,7 @@ RemainingPieces CheckRemaining(const std::string& folder, const std::vector<std:
                                size_t first, Header reference, size_t block_size,
                                ProgressSink& progress, MessageSink& messages) {
   RemainingPieces remaining;
-  BlockBuffer buffer(block_size ? block_size : kRestoreBlockSize);
+  BlockBuffer buffer(block_size);
   const int64_t count = static_cast<int64_t>(names.size() - first);
   progress.SetTitle(kCheckTitle);
   progress.SetMaximum(count);

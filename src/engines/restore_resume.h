@@ -21,7 +21,7 @@ struct ResumeParams {
   std::string piece_path;     // any piece that remains (UTF-8)
   std::string target_folder;  // folder of the output being continued
   bool delete_after_use = false;
-  // Test seam: bytes per streamed block (0: kRestoreBlockSize).
+  // Test seam: bytes per streamed block (0: kDefaultBlockSize).
   size_t block_size = 0;
 };
 

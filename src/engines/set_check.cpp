@@ -123,8 +123,7 @@ CheckResult CheckSet(const CheckParams& params, std::vector<std::string>& detail
   Header reference = params.reference;
   Header current = reference;
   RestoredWhole whole;
-  PieceCheck how{params.tolerate_piece_numbers,
-                 BlockBuffer(params.block_size ? params.block_size : kRestoreBlockSize)};
+  PieceCheck how{params.tolerate_piece_numbers, BlockBuffer(params.block_size)};
   const std::string folder = WithTrailingSeparator(params.parts.folder);
   const std::string count_text = GroupDigits(static_cast<int64_t>(params.names.size()));
 

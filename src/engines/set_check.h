@@ -24,7 +24,7 @@ struct CheckParams {
   bool tolerate_piece_numbers = false;  // re-check: a piece-number difference is not an error
   Header reference;                     // count, source name and size are compared
 
-  // Test seam: bytes per streamed block (0: kRestoreBlockSize).
+  // Test seam: bytes per streamed block (0: kDefaultBlockSize).
   size_t block_size = 0;
 };
 

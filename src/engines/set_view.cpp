@@ -107,7 +107,7 @@ std::unique_ptr<SetView> SetView::Open(const SetViewParams& params, MessageSink&
   }
   view->file_name_ = *name;
   view->size_ = params.reference.source_size;
-  view->block_size_ = params.block_size ? params.block_size : kRestoreBlockSize;
+  view->block_size_ = params.block_size ? params.block_size : kDefaultBlockSize;
 
   const std::string folder = WithTrailingSeparator(params.parts.folder);
   Header reference = params.reference;

@@ -27,7 +27,7 @@ namespace vornadel {
 struct SetViewParams {
   FileNameParts parts;  // naming parts of the first piece
   Header reference;     // the first piece's header as the inspection read it
-  // Test seam: bytes per streamed block (0: kRestoreBlockSize).
+  // Test seam: bytes per streamed block (0: kDefaultBlockSize).
   size_t block_size = 0;
 };
 

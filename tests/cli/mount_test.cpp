@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::BuiltSet;
 using testing::CliRun;
-using testing::ImagePrefix;
+using testing::EveryKindOfSet;
 using testing::ReadAll;
 using testing::RunCli;
 using testing::SetRecipe;
@@ -158,15 +158,8 @@ class MountTest : public ::testing::Test {
 // Each kind of set is shown as its source: whole and at random places. The mount command
 // returns once the file is there, and fusermount3 -u leaves nothing mounted.
 TEST_F(MountTest, EveryKindOfSetShowsItsSource) {
-  SetRecipe camouflage;
-  camouflage.extension = ".jpg";
-  camouflage.prefixes = {ImagePrefix(3000), ImagePrefix(600, 4)};
-  SetRecipe wrapped;
-  wrapped.wrap = true;
-  SetRecipe protected_set;
-  protected_set.question = "好きな色は？";
-  protected_set.answer = "あお";
-  const std::pair<const char*, SetRecipe> cases[] = {{"plain", SetRecipe{}},
+  const auto [plain, camouflage, wrapped, protected_set] = EveryKindOfSet();
+  const std::pair<const char*, SetRecipe> cases[] = {{"plain", plain},
                                                      {"camouflage", camouflage},
                                                      {"wrapped", wrapped},
                                                      {"protected", protected_set}};

@@ -133,6 +133,24 @@ inline std::string ImagePrefix(size_t n, uint32_t seed = 9) {
   return bytes;
 }
 
+// The kinds of set that every reader of pieces takes: plain, disguised behind camouflage
+// images, wrapped in camouflage blocks, and protected by a question that "あお" answers.
+struct SetKinds {
+  SetRecipe plain;
+  SetRecipe camouflage;
+  SetRecipe wrapped;
+  SetRecipe protected_set;
+};
+inline SetKinds EveryKindOfSet() {
+  SetKinds kinds;
+  kinds.camouflage.extension = ".jpg";
+  kinds.camouflage.prefixes = {ImagePrefix(3000), ImagePrefix(700, 4)};
+  kinds.wrapped.wrap = true;
+  kinds.protected_set.question = "好きな色は？";
+  kinds.protected_set.answer = "あお";
+  return kinds;
+}
+
 // The header of a piece file as the inspection reads it (no comparison).
 inline Header ReadFirstHeader(const std::string& path) {
   File file = File::OpenRead(path);

@@ -15,6 +15,7 @@ namespace vornadel {
 namespace {
 
 using testing::BuiltSet;
+using testing::EveryKindOfSet;
 using testing::ImagePrefix;
 using testing::ReadFirstHeader;
 using testing::ScriptedMessages;
@@ -64,15 +65,7 @@ class SetViewTest : public ::testing::Test {
 // Every kind of set reads back as its source, whole in several chunk sizes and at random
 // places, and every piece is checked exactly once however often it is read.
 TEST_F(SetViewTest, EveryKindOfSetReadsAsItsSource) {
-  SetRecipe plain;
-  SetRecipe camouflage;
-  camouflage.extension = ".jpg";
-  camouflage.prefixes = {ImagePrefix(3000), ImagePrefix(700, 4)};
-  SetRecipe wrapped;
-  wrapped.wrap = true;
-  SetRecipe protected_set;
-  protected_set.question = "好きな色は？";
-  protected_set.answer = "あお";
+  const auto [plain, camouflage, wrapped, protected_set] = EveryKindOfSet();
   SetRecipe protected_wrapped = protected_set;
   protected_wrapped.wrap = true;
   protected_wrapped.extension = ".bmp";
@@ -304,14 +297,7 @@ TEST_F(SetViewTest, PiecesReadAfterManyOthersServeTheirBytes) {
 // end of that piece and only once the piece has been checked; bytes that must be unwrapped or
 // unscrambled, bytes of a damaged piece and the end of the file are not.
 TEST_F(SetViewTest, PlainExtentsPointAtCheckedBytesInThePieceFiles) {
-  SetRecipe camouflage;
-  camouflage.extension = ".jpg";
-  camouflage.prefixes = {ImagePrefix(3000), ImagePrefix(700, 4)};
-  SetRecipe wrapped;
-  wrapped.wrap = true;
-  SetRecipe protected_set;
-  protected_set.question = "好きな色は？";
-  protected_set.answer = "あお";
+  const auto [plain, camouflage, wrapped, protected_set] = EveryKindOfSet();
   // Which pieces hand out places: all, none, or all but the scrambled or damaged one.
   struct Case {
     const char* label;
@@ -319,11 +305,11 @@ TEST_F(SetViewTest, PlainExtentsPointAtCheckedBytesInThePieceFiles) {
     bool damage_second = false;
     std::vector<bool> plain;
   };
-  const Case cases[] = {{"plain", SetRecipe{}, false, {true, true, true}},
+  const Case cases[] = {{"plain", plain, false, {true, true, true}},
                         {"camouflage", camouflage, false, {true, true, true}},
                         {"wrapped", wrapped, false, {false, false, false}},
                         {"protected", protected_set, false, {false, true, true}},
-                        {"damaged second piece", SetRecipe{}, true, {true, false, true}}};
+                        {"damaged second piece", plain, true, {true, false, true}}};
   const std::string source = SourceBytes(10'000);
   const std::vector<size_t> sizes = {3000, 2500, 4500};
   const size_t ends[] = {3000, 5500, 10'000};
