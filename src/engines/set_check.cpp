@@ -7,6 +7,7 @@
 #include "engines/engine_texts.h"
 #include "engines/error_list.h"
 #include "engines/first_piece.h"
+#include "engines/mapped_crc16.h"
 #include "engines/piece_stream.h"
 #include "engines/restore_engine.h"
 #include "format/camouflage.h"
@@ -64,8 +65,7 @@ PieceVerdict CheckPiece(const std::string& path, const Header& reference, Header
   uint16_t crc = kCrc16Init;
   if (!wrapped) {
     // Stored as restored: one pass, and the piece's CRC joins the whole file's by combination.
-    StreamFileRange(file, offset, offset + length, how.buffer,
-                    [&](const uint8_t* data, size_t n) { crc = Crc16(crc, data, n); });
+    crc = Crc16OfFileRange(file, offset, offset + length, kCrc16Init, how.buffer);
     if (!from_answer_check) whole.crc = Crc16Combine(whole.crc, crc, length);
     whole.bytes += static_cast<int64_t>(length);
   } else {
