@@ -11,6 +11,11 @@
 #   restore                against  cat pieces > joined
 #   check                  against  cat pieces > /dev/null
 #
+# Two more rows show what the layout of the pieces costs by itself (bench/bare_layout_copy.cpp):
+# the payloads copied inside the kernel, as `cat` copies, to where the pieces hold them behind
+# their headers, and back out of them, with nothing read, checked or logged. No split or restore
+# can be faster than these.
+#
 # Before every timed command the source and the pieces are read once, so that every command
 # starts from the page cache, and what earlier commands left dirty is flushed; even rounds run
 # each program before its reference. Shared machines are noisy: only the ratios measured side
@@ -37,7 +42,12 @@ echo "source: $size of random bytes in $dir; pieces of $piece; $rounds rounds" >
 head -c "$size" /dev/urandom >"$src"
 mkdir -p "$set_dir"
 "$cli" split "$src" -o "$set_dir" -n piece -s "$piece" --crc32 never -y >/dev/null
-pieces=("$set_dir"/piece.*)
+pieces=("$set_dir"/piece.[0-9]*)  # the divide log is not a piece
+piece_bytes="$(numfmt --from=iec "$piece")"
+first_payload="$(( piece_bytes < $(stat -c %s "$src") ? piece_bytes : $(stat -c %s "$src") ))"
+header_bytes="$(( $(stat -c %s "${pieces[0]}") - first_payload ))"
+bare="$dir/bare_layout_copy"
+c++ -O2 -std=c++17 "$(dirname "$0")/bare_layout_copy.cpp" -o "$bare"
 
 declare -A times mems
 warm() {
@@ -79,6 +89,12 @@ step_restore() {
   clean; measure restore "$cli" restore "${pieces[0]}" -o "$dir/out/restored" -y
   cmp -s "$src" "$dir/out/restored/source.bin" || { echo "restored file differs!" >&2; exit 1; }
 }
+step_bare_split() {
+  clean; measure bare_split "$bare" split "$src" "$piece_bytes" "$header_bytes" "$dir/out/pieces"
+}
+step_bare_join() {
+  clean; measure bare_join "$bare" join "$header_bytes" "$dir/out/joined.bin" "${pieces[@]}"
+}
 step_cat_read() { measure cat_read sh -c "cat $(printf "'%s' " "${pieces[@]}") > /dev/null"; }
 step_check() { measure check "$cli" check "${pieces[0]}"; }
 in_turn() {  # steps, in the given order or, when reverse=1, backwards
@@ -94,8 +110,8 @@ for r in $(seq 1 "$rounds"); do
   # Even rounds run each program before its reference, so that neither always comes first
   # after the memory that the one before it freed.
   reverse=$((r % 2 == 0))
-  in_turn cat_copy split_never split_list
-  in_turn cat_join restore
+  in_turn cat_copy split_never split_list bare_split
+  in_turn cat_join restore bare_join
   in_turn cat_read check
 done
 
@@ -124,7 +140,9 @@ row() {  # command, label, reference, reference label
 row cat_copy "cat source > copy" "" ""
 row split_never "split --crc32 never" cat_copy "cat source > copy"
 row split_list "split with CRC32 list" cat_copy "cat source > copy"
+row bare_split "bare copy into pieces" cat_copy "cat source > copy"
 row cat_join "cat pieces > joined" "" ""
 row restore "restore" cat_join "cat pieces > joined"
+row bare_join "bare copy out of pieces" cat_join "cat pieces > joined"
 row cat_read "cat pieces > /dev/null" "" ""
 row check "check" cat_read "cat pieces > /dev/null"

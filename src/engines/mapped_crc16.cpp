@@ -43,11 +43,13 @@ void OnSigbus(int signal_number, siginfo_t* info, void* context) {
 void InstallSigbusHandler() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // What was there before is known before a fault can reach OnSigbus.
+    ::sigaction(SIGBUS, nullptr, &earlier_sigbus_action);
     struct sigaction action {};
     action.sa_sigaction = OnSigbus;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGBUS, &action, &earlier_sigbus_action);
+    ::sigaction(SIGBUS, &action, nullptr);
   });
 }
 
