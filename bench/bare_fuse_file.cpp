@@ -116,7 +116,19 @@ int main(int argc, char** argv) {
   ops.readdir = ReadDir;
   ops.open = Open;
   ops.read_buf = ReadBuf;
+  // Mounted and served as `vornadel-cli mount -f` does it.
   const std::string options = "ro,fsname=bare,max_read=" + std::to_string(kMaxRead);
-  const char* fuse_argv[] = {argv[0], "-f", "-o", options.c_str(), argv[1]};
-  return fuse_main(5, const_cast<char**>(fuse_argv), &ops, nullptr);
+  const char* fuse_argv[] = {argv[0], "-o", options.c_str()};
+  fuse_args args = FUSE_ARGS_INIT(3, const_cast<char**>(fuse_argv));
+  fuse* handle = fuse_new(&args, &ops, sizeof(ops), nullptr);
+  fuse_opt_free_args(&args);
+  if (handle == nullptr || fuse_mount(handle, argv[1]) != 0) return 1;
+  fuse_set_signal_handlers(fuse_get_session(handle));
+  fuse_loop_config* config = fuse_loop_cfg_create();
+  const int rc = fuse_loop_mt(handle, config);
+  fuse_loop_cfg_destroy(config);
+  fuse_remove_signal_handlers(fuse_get_session(handle));
+  fuse_unmount(handle);
+  fuse_destroy(handle);
+  return rc == 0 ? 0 : 1;
 }

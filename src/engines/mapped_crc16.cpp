@@ -1,5 +1,6 @@
 #include "engines/mapped_crc16.h"
 
+#include <fcntl.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -105,6 +106,12 @@ uint16_t Crc16OfFileRange(File& file, uint64_t begin, uint64_t end, uint16_t crc
     // Windows end at multiples of the window size, so that every one after the first is mapped
     // whole from a page boundary.
     const uint64_t window_end = std::min<uint64_t>(end, (pos / window + 1) * window);
+    // The disk reads the next windows while this one is checked: a mapping reads only what it
+    // maps, where `read` reads ahead on its own (without it a check of pieces that were not in
+    // the page cache took twice as long as with reads).
+    ::posix_fadvise(file.descriptor(), static_cast<off_t>(window_end),
+                    static_cast<off_t>(std::min<uint64_t>(4 * window, end - window_end)),
+                    POSIX_FADV_WILLNEED);
     // Past the end of the file a mapped page reads as zeros: such a window is read, and fails.
     std::optional<uint16_t> mapped;
     if (window_end <= file.Size()) mapped = MappedCrc16(file, pos, window_end, crc);
