@@ -102,6 +102,7 @@ std::optional<uint16_t> GuardedCrc16(uint16_t crc, const uint8_t* data, size_t n
 
 uint16_t Crc16OfFileRange(File& file, uint64_t begin, uint64_t end, uint16_t crc,
                           BlockBuffer& buffer, size_t window) {
+  uint64_t advised_end = begin;  // what the disk was asked to read ahead up to
   for (uint64_t pos = begin; pos < end;) {
     // Windows end at multiples of the window size, so that every one after the first is mapped
     // whole from a page boundary.
@@ -109,9 +110,13 @@ uint16_t Crc16OfFileRange(File& file, uint64_t begin, uint64_t end, uint16_t crc
     // The disk reads the next windows while this one is checked: a mapping reads only what it
     // maps, where `read` reads ahead on its own (without it a check of pieces that were not in
     // the page cache took twice as long as with reads).
-    ::posix_fadvise(file.descriptor(), static_cast<off_t>(window_end),
-                    static_cast<off_t>(std::min<uint64_t>(4 * window, end - window_end)),
-                    POSIX_FADV_WILLNEED);
+    const uint64_t ahead_end = std::min<uint64_t>(end, window_end + 4 * window);
+    advised_end = std::max(advised_end, window_end);
+    if (ahead_end > advised_end) {
+      ::posix_fadvise(file.descriptor(), static_cast<off_t>(advised_end),
+                      static_cast<off_t>(ahead_end - advised_end), POSIX_FADV_WILLNEED);
+      advised_end = ahead_end;
+    }
     // Past the end of the file a mapped page reads as zeros: such a window is read, and fails.
     std::optional<uint16_t> mapped;
     if (window_end <= file.Size()) mapped = MappedCrc16(file, pos, window_end, crc);

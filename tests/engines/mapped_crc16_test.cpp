@@ -28,12 +28,22 @@ uint16_t Crc16Of(const std::string& bytes, uint64_t begin, uint64_t end) {
   return Crc16(kCrc16Init, bytes.data() + begin, static_cast<size_t>(end - begin));
 }
 
-TEST(Crc16OfFileRangeTest, EqualsTheCrcOfTheBytesForEveryRangeAndWindow) {
+// A file of n pattern bytes, open for reading, and a buffer of one page for the reads.
+struct PatternFile {
   TempDir dir;
-  const std::string bytes = PatternBytes(5 * kPage + 321);
-  dir.Write("f.bin", bytes);
-  File file = File::OpenRead(dir.path("f.bin"));
-  BlockBuffer buffer(kPage);
+  std::string bytes;
+  File file;
+  BlockBuffer buffer{kPage};
+
+  explicit PatternFile(size_t n) : bytes(PatternBytes(n)) {
+    dir.Write("f.bin", bytes);
+    file = File::OpenRead(dir.path("f.bin"));
+  }
+};
+
+TEST(Crc16OfFileRangeTest, EqualsTheCrcOfTheBytesForEveryRangeAndWindow) {
+  PatternFile f(5 * kPage + 321);
+  const std::string& bytes = f.bytes;
 
   struct Case {
     uint64_t begin;
@@ -52,25 +62,21 @@ TEST(Crc16OfFileRangeTest, EqualsTheCrcOfTheBytesForEveryRangeAndWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.begin << ".." << c.end << " in windows of " << c.window);
-    EXPECT_EQ(Crc16OfFileRange(file, c.begin, c.end, kCrc16Init, buffer, c.window),
+    EXPECT_EQ(Crc16OfFileRange(f.file, c.begin, c.end, kCrc16Init, f.buffer, c.window),
               Crc16Of(bytes, c.begin, c.end));
   }
   // A CRC continues from the one it is given.
   const uint16_t first = Crc16Of(bytes, 0, 1000);
-  EXPECT_EQ(Crc16OfFileRange(file, 1000, bytes.size(), first, buffer, kPage),
+  EXPECT_EQ(Crc16OfFileRange(f.file, 1000, bytes.size(), first, f.buffer, kPage),
             Crc16Of(bytes, 0, bytes.size()));
 }
 
 TEST(Crc16OfFileRangeTest, ARangeBeyondTheEndOfTheFileIsAReadError) {
-  TempDir dir;
-  const std::string bytes = PatternBytes(2 * kPage + 100);
-  dir.Write("f.bin", bytes);
-  File file = File::OpenRead(dir.path("f.bin"));
-  BlockBuffer buffer(kPage);
+  PatternFile f(2 * kPage + 100);
   // Within the last page and pages beyond it.
-  for (const uint64_t end : {bytes.size() + 1, bytes.size() + 3 * kPage}) {
+  for (const uint64_t end : {f.bytes.size() + 1, f.bytes.size() + 3 * kPage}) {
     SCOPED_TRACE(end);
-    EXPECT_THROW(Crc16OfFileRange(file, 0, end, kCrc16Init, buffer, kPage), FsError);
+    EXPECT_THROW(Crc16OfFileRange(f.file, 0, end, kCrc16Init, f.buffer, kPage), FsError);
   }
 }
 
