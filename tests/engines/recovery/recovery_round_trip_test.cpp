@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engines/recovery/damage_locator.h"
 #include "engines/recovery/recovery_fixture.h"
 #include "engines/split_test_helpers.h"
 #include "format/scramble.h"
@@ -121,6 +122,30 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+TEST(DamageLocator, NarrowsDamagedPiecesDownToTheirUnits) {
+  TempDir dir;
+  MemoryStream stream(PatternBytes(Total(kLengths), 6));
+  // Two parity shards: units 3 and 11 of shards 1 and 2, and of shards 0 and 1, are damaged.
+  RecoveryDescription d =
+      Describe(stream.bytes(), kLengths, CodingFor(Total(kLengths), 3600, 2, 256));
+  const std::vector<std::string> paths = WriteRecovery(d, stream, dir.folder());
+  MemoryStream damaged(stream.bytes());
+  for (uint64_t at : {5000, 5100, 7000, 9000}) damaged.bytes()[at] ^= 0x10;
+
+  // Pieces 1 and 2, [3,000, 9,100): the units 12 to 34 lie within; the edges do not.
+  const std::vector<ByteRange> found = LocateDamage(d, damaged, 3000, 6100, 300);
+  const std::vector<ByteRange> expected = {{3000, 72}, {4864, 256}, {6912, 256}, {8960, 140}};
+  EXPECT_EQ(found, expected);
+
+  StreamDamage damage;
+  for (const ByteRange& range : found) damage.Add(range);
+  const RepairPlan plan(Shared(d), damage, ScanAll(paths));
+  EXPECT_EQ(plan.assessment().bytes_lost, 724u);
+  EXPECT_TRUE(plan.assessment().repairable());
+  damaged.Lose(damage);
+  EXPECT_EQ(DecodeRange(plan, damaged, 3000, 6100), stream.bytes().substr(3000, 6100));
+}
 
 // Four shards of four 256-byte units, one parity shard, eight pieces of 512 bytes: piece 2j
 // holds units 0-1 and piece 2j+1 units 2-3 of shard j.
