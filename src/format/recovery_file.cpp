@@ -223,8 +223,9 @@ std::string SerializeRecoveryMetadata(const RecoveryFileInfo& info) {
 }
 
 RecoveryFileRead ParseRecoveryMetadata(const uint8_t* data, size_t size, uint64_t file_size) {
-  if (size < kMagicSize || !std::equal(kMagic, kMagic + kMagicSize, data,
-                                       [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; })) {
+  if (size < kMagicSize || !std::equal(kMagic, kMagic + kMagicSize, data, [](char a, uint8_t b) {
+        return static_cast<uint8_t>(a) == b;
+      })) {
     return Status(RecoveryFileStatus::NotARecoveryFile);
   }
   if (size < kRecoveryPreambleSize) return Status(RecoveryFileStatus::Truncated);
@@ -273,8 +274,7 @@ RecoveryFileRead ParseRecoveryMetadata(const uint8_t* data, size_t size, uint64_
 
 RecoveryFileRead ReadRecoveryMetadata(File& file) {
   const uint64_t file_size = file.Size();
-  std::string head(static_cast<size_t>(std::min<uint64_t>(file_size, kRecoveryPreambleSize)),
-                   '\0');
+  std::string head(static_cast<size_t>(std::min<uint64_t>(file_size, kRecoveryPreambleSize)), '\0');
   head.resize(file.ReadAt(0, head.data(), head.size()));
   const auto* bytes = reinterpret_cast<const uint8_t*>(head.data());
   RecoveryFileRead read = ParseRecoveryMetadata(bytes, head.size(), file_size);

@@ -150,8 +150,8 @@ TEST(RecoveryFile, ShortFilesAreTruncatedOrNotRecoveryFiles) {
       {0, RecoveryFileStatus::NotARecoveryFile},
       {5, RecoveryFileStatus::NotARecoveryFile},
       {20, RecoveryFileStatus::Truncated},
-      {100, RecoveryFileStatus::Truncated},                   // inside the metadata
-      {good.size() - 1, RecoveryFileStatus::Truncated},      // one parity byte short
+      {100, RecoveryFileStatus::Truncated},              // inside the metadata
+      {good.size() - 1, RecoveryFileStatus::Truncated},  // one parity byte short
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Parse(good.substr(0, c.length)).status, c.status) << c.length;

@@ -33,7 +33,7 @@ bool CouldBeNameOfASet(std::string name) {
   const size_t dot = name.rfind('.');
   if (dot == std::string::npos) return false;
   if (name.size() - dot == 4 && IsSuffix(name.substr(dot + 1))) return true;  // base.000
-  return dot >= 3 && IsSuffix(name.substr(dot - 3, 3));                     // base000.ext
+  return dot >= 3 && IsSuffix(name.substr(dot - 3, 3));                       // base000.ext
 }
 
 TEST(RecoveryName, Form) {
@@ -42,9 +42,9 @@ TEST(RecoveryName, Form) {
   EXPECT_EQ(RecoveryFileName("movie", 254), "movie.r254_.vrec");
   EXPECT_EQ(RecoveryFileNumber("movie.r01_.vrec", "movie"), 1);
   EXPECT_EQ(RecoveryFileNumber("movie.r254_.vrec", "movie"), 254);
-  for (const char* other : {"movie.r1_.vrec", "movie.r001_.vrec", "movie.r01.vrec",
-                            "movie.r00_.vrec", "movie.rx1_.vrec", "movi.r01_.vrec",
-                            "movie.r01_.vrec.bak", "movie.000"}) {
+  for (const char* other :
+       {"movie.r1_.vrec", "movie.r001_.vrec", "movie.r01.vrec", "movie.r00_.vrec",
+        "movie.rx1_.vrec", "movi.r01_.vrec", "movie.r01_.vrec.bak", "movie.000"}) {
     EXPECT_FALSE(RecoveryFileNumber(other, "movie").has_value()) << other;
   }
 }
@@ -63,9 +63,9 @@ TEST(RecoveryName, TheNamesOfASetAreRecognised) {
 }
 
 TEST(RecoveryName, NoSetCanHaveARecoveryName) {
-  const char* bases[] = {"movie",    "a",         "x.000",        "movie.avi", "data000",
-                         "abc",      "v.r01_",    "backup.tar.gz", "z99",      "日本語",
-                         "MOVIE.AVI", "name with blanks"};
+  const char* bases[] = {"movie",   "a",      "x.000",     "movie.avi",
+                         "data000", "abc",    "v.r01_",    "backup.tar.gz",
+                         "z99",     "日本語", "MOVIE.AVI", "name with blanks"};
   for (const char* base : bases) {
     for (int number : {1, 2, 9, 10, 99, 100, 199, 254}) {
       const std::string name = RecoveryFileName(base, number);

@@ -31,7 +31,8 @@ File& PiecePayloadReader::Open(size_t index) {
     return open_.back().file;
   }
   if (open_.size() == kOpenPieces) open_.erase(open_.begin());
-  open_.push_back({index, PayloadOffsetInPiece(description_, index), File::OpenRead(PiecePath(index))});
+  open_.push_back(
+      {index, PayloadOffsetInPiece(description_, index), File::OpenRead(PiecePath(index))});
   return open_.back().file;
 }
 
@@ -39,8 +40,9 @@ void PiecePayloadReader::Read(uint64_t offset, uint8_t* data, size_t n) {
   const auto& pieces = description_.pieces;
   while (n > 0) {
     // The piece whose payload holds offset: the last one starting at or before it.
-    auto it = std::upper_bound(pieces.begin(), pieces.end(), offset,
-                               [](uint64_t at, const RecoveryPiece& p) { return at < p.stream_offset; });
+    auto it =
+        std::upper_bound(pieces.begin(), pieces.end(), offset,
+                         [](uint64_t at, const RecoveryPiece& p) { return at < p.stream_offset; });
     if (it == pieces.begin()) ThrowShortRead();
     --it;
     const size_t index = static_cast<size_t>(it - pieces.begin());

@@ -39,8 +39,7 @@ RecoveryDecoder::RecoveryDecoder(const RepairPlan& plan, PayloadStreamReader& su
     : plan_(plan),
       survivors_(survivors),
       band_(BandLength(plan.description().coding, memory)),
-      generator_(plan.description().coding.data_shards,
-                 plan.description().coding.parity_shards) {}
+      generator_(plan.description().coding.data_shards, plan.description().coding.parity_shards) {}
 
 RecoveryDecoder::~RecoveryDecoder() = default;
 
@@ -109,10 +108,9 @@ void RecoveryDecoder::ReadSource(int row, const RepairPlan::Segment& segment, ui
   if (row < k) {
     // A data shard that is not lost here; its padding behind the stream is zeros.
     const uint64_t offset = static_cast<uint64_t>(row) * c.shard_length + q;
-    const size_t have =
-        offset < c.stream_length
-            ? static_cast<size_t>(std::min<uint64_t>(n, c.stream_length - offset))
-            : 0;
+    const size_t have = offset < c.stream_length
+                            ? static_cast<size_t>(std::min<uint64_t>(n, c.stream_length - offset))
+                            : 0;
     if (have > 0) survivors_.Read(offset, data, have);
     std::memset(data + have, 0, n - have);
     return;
@@ -132,8 +130,8 @@ void RecoveryDecoder::ReadSource(int row, const RepairPlan::Segment& segment, ui
   if (it->second.ReadAt(at, data, n) != n) ThrowShortRead();
 }
 
-void RecoveryDecoder::Rebuild(int shard, uint64_t first, uint64_t end, uint64_t from,
-                              uint64_t to, const StreamOutput& out) {
+void RecoveryDecoder::Rebuild(int shard, uint64_t first, uint64_t end, uint64_t from, uint64_t to,
+                              const StreamOutput& out) {
   const RecoveryCoding& c = plan_.description().coding;
   const RepairPlan::Segment& segment = *plan_.SegmentAt(first);
   const uint64_t base = static_cast<uint64_t>(shard) * c.shard_length;

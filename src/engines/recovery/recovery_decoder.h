@@ -46,14 +46,13 @@ class RecoveryDecoder {
   void Rebuild(int shard, uint64_t first, uint64_t end, uint64_t from, uint64_t to,
                const StreamOutput& out);
   const Decoding& DecodingFor(const RepairPlan::Segment& segment, int shard);
-  void ReadSource(int row, const RepairPlan::Segment& segment, uint64_t q, uint8_t* data,
-                  size_t n);
+  void ReadSource(int row, const RepairPlan::Segment& segment, uint64_t q, uint8_t* data, size_t n);
 
   const RepairPlan& plan_;
   PayloadStreamReader& survivors_;
   size_t band_;
   CauchyGenerator generator_;
-  std::vector<uint8_t> buffers_;  // k sources and one output of band_ bytes
+  std::vector<uint8_t> buffers_;        // k sources and one output of band_ bytes
   std::unique_ptr<Decoding> decoding_;  // the last one made
   std::map<size_t, File> parity_files_;
   uint64_t handed_out_ = 0;

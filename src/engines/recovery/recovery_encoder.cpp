@@ -59,7 +59,8 @@ void RecoveryEncoder::Finish(PayloadStreamReader& stream, ParitySink& sink,
   }
   if (first_ > 0) {
     for (int p = 0; p < coding_.parity_shards; ++p) {
-      sink.WriteParity(p, 0, accumulator_rows_[static_cast<size_t>(p)], static_cast<size_t>(first_));
+      sink.WriteParity(p, 0, accumulator_rows_[static_cast<size_t>(p)],
+                       static_cast<size_t>(first_));
     }
   }
   std::vector<uint8_t>().swap(accumulators_);
@@ -91,9 +92,10 @@ void RecoveryEncoder::SecondPass(PayloadStreamReader& stream, ParitySink& sink,
     const size_t n = static_cast<size_t>(std::min<uint64_t>(band, coding_.shard_length - q));
     for (size_t i = 0; i < k; ++i) {
       const uint64_t offset = i * coding_.shard_length + q;
-      const size_t have = offset < coding_.stream_length
-                              ? static_cast<size_t>(std::min<uint64_t>(n, coding_.stream_length - offset))
-                              : 0;
+      const size_t have =
+          offset < coding_.stream_length
+              ? static_cast<size_t>(std::min<uint64_t>(n, coding_.stream_length - offset))
+              : 0;
       if (have > 0) {
         stream.Read(offset, sources[i], have);
         checks[i].Feed(sources[i], have, changed);

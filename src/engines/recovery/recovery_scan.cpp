@@ -24,9 +24,8 @@ void ScanParity(File& file, const RecoveryFileInfo& info, ScannedRecoveryFile& s
     UnitCrcCheck check(shard, crcs, 0);
     const uint64_t begin = info.ParityOffsetOf(info.first_parity + h, 0);
     StreamFileRange(file, begin, begin + shard.shard_length, buffer, [&](uint8_t* data, size_t n) {
-      check.Feed(data, n, [&](uint64_t offset, uint64_t) {
-        damaged.push_back(offset / shard.unit_size);
-      });
+      check.Feed(data, n,
+                 [&](uint64_t offset, uint64_t) { damaged.push_back(offset / shard.unit_size); });
       done += n;
       if (tick) tick(done);
     });
@@ -34,8 +33,7 @@ void ScanParity(File& file, const RecoveryFileInfo& info, ScannedRecoveryFile& s
 }
 
 ScannedRecoveryFile Scan(const std::string& path, const StreamTick& tick, BlockBuffer& buffer,
-                         uint64_t& done,
-                         const std::vector<ScannedRecoveryFile>& earlier = {}) {
+                         uint64_t& done, const std::vector<ScannedRecoveryFile>& earlier = {}) {
   ScannedRecoveryFile scanned;
   scanned.path = path;
   File file = File::OpenRead(path);
@@ -102,9 +100,8 @@ std::shared_ptr<const RecoveryDescription> FindSetDescription(
       ++same->second;
     }
   }
-  const auto most = std::max_element(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    return a.second < b.second;
-  });
+  const auto most = std::max_element(
+      found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   return most == found.end() ? nullptr : most->first;
 }
 

@@ -82,8 +82,7 @@ class RecoveryFilesWriter::Output {
   bool kept_ = false;
 };
 
-std::vector<RecoveryFileTarget> OneFilePerShard(const std::string& folder,
-                                                const std::string& base,
+std::vector<RecoveryFileTarget> OneFilePerShard(const std::string& folder, const std::string& base,
                                                 const RecoveryCoding& coding) {
   std::vector<RecoveryFileTarget> targets;
   for (int p = 0; p < coding.parity_shards; ++p) {

@@ -24,8 +24,7 @@ struct RecoveryFileTarget {
 
 // One file per parity shard, each named RecoveryFileName(base, shard + 1) in folder (which ends
 // with the separator): "movie.r01_.vrec", "movie.r02_.vrec", …
-std::vector<RecoveryFileTarget> OneFilePerShard(const std::string& folder,
-                                                const std::string& base,
+std::vector<RecoveryFileTarget> OneFilePerShard(const std::string& folder, const std::string& base,
                                                 const RecoveryCoding& coding);
 
 class RecoveryFilesWriter : public ParitySink {

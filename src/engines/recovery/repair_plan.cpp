@@ -89,8 +89,9 @@ void RepairPlan::BuildSegments(const std::vector<ScannedRecoveryFile>& files) {
       const size_t slot = slots.size();
       slots.push_back({file.first_parity + h, files_.size() - 1});
       if (static_cast<size_t>(h) < file.damaged_units.size()) {
-        ForEachRun(file.damaged_units[static_cast<size_t>(h)],
-                   [&](uint64_t first, uint64_t end) { AddInterval(events, first, end, k + slot); });
+        ForEachRun(file.damaged_units[static_cast<size_t>(h)], [&](uint64_t first, uint64_t end) {
+          AddInterval(events, first, end, k + slot);
+        });
       }
     }
   }

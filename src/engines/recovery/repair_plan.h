@@ -41,7 +41,7 @@ struct ParityLocation {
 class RepairPlan {
  public:
   struct ParitySource {
-    int shard = 0;     // parity shard, from 0
+    int shard = 0;    // parity shard, from 0
     size_t file = 0;  // index into files()
   };
   struct Segment {

@@ -99,7 +99,8 @@ TEST(RecoveryEncoder, ParityIsTheDocumentedCombinationInEveryWayOfFeeding) {
 TEST(RecoveryEncoder, AStreamChangedBetweenThePassesIsRefusedAndNoFileIsLeft) {
   TempDir dir;
   MemoryStream stream(PatternBytes(20'000, 3));
-  RecoveryDescription d = Describe(stream.bytes(), {10'000, 10'000}, CodingFor(20'000, 10'000, 1, 512));
+  RecoveryDescription d =
+      Describe(stream.bytes(), {10'000, 10'000}, CodingFor(20'000, 10'000, 1, 512));
   RecoveryEncoder encoder(d.coding, 4 * 512);  // four units in the first pass
   encoder.Consume(reinterpret_cast<const uint8_t*>(stream.bytes().data()), 20'000);
   d.unit_crcs = encoder.unit_crcs();
@@ -118,8 +119,8 @@ TEST(RecoveryEncoder, MemoryStaysBelowTheBudgetAtAnySetSize) {
     uint64_t stream;
     uint64_t largest;
   } sets[] = {
-      {10 * KiB, 10 * KiB},          {1 * GiB, 100 * MiB},      {1 * GiB, 1 * MiB},
-      {100 * GiB, 2 * GiB},          {17576 * MiB, 1 * MiB},    {17576 * 2 * GiB, 2 * GiB},
+      {10 * KiB, 10 * KiB},          {1 * GiB, 100 * MiB},   {1 * GiB, 1 * MiB},
+      {100 * GiB, 2 * GiB},          {17576 * MiB, 1 * MiB}, {17576 * 2 * GiB, 2 * GiB},
       {3600 * 2 * GiB, 2 * GiB - 1},
   };
   for (const auto& set : sets) {

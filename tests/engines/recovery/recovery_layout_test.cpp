@@ -19,7 +19,10 @@ TEST(RecoveryLayout, ChoosesShardsFromTheSetsSize) {
     int percent;
     RecoveryCoding coding;  // k, P, unit, shard length, stream
   } cases[] = {
-      {"1 GiB in pieces of 100 MiB, 10 %", GiB, 100 * MiB, 10,
+      {"1 GiB in pieces of 100 MiB, 10 %",
+       GiB,
+       100 * MiB,
+       10,
        {11, 1, 4096, 100 * MiB + 4096, GiB}},
       {"the same, 25 %", GiB, 100 * MiB, 25, {11, 3, 4096, 100 * MiB + 4096, GiB}},
       {"the same, 100 %", GiB, 100 * MiB, 100, {11, 10, 4096, 100 * MiB + 4096, GiB}},
@@ -28,11 +31,17 @@ TEST(RecoveryLayout, ChoosesShardsFromTheSetsSize) {
       {"the same, 100 %", GiB, MiB, 100, {127, 127, 4096, 8458240, GiB}},
       // Less than half a piece asked for: shorter shards, one parity shard of 10 %.
       {"one piece of 10 MiB, 10 %", 10 * MiB, 10 * MiB, 10, {10, 1, 4096, MiB, 10 * MiB}},
-      {"3 GiB in pieces of 700 MiB, 5 %", 3 * GiB, 700 * MiB, 5,
+      {"3 GiB in pieces of 700 MiB, 5 %",
+       3 * GiB,
+       700 * MiB,
+       5,
        {20, 1, 16384, 161071104, 3 * GiB}},
       {"1,000 bytes", 1000, 1000, 10, {1, 1, 4096, 4096, 1000}},
       // 17,576 pieces of 2 GiB: units of 16 MiB.
-      {"the largest set", 17576 * 2 * GiB, 2 * GiB, 10,
+      {"the largest set",
+       17576 * 2 * GiB,
+       2 * GiB,
+       10,
        {231, 23, 16 * MiB, 163410083840, 17576 * 2 * GiB}},
   };
   for (const auto& c : cases) {

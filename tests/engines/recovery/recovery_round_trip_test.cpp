@@ -52,7 +52,7 @@ struct Loss {
   std::vector<ByteRange> damaged = {};  // stretches lost besides whole pieces
   std::vector<int> damaged_files = {};  // recovery files whose metadata gets a flipped byte
   std::vector<int> deleted_files = {};  // recovery files that are gone
-  int parity_unit_flipped_in = -1;  // a recovery file with one damaged parity unit (unit 3)
+  int parity_unit_flipped_in = -1;      // a recovery file with one damaged parity unit (unit 3)
 };
 
 class WithinCapacity : public ::testing::TestWithParam<Loss> {};
@@ -88,8 +88,7 @@ TEST_P(WithinCapacity, RebuildsTheLostBytes) {
   EXPECT_EQ(a.bytes_lost, damage.bytes());
   EXPECT_TRUE(a.repairable()) << a.bytes_recoverable << " of " << a.bytes_lost;
   EXPECT_EQ(a.more_shards_needed, 0);
-  EXPECT_EQ(a.usable_files,
-            static_cast<int>(present.size() - loss.damaged_files.size()));
+  EXPECT_EQ(a.usable_files, static_cast<int>(present.size() - loss.damaged_files.size()));
 
   MemoryStream survivors(stream.bytes());
   survivors.Lose(damage);
@@ -98,8 +97,7 @@ TEST_P(WithinCapacity, RebuildsTheLostBytes) {
               stream.bytes().substr(range.offset, range.length))
         << loss.label;
   }
-  EXPECT_EQ(DecodeRange(plan, survivors, 0, d.coding.stream_length), stream.bytes())
-      << loss.label;
+  EXPECT_EQ(DecodeRange(plan, survivors, 0, d.coding.stream_length), stream.bytes()) << loss.label;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,8 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Loss{"one piece in the middle", 1, {5}},
         Loss{"the last piece, with the padding behind it", 1, {11}},
-        Loss{"the first piece", 1, {0}},
-        Loss{"as many pieces as parity shards", 3, {0, 4, 11}},
+        Loss{"the first piece", 1, {0}}, Loss{"as many pieces as parity shards", 3, {0, 4, 11}},
         Loss{"two neighbouring pieces", 2, {3, 4}},
         Loss{"a stretch across two pieces", 1, {}, {{7000, 3000}}},
         Loss{"a few bytes of three pieces", 1, {}, {{100, 1}, {12000, 7}, {33500, 300}}},
@@ -222,8 +219,8 @@ TEST_F(ExactCase, ADamagedParityUnitCountsAsMissing) {
 TEST_F(ExactCase, RecoveryFilesOfAnotherSetAreNotUsed) {
   TempDir other_dir;
   MemoryStream other(PatternBytes(4096, 10));
-  RecoveryDescription other_description = Describe(
-      other.bytes(), std::vector<uint32_t>(8, 512), RecoveryCoding{4, 1, 256, 1024, 4096});
+  RecoveryDescription other_description =
+      Describe(other.bytes(), std::vector<uint32_t>(8, 512), RecoveryCoding{4, 1, 256, 1024, 4096});
   const std::vector<std::string> other_paths =
       WriteRecovery(other_description, other, other_dir.folder());
   StreamDamage lost;

@@ -105,7 +105,8 @@ TEST(RecoveryOfASplitSet, RebuildsLostPieceFilesByteForByte) {
   ASSERT_LT(encoder.first_pass_length(), d.coding.shard_length);
   d.unit_crcs = encoder.unit_crcs();
   PiecePayloadReader written(p.target_folder, d);
-  const std::vector<RecoveryFileTarget> targets = OneFilePerShard(p.target_folder, "data", d.coding);
+  const std::vector<RecoveryFileTarget> targets =
+      OneFilePerShard(p.target_folder, "data", d.coding);
   WriteRecoveryFiles(d, encoder, written, targets, false);
 
   // The protected first piece and a piece in the middle are lost.
@@ -133,10 +134,10 @@ TEST(RecoveryOfASplitSet, RebuildsLostPieceFilesByteForByte) {
     ASSERT_EQ(piece.image_size, image.size());
     ASSERT_EQ(piece.image_crc, Crc16(kCrc16Init, image.data(), image.size()));
     RecoveryPieceHeader header = PieceHeaderOf(*description, i);
-    std::string file = image + SerializeHeader(header.header, header.flags,
-                                               KeyForPrefix(reinterpret_cast<const uint8_t*>(
-                                                                image.data()),
-                                                            image.size()));
+    std::string file =
+        image +
+        SerializeHeader(header.header, header.flags,
+                        KeyForPrefix(reinterpret_cast<const uint8_t*>(image.data()), image.size()));
     decoder.Read(piece.stream_offset, piece.payload_length, [&](const uint8_t* data, size_t n) {
       file.append(reinterpret_cast<const char*>(data), n);
     });
