@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/file.h"
+#include "common/path_text.h"
 #include "engines/block_buffer.h"
 #include "engines/recovery/payload_stream.h"
 #include "engines/recovery/recovery_decoder.h"
@@ -92,7 +93,8 @@ int Encode(const std::string& source, const std::string& folder, int percent, ui
   }
   const double first = Seconds(start);
   d.unit_crcs = encoder.unit_crcs();
-  WriteRecoveryFiles(d, encoder, stream, OneFilePerShard(folder, "source", d.coding), true);
+  WriteRecoveryFiles(d, encoder, stream,
+                     OneFilePerShard(WithTrailingSeparator(folder), "source", d.coding), true);
   std::fprintf(stderr,
                "k %d, P %d, shard %llu bytes, unit %u; first pass %.3f s keeping %.0f %%, "
                "the rest %.3f s\n",
