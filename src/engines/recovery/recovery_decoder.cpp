@@ -139,7 +139,7 @@ void RecoveryDecoder::Rebuild(int shard, uint64_t first, uint64_t end, uint64_t 
   const Decoding& decoding = DecodingFor(segment, shard);
 
   const size_t k = c.data_shards;
-  buffers_.resize((k + 1) * band_);
+  if (buffers_.size() == 0) buffers_ = CodingMemory((k + 1) * band_);
   std::vector<uint8_t*> sources(k);
   for (size_t t = 0; t < k; ++t) sources[t] = buffers_.data() + t * band_;
   uint8_t* output = buffers_.data() + k * band_;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/file.h"
+#include "engines/recovery/coding_memory.h"
 #include "engines/recovery/payload_stream.h"
 #include "engines/recovery/recovery_encoder.h"
 #include "engines/recovery/reed_solomon.h"
@@ -52,7 +53,7 @@ class RecoveryDecoder {
   PayloadStreamReader& survivors_;
   size_t band_;
   CauchyGenerator generator_;
-  std::vector<uint8_t> buffers_;        // k sources and one output of band_ bytes
+  CodingMemory buffers_;  // k sources and one output of band_ bytes, from the first rebuild on
   std::unique_ptr<Decoding> decoding_;  // the last one made
   std::map<size_t, File> parity_files_;
   uint64_t handed_out_ = 0;

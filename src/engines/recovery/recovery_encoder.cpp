@@ -27,10 +27,16 @@ RecoveryEncoder::RecoveryEncoder(const RecoveryCoding& coding, size_t memory)
       first_(FirstPassLength(coding, memory)),
       generator_(coding.data_shards, coding.parity_shards),
       tables_(coding.data_shards, coding.parity_shards, generator_.ParityRows()),
-      accumulators_(static_cast<size_t>(first_) * coding.parity_shards),
+      memory_block_(static_cast<size_t>(std::max<uint64_t>(
+          first_ * coding.parity_shards,
+          first_ < coding.shard_length
+              ? uint64_t{BandLength(coding, memory)} * (coding.data_shards + coding.parity_shards)
+              : 0))),
       units_(coding) {
+  const size_t kept = static_cast<size_t>(first_) * coding_.parity_shards;
+  if (kept > 0) std::memset(memory_block_.data(), 0, kept);  // the parity accumulates from 0
   for (int p = 0; p < coding_.parity_shards; ++p) {
-    accumulator_rows_.push_back(accumulators_.data() + static_cast<size_t>(p) * first_);
+    accumulator_rows_.push_back(memory_block_.data() + static_cast<size_t>(p) * first_);
   }
 }
 
@@ -63,7 +69,6 @@ void RecoveryEncoder::Finish(PayloadStreamReader& stream, ParitySink& sink,
                        static_cast<size_t>(first_));
     }
   }
-  std::vector<uint8_t>().swap(accumulators_);
   accumulator_rows_.clear();
   if (first_ < coding_.shard_length) SecondPass(stream, sink, tick);
 }
@@ -73,11 +78,11 @@ void RecoveryEncoder::SecondPass(PayloadStreamReader& stream, ParitySink& sink,
   const size_t band = BandLength(coding_, memory_);
   const size_t k = coding_.data_shards;
   const size_t parity = coding_.parity_shards;
-  std::vector<uint8_t> buffers((k + parity) * band);
+  // The accumulators are handed out: their memory takes the band's k sources and P outputs.
   std::vector<uint8_t*> sources(k);
   std::vector<uint8_t*> outputs(parity);
-  for (size_t i = 0; i < k; ++i) sources[i] = buffers.data() + i * band;
-  for (size_t p = 0; p < parity; ++p) outputs[p] = buffers.data() + (k + p) * band;
+  for (size_t i = 0; i < k; ++i) sources[i] = memory_block_.data() + i * band;
+  for (size_t p = 0; p < parity; ++p) outputs[p] = memory_block_.data() + (k + p) * band;
 
   std::vector<UnitCrcCheck> checks;
   for (size_t i = 0; i < k; ++i) {

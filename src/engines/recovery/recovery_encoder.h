@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engines/recovery/coding_memory.h"
 #include "engines/recovery/payload_stream.h"
 #include "engines/recovery/reed_solomon.h"
 #include "engines/recovery/unit_crcs.h"
@@ -69,7 +70,8 @@ class RecoveryEncoder {
   uint64_t first_;  // parity bytes per shard kept by the first pass
   CauchyGenerator generator_;
   CodingTables tables_;
-  std::vector<uint8_t> accumulators_;  // P x first_
+  // The accumulators of the first pass (P x first_ bytes), then the bands of the second.
+  CodingMemory memory_block_;
   std::vector<uint8_t*> accumulator_rows_;
   UnitCrcRecorder units_;
   uint64_t position_ = 0;
