@@ -149,28 +149,38 @@ void RecoveryDecoder::Rebuild(int shard, uint64_t first, uint64_t end, uint64_t 
     throw RecoveryDataError(WrongRebuildText(offset));
   };
   // Rebuilt bytes are handed out only once their unit was checked: the part of a unit that a
-  // band leaves incomplete waits in `held` for the next band.
-  std::vector<uint8_t> held;
-  uint64_t held_from = base + first * c.unit_size;  // stream offset of held[0]
+  // band leaves incomplete waits in `held` for the band that completes it.
+  std::vector<uint8_t> held;  // the rebuilt bytes [held_from, the band's start), unchecked
+  uint64_t held_from = base + first * c.unit_size;
+  // Hands out what [data_from, data_to) holds of [from, to).
+  const auto give = [&](const uint8_t* data, uint64_t data_from, uint64_t data_to) {
+    const uint64_t a = std::max(from, data_from);
+    const uint64_t b = std::min(to, data_to);
+    if (b > a) out(data + (a - data_from), static_cast<size_t>(b - a));
+  };
   uint8_t* outputs[1] = {output};
   for (uint64_t q = first * c.unit_size; q < end * c.unit_size;) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(band_, end * c.unit_size - q));
     for (size_t t = 0; t < k; ++t) ReadSource(decoding.rows[t], segment, q, sources[t], n);
     decoding.tables->Encode(n, sources.data(), outputs);
     check.Feed(output, n, wrong);
-    held.insert(held.end(), output, output + n);
+    const uint64_t band_from = base + q;
     q += n;
     // Checked up to the last unit boundary the check reached, or to the stream's end.
     const uint64_t at = check.position();
     const uint64_t checked = at == c.stream_length ? at : at / c.unit_size * c.unit_size;
-    const uint64_t give_from = std::max(from, held_from);
-    const uint64_t give_to = std::min(to, checked);
-    if (give_to > give_from) {
-      out(held.data() + (give_from - held_from), static_cast<size_t>(give_to - give_from));
+    if (checked <= held_from) {  // no unit completed yet
+      held.insert(held.end(), output, output + n);
+      continue;
     }
-    if (checked > held_from) {
-      held.erase(held.begin(), held.begin() + static_cast<ptrdiff_t>(checked - held_from));
+    give(held.data(), held_from, std::min(band_from, checked));
+    if (checked > band_from) {
+      give(output, band_from, checked);
+      held.assign(output + (checked - band_from), output + n);
       held_from = checked;
+    } else {  // the stream ended before this band: the band is padding
+      held.clear();
+      held_from = base + q;
     }
   }
 }

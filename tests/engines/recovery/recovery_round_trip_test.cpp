@@ -98,6 +98,9 @@ TEST_P(WithinCapacity, RebuildsTheLostBytes) {
         << loss.label;
   }
   EXPECT_EQ(DecodeRange(plan, survivors, 0, d.coding.stream_length), stream.bytes()) << loss.label;
+  // Bands shorter than a unit: a unit is checked over several bands before it is handed out.
+  EXPECT_EQ(DecodeRange(plan, survivors, 0, d.coding.stream_length, 600), stream.bytes())
+      << loss.label;
 }
 
 INSTANTIATE_TEST_SUITE_P(
