@@ -49,7 +49,7 @@ header_bytes="$(( $(stat -c %s "${pieces[0]}") - first_payload ))"
 bare="$dir/bare_layout_copy"
 c++ -O2 -std=c++17 "$(dirname "$0")/bare_layout_copy.cpp" -o "$bare"
 
-declare -A times mems
+. "$(dirname "$0")/side_by_side.sh"
 warm() {
   # Fresh memory is slow to write the first time here, and idle page cache is dropped after about
   # a minute: write a scratch file as large as the source (its pages are then reused by the timed
@@ -58,22 +58,6 @@ warm() {
   head -c "$size" /dev/zero >"$dir/scratch" && rm -f "$dir/scratch"
   cat "$src" "${pieces[@]}" >/dev/null
   sync
-}
-measure() {  # name, command...
-  local name="$1"; shift
-  warm
-  # GNU time writes its line to a file of its own: the command's output is discarded, and a
-  # failing command stops the benchmark with its messages. The wall time is taken in
-  # microseconds around it (GNU time's own has a resolution of 10 ms).
-  local start="$EPOCHREALTIME"
-  if ! /usr/bin/time -o "$dir/time.txt" -f '%M' "$@" >/dev/null 2>"$dir/command.err"; then
-    echo "$name failed:" >&2
-    cat "$dir/command.err" >&2
-    exit 1
-  fi
-  local end="$EPOCHREALTIME"
-  times[$name]+="$(awk -v a="$start" -v b="$end" 'BEGIN{printf "%.6f", b-a}') "
-  mems[$name]+="$(tail -n 1 "$dir/time.txt") "
 }
 clean() { rm -rf "$dir/out" && mkdir -p "$dir/out/pieces" "$dir/out/restored"; }
 step_cat_copy() { clean; measure cat_copy sh -c "cat '$src' > '$dir/out/copy.bin'"; }
@@ -97,12 +81,6 @@ step_bare_join() {
 }
 step_cat_read() { measure cat_read sh -c "cat $(printf "'%s' " "${pieces[@]}") > /dev/null"; }
 step_check() { measure check "$cli" check "${pieces[0]}"; }
-in_turn() {  # steps, in the given order or, when reverse=1, backwards
-  local steps=("$@") i
-  for ((i = 0; i < ${#steps[@]}; i++)); do
-    if [ "$reverse" = 1 ]; then "step_${steps[${#steps[@]} - 1 - i]}"; else "step_${steps[i]}"; fi
-  done
-}
 split_cmd=("$cli" split "$src" -o "$dir/out/pieces" -n piece -s "$piece" -y)
 
 for r in $(seq 1 "$rounds"); do
@@ -115,28 +93,7 @@ for r in $(seq 1 "$rounds"); do
   in_turn cat_read check
 done
 
-median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
-# The ratios of one command to its reference, round by round.
-ratios() {  # command, reference
-  paste -d ' ' <(echo "${times[$1]}" | tr ' ' '\n' | grep -v '^$') \
-    <(echo "${times[$2]}" | tr ' ' '\n' | grep -v '^$') | awk '{printf "%.4f ", $1/$2}'
-}
-peak() { echo "${mems[$1]}" | tr ' ' '\n' | grep -v '^$' | sort -g | tail -n 1; }
-
-printf '%-24s %9s %-26s %8s %14s %9s\n' command "median s" "against" "x median" "x min-max" "peak MiB"
-row() {  # command, label, reference, reference label
-  local t; t="$(echo "${times[$1]}" | median)"
-  local against="-" x="-" spread="-"
-  if [ -n "$3" ]; then
-    local rs; rs="$(ratios "$1" "$3")"
-    against="$4"
-    x="$(printf '%.2f' "$(echo "$rs" | median)")"
-    spread="$(echo "$rs" | tr ' ' '\n' | grep -v '^$' | sort -g |
-      awk 'NR==1{lo=$1} {hi=$1} END{printf "%.2f-%.2f", lo, hi}')"
-  fi
-  printf '%-24s %9.3f %-26s %8s %14s %9.1f\n' "$2" "$t" "$against" "$x" "$spread" \
-    "$(awk -v m="$(peak "$1")" 'BEGIN{print m/1024}')"
-}
+header
 row cat_copy "cat source > copy" "" ""
 row split_never "split --crc32 never" cat_copy "cat source > copy"
 row split_list "split with CRC32 list" cat_copy "cat source > copy"

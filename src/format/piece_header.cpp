@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "format/bit_permutation.h"
+#include "format/byte_fields.h"
 
 namespace vornadel {
 namespace {
@@ -36,23 +37,6 @@ bool SignatureAt(const uint8_t* p, uint8_t key) {
   return true;
 }
 
-void PutU16(std::string& out, uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>(v >> 8));
-}
-
-void PutU32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-void PutU64(std::string& out, uint64_t v) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-void PutText(std::string& out, const Cp932String& text, uint8_t key) {
-  for (char c : text.bytes()) out.push_back(static_cast<char>(static_cast<uint8_t>(c) ^ key));
-}
-
 uint16_t TextLength(const Cp932String& text, const char* what) {
   if (text.size() > 0xFFFF) {
     throw std::length_error(std::string("header text too long for its 16-bit length: ") + what);
@@ -60,67 +44,13 @@ uint16_t TextLength(const Cp932String& text, const char* what) {
   return static_cast<uint16_t>(text.size());
 }
 
-// Bounds-checked reader over the bytes that follow a signature.
-class Cursor {
- public:
-  Cursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool U8(uint8_t& v) {
-    if (!Has(1)) return false;
-    v = data_[pos_++];
-    return true;
-  }
-  bool U16(uint16_t& v) {
-    if (!Has(2)) return false;
-    v = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
-    pos_ += 2;
-    return true;
-  }
-  bool U32(uint32_t& v) {
-    if (!Has(4)) return false;
-    v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | data_[pos_ + i];
-    pos_ += 4;
-    return true;
-  }
-  bool U64(uint64_t& v) {
-    if (!Has(8)) return false;
-    v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | data_[pos_ + i];
-    pos_ += 8;
-    return true;
-  }
-  bool Text(size_t n, uint8_t key, Cp932String& out) {
-    if (!Has(n)) return false;
-    std::string bytes(n, '\0');
-    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(data_[pos_ + i] ^ key);
-    out = Cp932String(std::move(bytes));
-    pos_ += n;
-    return true;
-  }
-  void Skip(size_t n) { pos_ += std::min(n, size_ - pos_); }
-  size_t position() const { return pos_; }
-  // True once a read failed because the bytes ended.
-  bool ran_out() const { return ran_out_; }
-
- private:
-  bool Has(size_t n) {
-    if (size_ - pos_ >= n) return true;
-    ran_out_ = true;
-    return false;
-  }
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-  bool ran_out_ = false;
-};
-
 constexpr HeaderRead NotFound() {
   return {0, kHeaderNotFound};
 }
 
 // Reads the fields of a header whose signature (already matched with key) starts the cursor's
 // bytes. The payload offset is relative to the signature.
-HeaderRead ParseFields(Cursor& in, uint8_t key, Header& header, const Header& reference) {
+HeaderRead ParseFields(ByteCursor& in, uint8_t key, Header& header, const Header& reference) {
   in.Skip(kSignatureSize);
   uint8_t status = kHeaderOk;
 
@@ -170,7 +100,7 @@ HeaderRead ParseFields(Cursor& in, uint8_t key, Header& header, const Header& re
 // end of the buffer. *cut tells whether the bytes ended before the reader was done.
 HeaderRead ParseHeaderAt(const uint8_t* data, size_t size, uint8_t key, Header& header,
                          const Header& reference, bool* cut = nullptr) {
-  Cursor in(data, size);
+  ByteCursor in(data, size);
   const HeaderRead r = ParseFields(in, key, header, reference);
   if (cut != nullptr) *cut = in.ran_out();
   return r;

@@ -1,0 +1,149 @@
+// Recovery files of a set written by the split (disguised behind an image, the first piece
+// protected, every piece renamed): described from the set's own files, coded from its payloads
+// in order and read again from its pieces, they rebuild lost piece files byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engines/recovery/piece_payloads.h"
+#include "engines/recovery/recovery_decoder.h"
+#include "engines/recovery/recovery_encoder.h"
+#include "engines/recovery/recovery_layout.h"
+#include "engines/recovery/recovery_scan.h"
+#include "engines/recovery/recovery_writer.h"
+#include "engines/split_engine.h"
+#include "engines/split_test_helpers.h"
+#include "format/bit_permutation.h"
+#include "support/scripted_sinks.h"
+#include "support/temp_dir.h"
+
+namespace vornadel {
+namespace {
+
+using testing::ParsePiece;
+using testing::PatternBytes;
+using testing::ReadPiece;
+using testing::RecordingProgress;
+using testing::ScriptedMessages;
+using testing::TempDir;
+
+struct SetPiece {
+  std::string file_name;
+  ReadPiece read;
+};
+
+// The description of a set as the split knows it once its pieces are written.
+RecoveryDescription DescribeSet(const std::vector<SetPiece>& pieces, int percent) {
+  RecoveryDescription d;
+  const Header& first = pieces.front().read.header;
+  d.source_name = first.source_name;
+  d.source_size = first.source_size;
+  d.piece_count = first.piece_count;
+  d.file_crc = pieces.back().read.header.file_crc;
+  d.question = first.question;
+  d.answer_check = first.answer_check;
+  uint64_t offset = 0;
+  uint64_t largest = 0;
+  for (const SetPiece& piece : pieces) {
+    const Header& h = piece.read.header;
+    RecoveryPiece p;
+    p.number = h.piece_number;
+    p.flags = h.flags;
+    p.stream_offset = offset;
+    p.payload_length = static_cast<uint32_t>(h.payload_length);
+    p.payload_crc = h.payload_crc;
+    p.image_size = static_cast<uint32_t>(piece.read.prefix.size());
+    p.image_crc = Crc16(kCrc16Init, piece.read.prefix.data(), piece.read.prefix.size());
+    p.header_name = h.piece_name;
+    p.file_name = Cp932String(piece.file_name);
+    offset += p.payload_length;
+    largest = std::max<uint64_t>(largest, p.payload_length);
+    d.pieces.push_back(p);
+  }
+  d.coding = PlanRecoveryCoding(offset, largest, percent);
+  return d;
+}
+
+TEST(RecoveryOfASplitSet, RebuildsLostPieceFilesByteForByte) {
+  TempDir dir;
+  dir.Write("data.bin", PatternBytes(60'000, 8));
+  dir.Write("image.jpg", PatternBytes(3000, 9));
+  SplitParams p;
+  p.source_path = dir.path("data.bin");
+  p.target_folder = dir.path("set") + "/";
+  p.base = "data";
+  p.extension = ".jpg";
+  p.camouflage_images = {dir.path("image.jpg")};
+  p.size_bound_a = 7000;
+  p.size_bound_b = 9000;
+  p.rename_length = 5;
+  p.question = Cp932String("question");
+  p.answer = Cp932String("answer");
+  p.random = MakeSeededRandom(5);
+  RecordingProgress progress;
+  ScriptedMessages messages;
+  const SplitResult split = SplitFile(p, progress, messages);
+  ASSERT_EQ(split.result, 0);
+
+  std::vector<SetPiece> pieces;
+  for (const std::string& name : split.names) {
+    pieces.push_back({name, ParsePiece(dir.Read("set/" + name))});
+  }
+  std::sort(pieces.begin(), pieces.end(), [](const SetPiece& a, const SetPiece& b) {
+    return a.read.header.piece_number < b.read.header.piece_number;
+  });
+  RecoveryDescription d = DescribeSet(pieces, 50);
+  ASSERT_EQ(d.coding.parity_shards, 2);
+
+  // The first pass takes the payloads as stored, in order; the second reads the pieces.
+  RecoveryEncoder encoder(d.coding, 3 * d.coding.unit_size);
+  for (const SetPiece& piece : pieces) {
+    encoder.Consume(reinterpret_cast<const uint8_t*>(piece.read.payload.data()),
+                    piece.read.payload.size());
+  }
+  ASSERT_LT(encoder.first_pass_length(), d.coding.shard_length);
+  d.unit_crcs = encoder.unit_crcs();
+  PiecePayloadReader written(p.target_folder, d);
+  const std::vector<RecoveryFileTarget> targets =
+      OneFilePerShard(p.target_folder, "data", d.coding);
+  WriteRecoveryFiles(d, encoder, written, targets, false);
+
+  // The protected first piece and a piece in the middle are lost.
+  const std::vector<size_t> lost = {0, 3};
+  const std::string original_first = dir.Read("set/" + pieces[0].file_name);
+  const std::string original_middle = dir.Read("set/" + pieces[3].file_name);
+  for (size_t i : lost) std::filesystem::remove(dir.path("set/" + pieces[i].file_name));
+
+  std::vector<std::string> paths;
+  for (const RecoveryFileTarget& target : targets) paths.push_back(target.path);
+  const std::vector<ScannedRecoveryFile> files = ScanRecoveryFiles(paths);
+  const auto description = FindSetDescription(files, pieces[1].read.header);
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(*description, d);
+  StreamDamage damage;
+  for (size_t i : lost) damage.Add(d.pieces[i].stream_offset, d.pieces[i].payload_length);
+  const RepairPlan plan(description, damage, files);
+  ASSERT_TRUE(plan.assessment().repairable());
+
+  PiecePayloadReader survivors(p.target_folder, *description);
+  RecoveryDecoder decoder(plan, survivors);
+  const std::string image = dir.Read("image.jpg");
+  for (size_t i : lost) {
+    const RecoveryPiece& piece = description->pieces[i];
+    ASSERT_EQ(piece.image_size, image.size());
+    ASSERT_EQ(piece.image_crc, Crc16(kCrc16Init, image.data(), image.size()));
+    RecoveryPieceHeader header = PieceHeaderOf(*description, i);
+    std::string file =
+        image +
+        SerializeHeader(header.header, header.flags,
+                        KeyForPrefix(reinterpret_cast<const uint8_t*>(image.data()), image.size()));
+    decoder.Read(piece.stream_offset, piece.payload_length, [&](const uint8_t* data, size_t n) {
+      file.append(reinterpret_cast<const char*>(data), n);
+    });
+    EXPECT_EQ(file, i == 0 ? original_first : original_middle) << "piece " << i + 1;
+  }
+}
+
+}  // namespace
+}  // namespace vornadel
