@@ -14,6 +14,8 @@ class QMessageBox;
 
 namespace vornadel {
 
+class TProgressBoxR;
+
 // Qt's filter text for a filter of the program ("description|pattern;pattern|..."): "desc
 // (pattern pattern);;...". The pattern "*.*" matches every name, as the program means it.
 QString QtFilterText(const std::string& filter);
@@ -28,6 +30,11 @@ class QtUserDialogs : public UserDialogs {
   void SetParent(QWidget* parent) { parent_ = parent; }
   void SetPasswordPrompt(TRazuvir2* prompt) { prompt_ = prompt; }
   void SetConfirmation(TRazuvir3* confirmation) { confirmation_ = confirmation; }
+  // The progress box of the runs: while its window is open, every question of the run is shown
+  // above it (owned by it), so that no question lies under it out of the mouse's reach.
+  void SetProgressBox(TProgressBoxR* progress) { progress_ = progress; }
+  // The window that owns a question shown now: the open progress window, else the parent.
+  QWidget* Owner() const;
 
   bool ShowBox(const BoxRequest& request) override;
   std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
@@ -41,6 +48,7 @@ class QtUserDialogs : public UserDialogs {
   QPointer<QWidget> parent_;
   QPointer<TRazuvir2> prompt_;
   QPointer<TRazuvir3> confirmation_;
+  TProgressBoxR* progress_ = nullptr;
 };
 
 }  // namespace vornadel
