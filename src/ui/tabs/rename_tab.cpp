@@ -91,8 +91,9 @@ void TReNameTab::ShowButtons() {
 void TReNameTab::ShowDoneLine(size_t i) {
   const int row = static_cast<int>(i);
   if (QListWidgetItem* item = ui_->ListBox2->item(row)) item->setText(ToVisibleQ(list_.line(i)));
-  ui_->ListBox2->setCurrentRow(row);
+  // Selecting a line scrolls to it, which lays the list out again: once per redraw.
   if (!RedrawDue() && i + 1 < list_.size()) return;
+  ui_->ListBox2->setCurrentRow(row);
   ui_->ListBox2->scrollToItem(ui_->ListBox2->currentItem());
   QCoreApplication::processEvents();
 }

@@ -40,8 +40,8 @@ class TReNameTab : public TTabPage {
   // ListBox2 from the whole list, and Button21/Button20 from its state.
   void ShowList();
   void ShowButtons();
-  // Line i was handled: shown and selected, so that the list scrolls along; pending events run
-  // at most once per redraw interval.
+  // Line i was handled: shown; once per redraw interval (and at the last line) the line is
+  // selected, so that the list scrolls along, and pending events run.
   void ShowDoneLine(size_t i);
   // True once a redraw interval has passed since the last redraw (and starts the next one).
   bool RedrawDue();
