@@ -17,10 +17,9 @@ namespace vornadel {
 
 // The button caption of the Restore tab's start button while it continues such a restore.
 inline constexpr const char* kResumeRestoreCaption = "復元再開";
-// The details line under a piece from which such a restore may be continued.
-inline constexpr const char* kResumeOfferText =
-    "先頭ファイルがありません。中断した「削除しながら復元」の続きを、ここから復元できます"
-    "（復元再開）";
+// The details lines under a piece from which such a restore may be continued.
+inline constexpr const char* kResumeOfferLines[] = {
+    "先頭ファイルがありません", "「復元再開」で、中断した復元の続きを復元できます"};
 
 // True when the piece at path, whose header reads header, may continue an interrupted restore
 // while deleting: a piece after the first, named as the piece of its number in its set, whose

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <iterator>
 #include <optional>
 
 #include "common/file.h"
@@ -127,7 +128,7 @@ void TRestoreTab::ShowInspection(const std::string& path, const PieceInspection&
   if (!inspection.error && !inspection.start_enabled &&
       MayContinueInterruptedRestore(path, inspection.header)) {
     resume_path_ = path;
-    details.push_back(kResumeOfferText);
+    details.insert(details.end(), std::begin(kResumeOfferLines), std::end(kResumeOfferLines));
   }
   SetDetails(details);
   ui_->Button6->setEnabled(inspection.start_enabled || !resume_path_.empty());

@@ -710,7 +710,10 @@ TEST_F(RestoreTabTest, ACancelledRestoreWhileDeletingSaysWhatIsGoneAndIsFinished
   dialogs_.boxes.clear();
   Choose(set.Piece(3));
   Target(dir_.path("out"));
-  EXPECT_EQ(Details().back(), std::string(kResumeOfferText));
+  const std::vector<std::string> details = Details();
+  ASSERT_GE(details.size(), 2u);
+  EXPECT_EQ(details[details.size() - 2], kResumeOfferLines[0]);
+  EXPECT_EQ(details.back(), kResumeOfferLines[1]);
   EXPECT_TRUE(Button("Button6")->isEnabled());
   EXPECT_EQ(Button("Button6")->text().toStdString(), "復元再開");
   // Checking needs a first piece.
