@@ -28,15 +28,23 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 
 HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 openbox_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# openbox announces itself early; its theme and desktops come when it is about to manage
+# windows. A window mapped before that may be left unmanaged, so wait for them.
+ready() {
+  xprop -root _NET_SUPPORTING_WM_CHECK _OB_THEME _NET_NUMBER_OF_DESKTOPS 2>/dev/null |
+    grep -c -E 'window id|_OB_THEME\(UTF8_STRING\) =|_NET_NUMBER_OF_DESKTOPS\(CARDINAL\) =' |
+    grep -q '^3$'
+}
+for _ in $(seq 200); do
+  ready && break
   sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
+ready || {
   cat "$work/openbox.log" >&2
   echo "openbox did not start" >&2
   exit 1
 }
+sleep 0.5
 
 export XDG_RUNTIME_DIR="$work"
 export QT_QPA_PLATFORM=xcb

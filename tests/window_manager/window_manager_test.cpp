@@ -59,10 +59,15 @@ int StackPosition(WId id) {
   return -1;
 }
 
-// Waits until the window manager has taken the window and placed it.
+// Waits until the window manager has taken the window and placed it. A window that it has not
+// taken after a while is mapped again (once).
 bool Managed(QWidget* window) {
   const WId id = window->winId();
-  const bool managed = QTest::qWaitFor([&] { return StackPosition(id) >= 0; }, 10000);
+  bool managed = QTest::qWaitFor([&] { return StackPosition(id) >= 0; }, 5000);
+  if (!managed && window->isVisible()) {
+    RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowmap"), QString::number(id)});
+    managed = QTest::qWaitFor([&] { return StackPosition(id) >= 0; }, 5000);
+  }
   QTest::qWait(300);  // the frame and the final position
   return managed;
 }
