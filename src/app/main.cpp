@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "components/progress_box.h"
 #include "dialogs/confirm_dialog.h"
 #include "dialogs/password_prompt.h"
 #include "dialogs/qt_user_dialogs.h"
@@ -30,7 +31,7 @@ int main(int argc, char* argv[]) {
   vornadel::TRazuvir3 confirmation(&main_window);
   dialogs.SetPasswordPrompt(&password_prompt);
   dialogs.SetConfirmation(&confirmation);
-  dialogs.SetProgressBox(&main_window.ProgressBoxR1());
+  dialogs.SetRunWindow([&main_window] { return main_window.ProgressBoxR1().Form(); });
 
   main_window.show();
   // "vornadel FILE" (a file manager's "open with"): the file goes to the tab it belongs on.

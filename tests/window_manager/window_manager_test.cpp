@@ -110,7 +110,7 @@ class WindowManagerTest : public ::testing::Test {
     dialogs_.SetParent(&main_window_);
     dialogs_.SetPasswordPrompt(&prompt_);
     dialogs_.SetConfirmation(&confirmation_);
-    dialogs_.SetProgressBox(&progress_);
+    dialogs_.SetRunWindow([this] { return progress_.Form(); });
   }
   ~WindowManagerTest() override { progress_.Finish(); }
 
@@ -214,7 +214,7 @@ TEST(WindowManagerWindowTest, TheFocusComesBackAfterARefusalBoxIsClickedAway) {
     QtUserDialogs dialogs;
     TRazuvir window(dialogs);
     dialogs.SetParent(&window);
-    dialogs.SetProgressBox(&window.ProgressBoxR1());
+    dialogs.SetRunWindow([&window] { return window.ProgressBoxR1().Form(); });
     window.show();
     ASSERT_TRUE(Managed(&window));
     // "分割開始" clicked with nothing filled in: the refusal box, closed with the mouse on OK.

@@ -5,7 +5,6 @@
 #include <QScopeGuard>
 #include <QStringList>
 
-#include "components/progress_box.h"
 #include "dialogs/confirm_dialog.h"
 #include "dialogs/password_prompt.h"
 #include "shared/text_edges.h"
@@ -76,8 +75,8 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const BoxRequest& request, QWidget* 
 }
 
 QWidget* QtUserDialogs::Owner() const {
-  if (progress_ != nullptr) {
-    if (TFormProgressR* form = progress_->Form(); form != nullptr && form->isVisible()) return form;
+  if (run_window_) {
+    if (QWidget* window = run_window_(); window != nullptr && window->isVisible()) return window;
   }
   return parent_;
 }

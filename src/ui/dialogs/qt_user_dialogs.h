@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "dialogs/confirm_dialog.h"
@@ -13,8 +14,6 @@
 class QMessageBox;
 
 namespace vornadel {
-
-class TProgressBoxR;
 
 // Qt's filter text for a filter of the program ("description|pattern;pattern|..."): "desc
 // (pattern pattern);;...". The pattern "*.*" matches every name, as the program means it.
@@ -30,9 +29,10 @@ class QtUserDialogs : public UserDialogs {
   void SetParent(QWidget* parent) { parent_ = parent; }
   void SetPasswordPrompt(TRazuvir2* prompt) { prompt_ = prompt; }
   void SetConfirmation(TRazuvir3* confirmation) { confirmation_ = confirmation; }
-  // The progress box of the runs: while its window is open, every question of the run is shown
-  // above it (owned by it), so that no question lies under it out of the mouse's reach.
-  void SetProgressBox(TProgressBoxR* progress) { progress_ = progress; }
+  // The progress window of the run under way (null when none is open): while it is shown, every
+  // question of the run is shown above it (owned by it), so that no question lies under it out
+  // of the mouse's reach.
+  void SetRunWindow(std::function<QWidget*()> run_window) { run_window_ = std::move(run_window); }
   // The window that owns a question shown now: the open progress window, else the parent.
   QWidget* Owner() const;
 
@@ -48,7 +48,7 @@ class QtUserDialogs : public UserDialogs {
   QPointer<QWidget> parent_;
   QPointer<TRazuvir2> prompt_;
   QPointer<TRazuvir3> confirmation_;
-  TProgressBoxR* progress_ = nullptr;
+  std::function<QWidget*()> run_window_;
 };
 
 }  // namespace vornadel

@@ -151,7 +151,7 @@ TEST(QtUserDialogsTest, TheQuestionsOfARunAreOwnedByTheOpenProgressWindow) {
   dialogs.SetParent(&main_window);
   dialogs.SetPasswordPrompt(&prompt);
   dialogs.SetConfirmation(&confirmation);
-  dialogs.SetProgressBox(&progress);
+  dialogs.SetRunWindow([&progress] { return progress.Form(); });
   EXPECT_EQ(dialogs.Owner(), &main_window);
 
   progress.Execute();
