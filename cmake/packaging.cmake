@@ -24,7 +24,7 @@ The package holds the window program (in Japanese) and vornadel-cli, which runs
 the same operations from the command line.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's forms ask for a Japanese Gothic face (IPAPGothic first, any other Japanese font
-# after it); the Japanese texts of Qt's own buttons come with the translations.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-japanese-gothic")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# after it); the Japanese texts of Qt's own buttons and dialogs ("はい"/"いいえ", the file and
+# folder choosers) come with Qt's translations, without which they show in English.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-japanese-gothic, qt6-translations-l10n")
 include(CPack)

@@ -3,15 +3,14 @@
 // the command line, and the event loop.
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
+#include "components/progress_box.h"
 #include "dialogs/confirm_dialog.h"
 #include "dialogs/password_prompt.h"
 #include "dialogs/qt_user_dialogs.h"
 #include "main_window.h"
 #include "shared/form_font.h"
+#include "shared/qt_translations.h"
 #include "shared/text_edges.h"
 
 int main(int argc, char* argv[]) {
@@ -22,12 +21,8 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vornadel")));
   vornadel::InstallFontSubstitutions();
   QApplication::setFont(vornadel::FormFont(12));
-  // The standard buttons of the message boxes in Japanese, like the rest of the window.
-  QTranslator translator;
-  if (translator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&translator);
-  }
+  // The standard buttons of the message boxes and Qt's dialogs in Japanese, like the rest.
+  vornadel::InstallQtTranslations(application);
 
   vornadel::QtUserDialogs dialogs;
   vornadel::TRazuvir main_window(dialogs);
@@ -36,6 +31,7 @@ int main(int argc, char* argv[]) {
   vornadel::TRazuvir3 confirmation(&main_window);
   dialogs.SetPasswordPrompt(&password_prompt);
   dialogs.SetConfirmation(&confirmation);
+  dialogs.SetRunWindow([&main_window] { return main_window.ProgressBoxR1().Form(); });
 
   main_window.show();
   // "vornadel FILE" (a file manager's "open with"): the file goes to the tab it belongs on.

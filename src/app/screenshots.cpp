@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "common/cp932.h"
@@ -25,10 +27,13 @@
 #include "dialogs/confirm_dialog.h"
 #include "dialogs/password_prompt.h"
 #include "dialogs/qt_user_dialogs.h"
+#include "engines/distribute_files.h"
+#include "engines/interrupted_restore.h"
 #include "engines/split_engine.h"
 #include "format/piece_header.h"
 #include "main_window.h"
 #include "shared/form_font.h"
+#include "shared/qt_translations.h"
 
 namespace {
 
@@ -111,6 +116,15 @@ void FillRestoreTab(QWidget& window) {
   vornadel::SplitFile(params, progress, messages);
   Control<QLineEdit>(window, "Edit5")
       ->setText(QString::fromStdString(folder + "旅行ビデオ.mp4.000"));
+}
+
+// The restore tab on the second piece of the received set after its first piece was deleted by a
+// restore while deleting that was cut off: it offers to finish that restore.
+void ShowResumeOffer(QWidget& window) {
+  const std::string folder = QDir::currentPath().toStdString() + "/受信/";
+  std::remove((folder + "旅行ビデオ.mp4.000").c_str());
+  Control<QLineEdit>(window, "Edit5")
+      ->setText(QString::fromStdString(folder + "旅行ビデオ.mp4.001"));
 }
 
 // The ReName tab after a real run over a folder of downloaded pieces whose names were changed.
@@ -203,6 +217,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral(" Vornadel"));
   vornadel::InstallFontSubstitutions();
   QApplication::setFont(vornadel::FormFont(12));
+  vornadel::InstallQtTranslations(application);
   std::printf("form font: %s\n", vornadel::ResolvedFormFontFamily().toUtf8().constData());
 
   vornadel::QtUserDialogs dialogs;
@@ -231,6 +246,51 @@ int main(int argc, char* argv[]) {
   confirmation.SetFolder("/home/user/pieces/");
   ok = Save(confirmation, folder, QStringLiteral("razuvir3-confirmation")) && ok;
   confirmation.hide();
+  // A folder longer than the label: shown whole on more lines.
+  confirmation.SetFolder(
+      "/media/user/外付けディスク/ダウンロード/2024年/旅行ビデオ/北海道/受信した分割ファイル/"
+      "もう一度受信したもの/");
+  ok = Save(confirmation, folder, QStringLiteral("razuvir3-confirmation-long-folder")) && ok;
+  confirmation.hide();
+
+  // Message boxes whose texts say what happened (Qt's own buttons in Japanese).
+  const struct {
+    const char* name;
+    vornadel::BoxRequest request;
+  } boxes[] = {
+      {"message-overwrite-question",
+       {"質問", "同名のファイルが存在します。上書きしますか？", vornadel::BoxIcon::Question,
+        vornadel::MessageButtons::YesNo}},
+      {"message-restore-stopped",
+       {"エラー",
+        "復元を途中で終えました。分割ファイル movie.avi.000 ～ movie.avi.001（2 個）は削除済み"
+        "で、その中身は復元先のファイル /home/user/restored/movie.avi にあります（113,387,357 "
+        "バイト）。残りの分割ファイル movie.avi.002 を先頭ファイルに指定して「復元再開」を押すと"
+        "、続きを復元できます",
+        vornadel::BoxIcon::Warning, vornadel::MessageButtons::Ok}},
+      {"message-distribute-failed",
+       {"エラー",
+        std::string(vornadel::kDistributeFailedText) +
+            "\n次のファイルは移動できず、元のフォルダに残っています（目次ページには載っています）:"
+            "\n「IMG_0001.jpg」: サブフォルダ 000 に同じ名前のファイルがあります",
+        vornadel::BoxIcon::Warning, vornadel::MessageButtons::Ok}},
+  };
+  for (const auto& box : boxes) {
+    std::unique_ptr<QMessageBox> shown = vornadel::MakeMessageBox(box.request, &main_window);
+    ok = Save(*shown, folder, QString::fromLatin1(box.name)) && ok;
+  }
+
+  // The status bar with a terabyte free beside a source of some gigabytes: both whole.
+  main_window.PageControl1()->setCurrentIndex(0);
+  main_window.SetStatusPanel(0, QStringLiteral("SourceFileSize : 4,800,000,000 Bytes"));
+  main_window.SetStatusPanel(1, QStringLiteral("TargetDriveFree : 2,199,023,255,552 Bytes"));
+  ok = Save(main_window, folder, QStringLiteral("1b-split-status-large-numbers")) && ok;
+
+  // The restore tab on a piece of a set whose restore while deleting was cut off.
+  ShowResumeOffer(main_window);
+  main_window.PageControl1()->setCurrentIndex(2);
+  main_window.PageControl1Change(2);
+  ok = Save(main_window, folder, QStringLiteral("3b-restore-resume")) && ok;
 
   vornadel::TProgressBoxR progress(&main_window);
   progress.CancelBtnVisible = true;

@@ -141,7 +141,13 @@ char32_t LastCodePoint(const std::string& text) {
 }  // namespace
 
 std::string ErrorReportText(const std::string& text) {
-  if (text.empty() || LastCodePoint(text) <= U'.') return text;
+  if (text.empty()) return text;
+  const char32_t last = LastCodePoint(text);
+  // A sentence that already ends with a full stop of its own ("。", "．") or a full-width "！"
+  // or "？" takes no second one.
+  if (last <= U'.' || last == U'。' || last == U'．' || last == U'！' || last == U'？') return text;
+  // Sentences joined with "。" end with one too, not with ".".
+  if (text.find("。") != std::string::npos) return text + "。";
   return text + ".";
 }
 

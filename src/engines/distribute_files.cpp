@@ -159,12 +159,14 @@ DistributeResult DistributeFiles(const DistributeParams& params, ProgressSink& p
       page.clear();
       if (suffix == kLastFolder) {
         result.stopped_past_last_folder = true;
+        result.files_left = static_cast<int64_t>(pending.size());
         ShowError(messages, kDistributeOutOfFoldersText);
         return result;
       }
       suffix = NextPieceName(suffix, /*lower_case=*/true);
       if (IsSymbolicLink(folder + suffix)) {
         result.stopped_at_link = true;
+        result.files_left = static_cast<int64_t>(pending.size());
         ShowError(messages, LinkedSubfolderStopText(suffix));
         return result;
       }
@@ -173,17 +175,43 @@ DistributeResult DistributeFiles(const DistributeParams& params, ProgressSink& p
       used = size;
     }
     const std::string name = NameOf(path);
-    if (!MoveFileNoReplace(path, subfolder() + name)) ++result.moves_failed;
+    if (!MoveFileNoReplace(path, subfolder() + name)) {
+      ++result.moves_failed;
+      result.not_moved.push_back({name, suffix, EntryExists(subfolder() + name)});
+    }
     pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(index));
     AddSorted(page, name);
     ++result.files_handled;
     if (!progress.Progress(result.files_handled, name, suffix)) {
       result.cancelled = true;
+      result.files_left = static_cast<int64_t>(pending.size());
       break;
     }
   }
   WriteIndexPage(subfolder(), params.url_path, params.layout, page);
   return result;
+}
+
+std::string DistributeFailureText(const DistributeResult& result) {
+  // At most this many files are named, one a line; the rest are counted.
+  constexpr size_t kNamesShown = 10;
+  std::string text = kDistributeFailedText;
+  if (!result.not_moved.empty()) {
+    text += "\n次のファイルは移動できず、元のフォルダに残っています（目次ページには載っています）:";
+    for (size_t i = 0; i < result.not_moved.size() && i < kNamesShown; ++i) {
+      const DistributeResult::NotMoved& file = result.not_moved[i];
+      text += "\n「" + QuotedInput(file.name) + "」: サブフォルダ " + file.subfolder +
+              (file.name_taken ? " に同じ名前のファイルがあります" : " へ移動できません");
+    }
+    if (result.not_moved.size() > kNamesShown) {
+      text += "\nほか " + std::to_string(result.not_moved.size() - kNamesShown) + " 個";
+    }
+  }
+  if (result.files_left > 0) {
+    text += "\n残りの " + std::to_string(result.files_left) +
+            " 個のファイルは移動しておらず、元のフォルダにあります";
+  }
+  return text;
 }
 
 int64_t ParseDistributeMegabytes(const std::string& text) {
@@ -209,6 +237,10 @@ std::optional<DistributeResult> RunDistribution(DistributeRequest& request, Prog
   DistributeParams params;
   params.folder = request.folder_text;
   params.megabytes = ParseDistributeMegabytes(request.size_text);
+  if (params.megabytes < 1) {
+    ShowError(messages, kDistributeSizeTooSmallText);
+    return std::nullopt;
+  }
   params.random = request.random;
   params.layout = request.layout;
   params.url_path = request.url_path;
@@ -216,7 +248,7 @@ std::optional<DistributeResult> RunDistribution(DistributeRequest& request, Prog
   const std::string kept =
       result.kept_in_place.empty() ? std::string() : IndexPageNamesKeptText(result.kept_in_place);
   if (result.failed()) {
-    ShowError(messages, kDistributeFailedText);
+    ShowError(messages, DistributeFailureText(result));
   } else if (result.completed() && request.announce_end) {
     ShowInformation(messages, kept.empty() ? std::string(kDistributeFinishedText)
                                            : kDistributeFinishedText + std::string("\n") + kept);

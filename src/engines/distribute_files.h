@@ -19,6 +19,8 @@ inline constexpr const char* kDistributeFailedText = "振分けに失敗しま�
 inline constexpr const char* kDistributeOutOfFoldersText =
     "サブフォルダが z99 を超えるため振分けを中止しました。残りのファイルは移動していません";
 inline constexpr const char* kDistributeTitle = "振分け";
+// A limit below 1 MB would give every file a subfolder of its own.
+inline constexpr const char* kDistributeSizeTooSmallText = "振分サイズは 1 MB 以上にしてください";
 
 // Refusal before anything moves: a subfolder name of the run ("000" … "z99") is a symbolic
 // link, through which files would leave the folder.
@@ -50,7 +52,16 @@ struct DistributeResult {
   bool cancelled = false;
   int64_t files_handled = 0;  // files placed on an index page (moved or not)
   int64_t moves_failed = 0;   // of these, moves that failed (a file of that name was there)
-  int folders = 0;            // subfolders used, "000" included
+  // The files whose move failed, in the order they were taken, with the subfolder they were to
+  // go to and whether a file of that name was there.
+  struct NotMoved {
+    std::string name;
+    std::string subfolder;
+    bool name_taken = false;
+  };
+  std::vector<NotMoved> not_moved;
+  int64_t files_left = 0;  // files a cancelled or stopped run never took; they stay in place
+  int folders = 0;         // subfolders used, "000" included
   // Files named like the index page ("index.html", any case), which its page would replace in
   // the subfolder: they are not distributed and stay in the folder.
   std::vector<std::string> kept_in_place;
@@ -82,15 +93,20 @@ DistributeResult DistributeFiles(const DistributeParams& params, ProgressSink& p
 // ConversionError ("'%s' は整数ではありません") otherwise.
 int64_t ParseDistributeMegabytes(const std::string& text);
 
+// The failure notice ("振分けに失敗しました") of a run that did not place every file: which
+// files stayed in the folder and why (a file of the same name in the subfolder, or a move the
+// file system refused), and how many a cancelled or stopped run left untouched.
+std::string DistributeFailureText(const DistributeResult& result);
+
 // Button27 "振分け" with the tab's values: checks the inputs (each refusal one "エラー" message,
 // nothing moved), adds the separator to folder_text, records it at the top of history, converts
-// the size, runs DistributeFiles and shows the finish notice when announce_end is set and the
-// run completed with every file moved. After a run that failed (a move failed, or the run was
-// cancelled or stopped) the failure notice kDistributeFailedText ("エラー") is shown instead,
-// whatever announce_end says; a refused run shows only its refusal. Files kept in place are
-// named in the finish notice, or in a notice of their own ("情報") when there is none. Returns
-// nullopt when the run did not start. A size text that is not a number throws ConversionError
-// (nothing moved).
+// the size (a limit below 1 MB is refused with kDistributeSizeTooSmallText), runs DistributeFiles
+// and shows the finish notice when announce_end is set and the run completed with every file moved.
+// After a run that failed (a move failed, or the run was cancelled or stopped) the failure notice
+// DistributeFailureText ("エラー") is shown instead, whatever announce_end says; a refused run
+// shows only its refusal. Files kept in place are named in the finish notice, or in a notice of
+// their own ("情報") when there is none. Returns nullopt when the run did not start. A size text
+// that is not a number throws ConversionError (nothing moved).
 struct DistributeRequest {
   DistributeRequest(std::string& folder, std::vector<std::string>& folder_history, std::string size)
       : folder_text(folder), history(folder_history), size_text(std::move(size)) {}

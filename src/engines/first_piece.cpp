@@ -6,10 +6,13 @@
 #include "common/path_text.h"
 #include "engines/engine_texts.h"
 #include "engines/error_list.h"
+#include "format/camouflage.h"
 
 namespace vornadel {
 
 namespace {
+
+static_assert(kFirstPieceHeaderSearchBytes == static_cast<uint64_t>(kCamouflageSizeLimit));
 
 constexpr const char* kNoErrorFilesText = "エラーファイルはありません";
 
@@ -98,7 +101,7 @@ PieceInspection InspectFirstPiece(const std::string& path, const Header& referen
   HeaderRead read;
   {
     File file = File::OpenRead(path);
-    read = FindHeader(file, result.header, result.header);
+    read = FindHeader(file, result.header, result.header, kFirstPieceHeaderSearchBytes);
   }
   bool newer = read.status == kHeaderNewerVersion || IsNewerFormatHeader(result.header, read);
   if (read.status == kHeaderNotFound || newer) {

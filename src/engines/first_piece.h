@@ -49,8 +49,14 @@ struct PieceInspection {
   bool recheck_enabled = false;              // Button24
 };
 
-// Reads the piece at path (only as far as its header). reference is the tab's reference header
-// (filled in place by the read). Throws FsError when an existing file cannot be read.
+// Where a first piece's header can start: behind a camouflage image, which is below
+// kCamouflageSizeLimit bytes. The inspection looks no further, so that a large file that is no
+// piece costs a read of a few MB, never of the whole file.
+inline constexpr uint64_t kFirstPieceHeaderSearchBytes = 5'120'000;
+
+// Reads the piece at path: at most kFirstPieceHeaderSearchBytes and one header. reference is the
+// tab's reference header (filled in place by the read). Throws FsError when an existing file
+// cannot be read.
 PieceInspection InspectFirstPiece(const std::string& path, const Header& reference,
                                   bool use_default_folder, const std::string& default_folder);
 

@@ -74,7 +74,8 @@ bool RenameList::List(std::string& folder_text, std::vector<std::string>& histor
     rows_.clear();
     rows_.push_back({folder_text});
     SortedNameList files;
-    CollectFiles(files, folder_text, "", filter, -1);
+    // No filter (a first start without "Extend.ini" leaves the field empty): every file.
+    CollectFiles(files, folder_text, "", filter.empty() ? std::string("*.*") : filter, -1);
     for (const std::string& path : files.items()) {
       rows_.push_back({NameOf(path)});
       if (line_done) line_done(rows_.size() - 1);

@@ -55,9 +55,10 @@ class RenameList {
   bool undo_enabled() const { return undo_enabled_; }
 
   // SpeedButton3 " 読込": lists the files of folder_text (ComboBox9's text) matching filter
-  // (ComboBox10's text), sorted. When the folder exists, folder_text gets its trailing separator
-  // and is recorded in history (ComboBox9's list; an equal entry stays where it is). A folder that
-  // does not exist keeps the old list. Returns true when the folder was listed.
+  // (ComboBox10's text; an empty filter lists every file), sorted. When the folder exists,
+  // folder_text gets its trailing separator and is recorded in history (ComboBox9's list; an equal
+  // entry stays where it is). A folder that does not exist keeps the old list. Returns true when
+  // the folder was listed.
   bool List(std::string& folder_text, std::vector<std::string>& history, const std::string& filter,
             const LineDone& line_done = {});
 

@@ -16,6 +16,9 @@ namespace vornadel {
 // "エラー" box.
 inline constexpr const char* kQuestionMissingText = "問題と回答を設定してください";
 inline constexpr const char* kQuestionTooLongText = "問題または回答が長すぎます";
+// A size field left empty (a first start without "DivSize.ini" fills neither).
+inline constexpr const char* kSplitSizeMissingText =
+    "分割サイズ（KB）を入力してください（例: 1,440 ～ 102,400）";
 // An answer that code page 932 cannot hold; the text does not repeat the answer.
 inline constexpr const char* kAnswerNotStorableText =
     "回答にシフトJIS (コードページ 932) で表せない文字が含まれています";

@@ -421,8 +421,11 @@ RandomBelow MakeSeededRandom(uint64_t seed) {
 void ValidateSplitBounds(int64_t bound_a, int64_t bound_b) {
   for (int64_t bound : {bound_a, bound_b}) {
     if (bound < kMinSplitBound || bound > kMaxSplitBound) {
-      throw SplitInputError("分割サイズは 1 KB から 2,097,151 KB までです: " + GroupDigits(bound) +
-                            " Bytes");
+      // The bound in the unit of the range (the sizes typed are KB); a bound that is no whole
+      // number of KB in bytes.
+      const std::string shown =
+          bound % 1024 == 0 ? GroupDigits(bound / 1024) + " KB" : GroupDigits(bound) + " Bytes";
+      throw SplitInputError("分割サイズは 1 KB から 2,097,151 KB までです: " + shown);
     }
   }
 }

@@ -183,10 +183,10 @@ HeaderRead ReadHeader(const uint8_t* buffer, size_t length, Header& header,
   return NotFound();
 }
 
-HeaderRead FindHeader(File& file, Header& header, const Header& reference) {
+HeaderRead FindHeader(File& file, Header& header, const Header& reference, uint64_t search_end) {
   const uint64_t length = file.Size();
-  if (length < kSignatureSize) return NotFound();
-  const uint64_t last_start = length - kSignatureSize;
+  if (length < kSignatureSize || search_end == 0) return NotFound();
+  const uint64_t last_start = std::min<uint64_t>(length - kSignatureSize, search_end - 1);
 
   // Candidate starts are scanned in blocks: first [0, 64 KiB), which holds the header of every
   // piece without a long camouflage prefix, then up to each MiB boundary.

@@ -67,7 +67,10 @@ HeaderRead ReadHeader(const uint8_t* buffer, size_t length, Header& header,
 
 // The same result as ReadHeader over the whole file, without loading the file: reads the head
 // of the file and more only while the signature has not been found (a camouflage prefix can be
-// up to several MiB long). Throws FsError when the file cannot be read.
-HeaderRead FindHeader(File& file, Header& header, const Header& reference);
+// up to several MiB long). With search_end, only headers that start below it are looked for, so
+// that no more than search_end bytes and one header are read whatever the file's size. Throws
+// FsError when the file cannot be read.
+HeaderRead FindHeader(File& file, Header& header, const Header& reference,
+                      uint64_t search_end = UINT64_MAX);
 
 }  // namespace vornadel

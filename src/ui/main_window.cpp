@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QTabWidget>
@@ -17,7 +18,10 @@
 #include "dialogs/dialog_sinks.h"
 #include "engines/opened_file.h"
 #include "shared/form_font.h"
+#include "shared/return_presses_buttons.h"
+#include "shared/status_panels.h"
 #include "shared/text_edges.h"
+#include "shared/typed_text_boxes.h"
 #include "tabs/about_tab.h"
 #include "tabs/distribute_tab.h"
 #include "tabs/rename_tab.h"
@@ -68,6 +72,9 @@ TRazuvir::TRazuvir(UserDialogs& dialogs, const TabPageMaker& make_pages, QWidget
   setFixedSize(539, 458);
   move(217, 123);
   ui_->StatusPanel2->setText(QString());
+  // Panels 0 and 1 share the room left of the Exit button.
+  status_panels_ =
+      std::make_unique<StatusPanels>(ui_->StatusPanel0, ui_->StatusPanel1, ui_->Button11->x());
 
   // The tabs, left to right.
   tabs_ = make_pages(*this);
@@ -78,6 +85,9 @@ TRazuvir::TRazuvir(UserDialogs& dialogs, const TabPageMaker& make_pages, QWidget
   }
   CreateComponents();
   connect(ui_->Button11, &QPushButton::clicked, this, &TRazuvir::Button11Click);
+  // Every field keeps what the user typed; Return presses the focused button.
+  KeepTypedTextInAll(this);
+  PressButtonsWithReturn(this);
 
   FormCreate();
 
@@ -130,13 +140,13 @@ void TRazuvir::FormCreate() {
 }
 
 void TRazuvir::SetStatusPanel(int panel, const QString& text) {
-  QLabel* panels[] = {ui_->StatusPanel0, ui_->StatusPanel1, ui_->StatusPanel2};
-  if (panel >= 0 && panel < 3) panels[panel]->setText(text);
+  if (panel == 0 || panel == 1) status_panels_->SetText(panel, text);
+  if (panel == 2) ui_->StatusPanel2->setText(text);
 }
 
 QString TRazuvir::StatusPanelText(int panel) const {
-  const QLabel* panels[] = {ui_->StatusPanel0, ui_->StatusPanel1, ui_->StatusPanel2};
-  return panel >= 0 && panel < 3 ? panels[panel]->text() : QString();
+  if (panel == 0 || panel == 1) return status_panels_->Text(panel);
+  return panel == 2 ? ui_->StatusPanel2->text() : QString();
 }
 
 void TRazuvir::ShowSourceFileSize(const std::string& path) {
@@ -226,13 +236,20 @@ bool TRazuvir::RunHandler(const std::function<void()>& body) {
 }
 
 void TRazuvir::BeginOperation() {
-  ++operations_;
+  // The control the user was in gets the keyboard back when the operation ends: while the page
+  // of tabs is disabled, and after a message box closed over it, the focus moved elsewhere.
+  if (operations_++ == 0) focus_before_operation_ = QApplication::focusWidget();
   ui_->PageControl1->setEnabled(false);
 }
 
 void TRazuvir::EndOperation() {
   if (--operations_ > 0) return;
   ui_->PageControl1->setEnabled(true);
+  if (focus_before_operation_ && focus_before_operation_->window() == this &&
+      focus_before_operation_->isEnabled() && focus_before_operation_->isVisible()) {
+    focus_before_operation_->setFocus(Qt::OtherFocusReason);
+  }
+  focus_before_operation_ = nullptr;
   if (close_pending_) {
     // The window was asked to close while the operation ran; close once the handler is done.
     close_pending_ = false;

@@ -4,6 +4,7 @@
 // host (tabs/tab_host.h).
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -26,6 +27,7 @@ class MainWindow;
 
 namespace vornadel {
 
+class StatusPanels;
 class TTabPage;
 
 // The pages of PageControl1 for a host, left to right: the working tabs in the order of their
@@ -117,7 +119,10 @@ class TRazuvir : public QWidget, public TTabHost {
   TProgressBoxR* progress_box_ = nullptr;
   TSHBrowseForFolderEx* folder_chooser_ = nullptr;
   std::array<TDropDst*, 4> drop_targets_{};
+  std::unique_ptr<StatusPanels> status_panels_;
   int operations_ = 0;
+  // The widget that had the keyboard focus when the running operation began.
+  QPointer<QWidget> focus_before_operation_;
   // The histories on screen are those of "Path.ini": a load got through it and no later load
   // stopped inside it.
   bool path_ini_read_ = false;

@@ -56,7 +56,7 @@ TEST(FsError, TextsOfTheFileLayer) {
   }
 }
 
-TEST(ErrorReportText, AppendsAPeriodAfterCharactersThatSortAfterIt) {
+TEST(ErrorReportText, AppendsAPeriodAfterCharactersThatSortAfterItUnlessTheSentenceEnded) {
   const struct {
     const char* in;
     const char* out;
@@ -69,6 +69,13 @@ TEST(ErrorReportText, AppendsAPeriodAfterCharactersThatSortAfterIt) {
       {"abc", "abc."},
       {"x-", "x-"},
       {"", ""},
+      // A sentence with its own full stop takes no second one.
+      {"書きかけのファイルは削除しました。", "書きかけのファイルは削除しました。"},
+      {"続けますか？", "続けますか？"},
+      {"ＯＫ！", "ＯＫ！"},
+      {"１．", "１．"},
+      {"ファイル /a の書き込み中: ディスクがいっぱいです。書きかけのファイルは削除しました",
+       "ファイル /a の書き込み中: ディスクがいっぱいです。書きかけのファイルは削除しました。"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorReportText(c.in), c.out) << c.in;
 }

@@ -30,11 +30,11 @@ check_field Section utils
 [ -n "$(field Description)" ] || { echo "no Description" >&2; status=1; }
 
 # Depends: the libraries of both programs (computed, so with versions; the names of a later
-# Debian may carry a t64 or a newer ICU number) and the font.
+# Debian may carry a t64 or a newer ICU number), the font and Qt's translations.
 depends="$(field Depends)"
 for wanted in 'libc6 \(>= ' 'libstdc\+\+6 \(>= ' 'libqt6widgets6(t64)? \(>= ' \
   'libqt6gui6(t64)? \(>= ' 'libqt6core6(t64)? \(>= ' 'libicu[0-9]+ \(>= ' \
-  'fonts-ipafont-gothic \| fonts-japanese-gothic'; do
+  'fonts-ipafont-gothic \| fonts-japanese-gothic' 'qt6-translations-l10n'; do
   echo ", $depends" | grep -Eq ", $wanted" || {
     echo "Depends lacks '$wanted': $depends" >&2
     status=1

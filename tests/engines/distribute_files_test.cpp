@@ -367,6 +367,9 @@ TEST(RunDistributionTest, RefusalsMoveNothing) {
       {"", "1", kMissingInputText},
       {dir.folder(), "", kMissingInputText},
       {dir.path("missing"), "1", kFolderNotFoundText},
+      // A limit below 1 MB would give every file a folder of its own.
+      {dir.folder(), "0", kDistributeSizeTooSmallText},
+      {dir.folder(), "-5", kDistributeSizeTooSmallText},
   };
   for (const auto& c : cases) {
     ScriptedMessages messages;
@@ -376,6 +379,8 @@ TEST(RunDistributionTest, RefusalsMoveNothing) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, c.message);
     EXPECT_EQ(messages.shown[0].caption, "エラー");
+    EXPECT_TRUE(dir.Exists("a.jpg"));
+    EXPECT_FALSE(dir.Exists("000"));
   }
   ScriptedMessages messages;
   std::string folder = dir.folder();
@@ -413,9 +418,18 @@ TEST(RunDistributionTest, AFailedRunShowsTheFailureNoticeAndNeverTheFinishNotice
     std::vector<std::string> texts;  // every message, in order
   } cases[] = {
       {Fault::None, {kDistributeFinishedText}},
-      {Fault::MoveFails, {kDistributeFailedText}},
-      {Fault::Cancel, {kDistributeFailedText}},
-      {Fault::LinkDuringRun, {LinkedSubfolderStopText("001"), kDistributeFailedText}},
+      // The failure notice says which files stayed in the folder and why.
+      {Fault::MoveFails,
+       {std::string(kDistributeFailedText) +
+        "\n次のファイルは移動できず、元のフォルダに残っています（目次ページには載っています）:"
+        "\n「a.jpg」: サブフォルダ 000 に同じ名前のファイルがあります"}},
+      {Fault::Cancel,
+       {std::string(kDistributeFailedText) +
+        "\n残りの 1 個のファイルは移動しておらず、元のフォルダにあります"}},
+      {Fault::LinkDuringRun,
+       {LinkedSubfolderStopText("001"),
+        std::string(kDistributeFailedText) +
+            "\n残りの 1 個のファイルは移動しておらず、元のフォルダにあります"}},
       // A refused run never started: its refusal is the only message.
       {Fault::LinkBefore, {LinkedSubfolderRefusalText("000")}},
   };

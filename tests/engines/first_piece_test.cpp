@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "engines/error_list.h"
 #include "engines/restore_fixture.h"
+#include "format/bit_permutation.h"
+#include "support/watchdog.h"
 
 namespace vornadel {
 namespace {
 
 using testing::BuiltSet;
+using testing::ReadFirstHeader;
 using testing::SetRecipe;
 using testing::SourceBytes;
 using testing::TempDir;
@@ -114,6 +119,36 @@ TEST(FirstPieceTest, OnePieceSetAndMissingFile) {
   EXPECT_EQ(r.details[4], "ファイル番号 : 1番目(最初＆最後)のファイル");
   PieceInspection none = InspectFirstPiece(dir.path("nothing.000"), Header{}, false, "");
   EXPECT_FALSE(none.changed);
+}
+
+TEST(FirstPieceTest, TheHeaderIsLookedForOnlyWhereACamouflageImageCanEnd) {
+  TempDir dir;
+  WriteSet(dir, SourceBytes(100), {100}, {});
+  const Header header = ReadFirstHeader(dir.path("data.000"));
+  // A header starting at the last place an image can end is found; one a byte further is not.
+  for (const uint64_t prefix : {kFirstPieceHeaderSearchBytes - 1, kFirstPieceHeaderSearchBytes}) {
+    SCOPED_TRACE(prefix);
+    // Behind a prefix longer than 1 KB the header is stored as a camouflaged piece stores it.
+    std::string bytes(prefix, '\0');
+    Header stored = header;
+    const uint8_t key = KeyForPrefix(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    bytes += SerializeHeader(stored, header.flags, key);
+    dir.Write("far.000", bytes + "0123456789");
+    const PieceInspection r = InspectFirstPiece(dir.path("far.000"), Header{}, false, "");
+    EXPECT_TRUE(r.changed);
+    EXPECT_EQ(r.error.has_value(), prefix == kFirstPieceHeaderSearchBytes);
+  }
+}
+
+TEST(FirstPieceTest, AHugeFileThatIsNoPieceIsNotReadWhole) {
+  testing::Watchdog watchdog(20);
+  TempDir dir;
+  // A sparse file of 1 TiB: reading it whole would take many minutes.
+  { std::ofstream out(dir.path("huge.avi"), std::ios::binary); }
+  std::filesystem::resize_file(dir.path("huge.avi"), uint64_t{1} << 40);
+  const PieceInspection r = InspectFirstPiece(dir.path("huge.avi"), Header{}, false, "");
+  EXPECT_TRUE(r.changed);
+  EXPECT_EQ(r.error, "Vornadelの分割ファイルではありません");
 }
 
 TEST(FirstPieceTest, UnreadablePiecesAreRefused) {

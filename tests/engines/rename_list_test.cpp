@@ -230,6 +230,17 @@ TEST_F(RenameListTest, FilterAndFolderTextWithoutSeparator) {
   EXPECT_EQ(history, (Lines{"/other/", dir.folder()}));
 }
 
+TEST_F(RenameListTest, AnEmptyFilterListsEveryFile) {
+  // A first start without "Extend.ini" leaves the filter field empty.
+  dir.Write("a.bmp", "x");
+  dir.Write("noextension", "x");
+  dir.Write(".hidden", "x");
+  std::filesystem::create_directory(dir.path("sub"));
+  ListAll("");
+  EXPECT_EQ(list.lines(), (Lines{dir.folder(), ".hidden", "a.bmp", "noextension"}));
+  EXPECT_TRUE(list.start_enabled());
+}
+
 TEST_F(RenameListTest, MissingFolderKeepsTheListAndEmptyFolderKeepsTheButtons) {
   dir.Write("x.000", Piece("movie.000"));
   ListAll();

@@ -95,6 +95,27 @@ TEST(SplitPlan, OnlyTheSizesASetCanUseAreKept) {
   EXPECT_EQ(numeric.sizes.size(), static_cast<size_t>(kMaxNumericPieces));
 }
 
+TEST(SplitPlan, TheRefusedBoundIsNamedInTheUnitOfTheRange) {
+  const struct {
+    int64_t bound;
+    const char* shown;
+  } cases[] = {
+      {-5120, "-5 KB"},
+      {0, "0 KB"},
+      {int64_t{2097152} * 1024, "2,097,152 KB"},
+      {1023, "1,023 Bytes"},  // no whole number of KB
+  };
+  for (const auto& c : cases) {
+    try {
+      ValidateSplitBounds(1024, c.bound);
+      ADD_FAILURE() << c.bound;
+    } catch (const SplitInputError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                std::string("分割サイズは 1 KB から 2,097,151 KB までです: ") + c.shown);
+    }
+  }
+}
+
 TEST(SplitPlan, BoundsOutsideTheRangeAreRefused) {
   struct Case {
     int64_t a, b;

@@ -362,5 +362,30 @@ TEST(FindHeader, SameResultAsReadHeaderOverTheWholeFile) {
   }
 }
 
+// With a search end, a header is looked for only where it starts below that end; one that starts
+// there is read whole even where it runs past the end.
+TEST(FindHeader, ASearchEndLimitsWhereAHeaderMayStart) {
+  std::mt19937_64 rng(7);
+  testing::TempDir dir;
+  Header h = SampleHeader();
+  h.question = Cp932String(std::string(3000, 'q'));
+  const size_t prefix_length = 70000;  // past the first block of the reader
+  const auto bytes = PieceFile(testing::RandomBytes(rng, prefix_length), h, 0, "payload");
+  dir.Write("piece", std::string(bytes.begin(), bytes.end()));
+  const Header reference = SampleHeader();
+  for (const uint64_t end : {uint64_t{prefix_length + 1}, uint64_t{prefix_length}, uint64_t{0}}) {
+    SCOPED_TRACE(end);
+    File f = File::OpenRead(dir.path("piece"));
+    Header found;
+    const HeaderRead r = FindHeader(f, found, reference, end);
+    if (end > prefix_length) {
+      EXPECT_EQ(r.payload_offset, prefix_length + HeaderSize(h));
+      EXPECT_EQ(found.question, h.question);
+    } else {
+      EXPECT_EQ(r.status, kHeaderNotFound);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vornadel

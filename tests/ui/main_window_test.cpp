@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -110,6 +111,51 @@ TEST_F(MainWindowTest, StatusTextsOfSizesAndFreeSpace) {
   EXPECT_EQ(window.StatusPanelText(1).toStdString(), "TargetDriveFree : ??? Bytes");
   window.ShowTargetFolderFree("");
   EXPECT_EQ(window.StatusPanelText(1).toStdString(), "TargetDriveFree : ??? Bytes");
+}
+
+TEST_F(MainWindowTest, StatusPanelsShowTheirWholeTextsBesideTheExitButton) {
+  TRazuvir& window = Open();
+  QLabel* panels[] = {Find<QLabel>("StatusPanel0"), Find<QLabel>("StatusPanel1")};
+  const int exit_left = Find<QPushButton>("Button11")->x();
+  const auto fits = [](QLabel* panel) {
+    return QFontMetrics(panel->font()).horizontalAdvance(panel->text()) + panel->indent() +
+               2 * panel->frameWidth() <=
+           panel->width();
+  };
+  struct Row {
+    const char* panel0;
+    const char* panel1;
+    bool whole;  // both texts can be shown whole
+  };
+  const Row rows[] = {
+      // Short texts keep the form's 230 pixels each.
+      {"SourceFileSize : 1,234 Bytes", "TargetDriveFree : ??? Bytes", true},
+      // Any volume with a terabyte free, beside a source of some gigabytes.
+      {"SourceFileSize : 4,800,000,000 Bytes", "TargetDriveFree : 2,199,023,255,552 Bytes", true},
+      // More than the room: both are cut with "…" and keep their whole text as a tool tip.
+      {"RestoreFileSize : 9,223,372,036,854,775,807 Bytes",
+       "TargetDriveFree : 9,223,372,036,854,775,807 Bytes", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.panel1);
+    window.SetStatusPanel(0, QString::fromUtf8(row.panel0));
+    window.SetStatusPanel(1, QString::fromUtf8(row.panel1));
+    EXPECT_EQ(window.StatusPanelText(0).toStdString(), row.panel0);
+    EXPECT_EQ(window.StatusPanelText(1).toStdString(), row.panel1);
+    EXPECT_EQ(panels[0]->x(), 0);
+    EXPECT_EQ(panels[1]->x(), panels[0]->width());
+    EXPECT_LE(panels[1]->x() + panels[1]->width(), exit_left);
+    for (QLabel* panel : panels) {
+      EXPECT_TRUE(fits(panel)) << panel->text().toStdString();
+      EXPECT_EQ(panel->text().endsWith(QChar(0x2026)), !row.whole);
+      EXPECT_EQ(panel->toolTip().isEmpty(), row.whole);
+    }
+  }
+  EXPECT_EQ(panels[0]->toolTip().toStdString(), rows[2].panel0);
+  window.SetStatusPanel(0, QStringLiteral("SourceFileSize : 1,234 Bytes"));
+  window.SetStatusPanel(1, QString());
+  EXPECT_EQ(panels[0]->width(), 230);
+  EXPECT_EQ(panels[1]->width(), 230);
 }
 
 TEST_F(MainWindowTest, FreeSpaceLinesLeaveTheCurrentFolderAsItIs) {

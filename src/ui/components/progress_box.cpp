@@ -22,15 +22,16 @@ int Clamp32(int64_t value) {
 }  // namespace
 
 TFormProgressR::TFormProgressR(QWidget* centre_on)
-    : QDialog(nullptr),
+    : QDialog(centre_on ? centre_on->window() : nullptr),
       ui_(std::make_unique<Ui::ProgressForm>()),
       timer_(new QTimer(this)),
       centre_on_(centre_on) {
   ui_->setupUi(this);
   ApplyFormFont(this, 12);
-  // Single fixed border without caption buttons, kept above other windows.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowStaysOnTopHint);
+  // Single fixed border without caption buttons. The window belongs to the main window, so it
+  // stays above that window; it is not kept above every window, since the questions a run asks
+  // (overwrite, CRC32 list, the answer prompt) must come above it and take the mouse.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(size());
   setModal(false);
   connect(timer_, &QTimer::timeout, this, &TFormProgressR::TimerTick);
@@ -73,8 +74,10 @@ void TFormProgressR::showEvent(QShowEvent* event) {
 }
 
 void TFormProgressR::closeEvent(QCloseEvent* event) {
-  // The window has no close box; only Finish closes it.
+  // Only Finish closes the window. A window manager that still offers a close box (or the
+  // close of its window menu) cancels, as the cancel button does.
   event->ignore();
+  if (ui_->Btn_Cancel->isVisible()) Btn_CancelClick();
 }
 
 void TFormProgressR::reject() {

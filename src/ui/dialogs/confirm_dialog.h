@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 #include <memory>
 #include <string>
 
@@ -22,7 +23,8 @@ class TRazuvir3 : public QDialog {
   explicit TRazuvir3(QWidget* parent = nullptr);
   ~TRazuvir3() override;
 
-  // Sets the middle label (the folder, UTF-8).
+  // Sets the middle label (the folder, UTF-8). A folder wider than the label is shown whole, on
+  // more lines, and the dialog grows to hold them.
   void SetFolder(const std::string& folder);
   // Shows the dialog modally with folder in its middle label; true when "選択" was pressed.
   bool AskChooseOther(const std::string& folder);
@@ -32,6 +34,11 @@ class TRazuvir3 : public QDialog {
 
  private:
   std::unique_ptr<Ui::ConfirmDialog> ui_;
+  // The form's geometry, which a one-line folder keeps.
+  QSize form_size_;
+  int form_label3_y_ = 0;
+  int form_buttons_y_ = 0;
+  int form_label2_height_ = 0;
 };
 
 }  // namespace vornadel

@@ -4,7 +4,9 @@
 
 #include "common/cp932.h"
 #include "common/fs_error.h"
+#include "shared/asterisk_mask.h"
 #include "shared/form_font.h"
+#include "shared/return_presses_buttons.h"
 #include "shared/text_edges.h"
 #include "ui_password_prompt.h"
 
@@ -31,7 +33,9 @@ TRazuvir2::TRazuvir2(QWidget* parent)
   palette.setColor(QPalette::Base, QColor(0xD4, 0xD0, 0xC8));
   ui_->Memo1->setPalette(palette);
   // A masked answer shows "*" for every character.
-  ui_->Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+  MaskWithAsterisks(ui_->Edit1);
+  // Return on a focused button presses it.
+  PressButtonsWithReturn(this);
   connect(ui_->Button1, &QPushButton::clicked, this, &QDialog::accept);
   connect(ui_->Button2, &QPushButton::clicked, this, &QDialog::reject);
   connect(ui_->CheckBox1, &QCheckBox::toggled, this, &TRazuvir2::CheckBox1Click);

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include "dialogs/confirm_dialog.h"
@@ -9,6 +10,24 @@
 #include "shared/text_edges.h"
 
 namespace vornadel {
+
+namespace {
+
+// Runs ask with a dialog that is created once and reused shown above owner: for the time of the
+// question the dialog belongs to owner, then to its own parent again.
+template <class Dialog, class Ask>
+auto AskAbove(Dialog* dialog, QWidget* owner, Ask ask) {
+  const QPointer<QWidget> home = dialog->parentWidget();
+  const QPointer<Dialog> reused = dialog;
+  const bool move = owner != nullptr && owner != home.data();
+  if (move) dialog->setParent(owner, dialog->windowFlags());
+  const auto back = qScopeGuard([&] {
+    if (move && reused) reused->setParent(home.data(), reused->windowFlags());
+  });
+  return ask();
+}
+
+}  // namespace
 
 QString QtFilterText(const std::string& filter) {
   const QStringList parts = ToQ(filter).split(QLatin1Char('|'));
@@ -55,14 +74,21 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const BoxRequest& request, QWidget* 
   return box;
 }
 
+QWidget* QtUserDialogs::Owner() const {
+  if (run_window_) {
+    if (QWidget* window = run_window_(); window != nullptr && window->isVisible()) return window;
+  }
+  return parent_;
+}
+
 bool QtUserDialogs::ShowBox(const BoxRequest& request) {
-  std::unique_ptr<QMessageBox> box = MakeMessageBox(request, parent_);
+  std::unique_ptr<QMessageBox> box = MakeMessageBox(request, Owner());
   const int result = box->exec();
   return result == QMessageBox::Yes || result == QMessageBox::Ok;
 }
 
 std::optional<std::string> QtUserDialogs::OpenFile(const FileDialogRequest& request) {
-  const QString path = QFileDialog::getOpenFileName(parent_, QString(), ToQ(request.initial_folder),
+  const QString path = QFileDialog::getOpenFileName(Owner(), QString(), ToQ(request.initial_folder),
                                                     QtFilterText(request.filter));
   if (path.isEmpty()) return std::nullopt;
   return FromQ(path);
@@ -75,7 +101,7 @@ std::optional<std::string> QtUserDialogs::SaveFile(const FileDialogRequest& requ
                             : start + QLatin1Char('/') + ToQ(request.file_name);
   }
   const QString path =
-      QFileDialog::getSaveFileName(parent_, QString(), start, QtFilterText(request.filter));
+      QFileDialog::getSaveFileName(Owner(), QString(), start, QtFilterText(request.filter));
   if (path.isEmpty()) return std::nullopt;
   return FromQ(path);
 }
@@ -83,20 +109,25 @@ std::optional<std::string> QtUserDialogs::SaveFile(const FileDialogRequest& requ
 std::optional<std::string> QtUserDialogs::ChooseFolder(const std::string& initial_folder,
                                                        const std::string& caption) {
   const QString path =
-      QFileDialog::getExistingDirectory(parent_, ToQ(caption), ToQ(initial_folder));
+      QFileDialog::getExistingDirectory(Owner(), ToQ(caption), ToQ(initial_folder));
   if (path.isEmpty()) return std::nullopt;
   return FromQ(path);
 }
 
 std::optional<Cp932String> QtUserDialogs::AskAnswer(const Cp932String& question, bool mask) {
-  if (prompt_) return prompt_->Ask(question, mask);
-  TRazuvir2 prompt(parent_);
+  if (prompt_) {
+    return AskAbove(prompt_.data(), Owner(), [&] { return prompt_->Ask(question, mask); });
+  }
+  TRazuvir2 prompt(Owner());
   return prompt.Ask(question, mask);
 }
 
 bool QtUserDialogs::AskChooseOtherFolder(const std::string& folder) {
-  if (confirmation_) return confirmation_->AskChooseOther(folder);
-  TRazuvir3 confirmation(parent_);
+  if (confirmation_) {
+    return AskAbove(confirmation_.data(), Owner(),
+                    [&] { return confirmation_->AskChooseOther(folder); });
+  }
+  TRazuvir3 confirmation(Owner());
   return confirmation.AskChooseOther(folder);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "dialogs/confirm_dialog.h"
@@ -28,6 +29,12 @@ class QtUserDialogs : public UserDialogs {
   void SetParent(QWidget* parent) { parent_ = parent; }
   void SetPasswordPrompt(TRazuvir2* prompt) { prompt_ = prompt; }
   void SetConfirmation(TRazuvir3* confirmation) { confirmation_ = confirmation; }
+  // The progress window of the run under way (null when none is open): while it is shown, every
+  // question of the run is shown above it (owned by it), so that no question lies under it out
+  // of the mouse's reach.
+  void SetRunWindow(std::function<QWidget*()> run_window) { run_window_ = std::move(run_window); }
+  // The window that owns a question shown now: the open progress window, else the parent.
+  QWidget* Owner() const;
 
   bool ShowBox(const BoxRequest& request) override;
   std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
@@ -41,6 +48,7 @@ class QtUserDialogs : public UserDialogs {
   QPointer<QWidget> parent_;
   QPointer<TRazuvir2> prompt_;
   QPointer<TRazuvir3> confirmation_;
+  std::function<QWidget*()> run_window_;
 };
 
 }  // namespace vornadel

@@ -1,7 +1,6 @@
 #include "tabs/distribute_tab.h"
 
 #include <QButtonGroup>
-#include <QCompleter>
 #include <QScopeGuard>
 #include <optional>
 #include <string>
@@ -33,10 +32,6 @@ TDistributeTab::TDistributeTab(TTabHost& host)
   ui_->RadioGroup4Item0->setChecked(true);
   ui_->ComboBox13->addItems({QStringLiteral("./"), QStringLiteral("./image/")});
   ui_->ComboBox13->setCurrentIndex(0);
-  // Folder names are compared byte for byte: completion must not change the case typed.
-  if (QCompleter* completer = ui_->ComboBox12->completer()) {
-    completer->setCaseSensitivity(Qt::CaseSensitive);
-  }
 
   connect(ui_->ComboBox11, &QComboBox::editTextChanged, this, &TDistributeTab::ComboBoxChange);
   connect(ui_->ComboBox12, &QComboBox::editTextChanged, this, &TDistributeTab::ComboBoxChange);
@@ -111,7 +106,9 @@ void TDistributeTab::Button27Click() {
     // A file error stopped the run; the files moved so far stay in their subfolders. The error
     // is reported first, then that the distribution failed.
     host_.Dialogs().ShowErrorReport(error.what());
-    ShowError(messages, kDistributeFailedText);
+    ShowError(messages, std::string(kDistributeFailedText) +
+                            "\nまだ移動していないファイルは元のフォルダに、移動したファイルは"
+                            "サブフォルダにあります");
   }
 }
 

@@ -3,6 +3,7 @@
 // working list (ListBox2) mirrors the core's RenameList.
 #pragma once
 
+#include <QElapsedTimer>
 #include <cstddef>
 #include <memory>
 
@@ -39,11 +40,15 @@ class TReNameTab : public TTabPage {
   // ListBox2 from the whole list, and Button21/Button20 from its state.
   void ShowList();
   void ShowButtons();
-  // Line i was handled: shown, selected so that the list scrolls along, pending events run.
+  // Line i was handled: shown; once per redraw interval (and at the last line) the line is
+  // selected, so that the list scrolls along, and pending events run.
   void ShowDoneLine(size_t i);
+  // True once a redraw interval has passed since the last redraw (and starts the next one).
+  bool RedrawDue();
 
   std::unique_ptr<Ui::ReNameTab> ui_;
   RenameList list_;
+  QElapsedTimer since_redraw_;
 };
 
 }  // namespace vornadel

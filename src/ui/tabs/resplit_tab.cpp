@@ -16,6 +16,7 @@
 #include "shared/combo_box_state.h"
 #include "shared/file_filters.h"
 #include "shared/text_edges.h"
+#include "shared/typing_pause.h"
 #include "ui_resplit_tab.h"
 
 namespace vornadel {
@@ -39,9 +40,11 @@ TReSplitTab::TReSplitTab(TTabHost& host)
   auto handler = [this](void (TReSplitTab::*method)()) {
     return [this, method] { host_.RunHandler([&] { (this->*method)(); }); };
   };
-  connect(ui_->Edit6, &QLineEdit::textChanged, this, handler(&TReSplitTab::Edit6Change));
+  // The log and the missing list are read when a path is put into their fields, and a typed
+  // path once typing pauses; the source field only measures its file.
+  edit6_pause_ = new TypingPause(ui_->Edit6, handler(&TReSplitTab::Edit6Change));
   connect(ui_->Edit7, &QLineEdit::textChanged, this, handler(&TReSplitTab::Edit7Change));
-  connect(ui_->Edit12, &QLineEdit::textChanged, this, handler(&TReSplitTab::Edit12Change));
+  edit12_pause_ = new TypingPause(ui_->Edit12, handler(&TReSplitTab::Edit12Change));
   // ComboBox6 reacts to the user only: typing, or picking an entry of the history.
   connect(ui_->ComboBox6->lineEdit(), &QLineEdit::textEdited, this,
           handler(&TReSplitTab::ComboBox6Change));

@@ -33,6 +33,8 @@ class ReSplitTab;
 
 namespace vornadel {
 
+class TypingPause;
+
 class TReSplitTab : public TTabPage {
   Q_OBJECT
 
@@ -94,6 +96,9 @@ class TReSplitTab : public TTabPage {
   LogInfomation log_info_;        // LogInfomation of the loaded log
   std::vector<LogRow> log_rows_;  // ListView1, in the log's order
   ResplitPlan plan_;              // ListView2, sorted by piece name
+  // The log and missing-list fields read a typed path once typing pauses.
+  TypingPause* edit6_pause_ = nullptr;
+  TypingPause* edit12_pause_ = nullptr;
 };
 
 }  // namespace vornadel

@@ -71,10 +71,12 @@ void TReSplitTab::SetUpList(QTreeWidget* list) {
 }
 
 void TReSplitTab::FormSetup() {
-  // The first column of both lists has a fixed width: the list's width less 24 pixels.
+  // The first column of both lists has a fixed width. The form's width (the list's less 24
+  // pixels) would leave the changed name two characters; the two columns share that room.
   for (QTreeWidget* list : {ui_->ListView1, ui_->ListView2}) {
     list->header()->setSectionResizeMode(kNameColumn, QHeaderView::Fixed);
-    list->header()->resizeSection(kNameColumn, list->width() - 24);
+    list->header()->resizeSection(kNameColumn, (list->width() - 24) / 2);
+    list->header()->setSectionResizeMode(kChangedColumn, QHeaderView::Stretch);
   }
 }
 
@@ -138,7 +140,7 @@ void TReSplitTab::Edit12Change() {
   const MissingListResult found = ApplyMissingList(FromQ(ui_->Edit12->text()), log_rows_);
   if (found.refused) {
     Refuse(found.refusal);
-    ui_->Edit12->clear();  // an empty field selects nothing and shows nothing
+    ui_->Edit12->setText(QString());  // an empty field selects nothing and shows nothing
     return;
   }
   // Rows selected before stay selected.

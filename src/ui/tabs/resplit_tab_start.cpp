@@ -12,12 +12,17 @@
 #include "engines/resplit_inputs.h"
 #include "shared/remember_folder.h"
 #include "shared/text_edges.h"
+#include "shared/typing_pause.h"
 #include "tabs/resplit_tab.h"
 #include "ui_resplit_tab.h"
 
 namespace vornadel {
 
 void TReSplitTab::Button8Click() {
+  // A typed log or list path that waits for the pause is read first: the run never works from
+  // what the fields held before the last keys.
+  edit6_pause_->Flush();
+  edit12_pause_->Flush();
   // The page of tabs stays disabled until the handler ends, however it ends.
   OperationGuard guard(host_);
   if (!CheckFields()) return;

@@ -1,22 +1,24 @@
+// The restore tab's form: its fields and their reactions, the inspection of Edit5, the details
+// list, the browse buttons, the drops and the target folder history. Button6 and its runs, and
+// the error list's buttons, are in restore_tab_start.cpp.
 #include "tabs/restore_tab.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <iterator>
 #include <optional>
 
 #include "common/file.h"
-#include "common/fs_error.h"
-#include "common/input_refusals.h"
 #include "common/path_text.h"
 #include "components/drop_convention.h"
 #include "dialogs/dialog_sinks.h"
 #include "engines/error_list.h"
 #include "engines/first_piece.h"
-#include "engines/restore_engine.h"
+#include "engines/interrupted_restore.h"
 #include "shared/combo_box_state.h"
-#include "shared/remember_folder.h"
 #include "shared/text_edges.h"
+#include "shared/typing_pause.h"
 #include "ui_restore_tab.h"
 
 namespace vornadel {
@@ -27,13 +29,8 @@ constexpr const char* kStartRestoreCaption = "復元開始";
 constexpr const char* kStartCheckCaption = "チェック開始";
 constexpr const char* kFirstPieceFilter =
     "先頭ファイル(000 or aaa)|*000*;*aaa*|エラーログ(err)|*.err|すべてのファイル(*.*)|*.*";
-constexpr const char* kErrorListFilter = "エラーリスト（*.err）|*.err";
 // Where a line of the details list keeps its text as it is (the item shows it visibly).
 constexpr int kDetailRole = Qt::UserRole;
-
-void ShowWarnings(MessageSink& messages, const std::vector<std::string>& texts) {
-  for (const std::string& text : texts) ShowError(messages, text);
-}
 
 }  // namespace
 
@@ -42,8 +39,9 @@ TRestoreTab::TRestoreTab(TTabHost& host) : TTabPage(host), ui_(std::make_unique<
   auto handler = [this](void (TRestoreTab::*method)()) {
     return [this, method] { host_.RunHandler([&] { (this->*method)(); }); };
   };
-  // Edit5 changes on every keystroke, on the browse button and on a drop.
-  connect(ui_->Edit5, &QLineEdit::textChanged, this, handler(&TRestoreTab::Edit5Change));
+  // Edit5 changes on every keystroke, on the browse button and on a drop: a path put there is
+  // inspected at once, a typed one when typing pauses.
+  edit5_pause_ = new TypingPause(ui_->Edit5, handler(&TRestoreTab::Edit5Change));
   // Only the user's own changes of the target folder refresh the free-space panel.
   connect(ui_->ComboBox7->lineEdit(), &QLineEdit::textEdited, this,
           handler(&TRestoreTab::ComboBox7Change));
@@ -123,10 +121,20 @@ void TRestoreTab::Edit5Change() {
 void TRestoreTab::ShowInspection(const std::string& path, const PieceInspection& inspection) {
   reference_ = inspection.header;
   first_piece_path_.clear();
-  SetDetails(inspection.details);
-  ui_->Button6->setEnabled(inspection.start_enabled);
+  resume_path_.clear();
+  std::vector<std::string> details = inspection.details;
+  // A later piece of a set whose first piece is gone may continue an interrupted restore while
+  // deleting; the engines decide when that is offered.
+  if (!inspection.error && !inspection.start_enabled &&
+      MayContinueInterruptedRestore(path, inspection.header)) {
+    resume_path_ = path;
+    details.insert(details.end(), std::begin(kResumeOfferLines), std::end(kResumeOfferLines));
+  }
+  SetDetails(details);
+  ui_->Button6->setEnabled(inspection.start_enabled || !resume_path_.empty());
   ui_->Button14->setEnabled(inspection.save_enabled);
   ui_->Button24->setEnabled(inspection.recheck_enabled);
+  UpdateStartButton();
   host_.SetStatusPanel(0, ToQ(inspection.status_text));
   if (inspection.error) {
     DialogMessageSink messages(host_.Dialogs());
@@ -139,10 +147,29 @@ void TRestoreTab::ShowInspection(const std::string& path, const PieceInspection&
   if (inspection.target_folder) ui_->ComboBox7->setEditText(ToQ(*inspection.target_folder));
 }
 
+void TRestoreTab::UpdateStartButton() {
+  const bool check_only = ui_->CheckBox1->isChecked();
+  const bool resume = !resume_path_.empty();
+  const char* caption = check_only ? kStartCheckCaption
+                        : resume   ? kResumeRestoreCaption
+                                   : kStartRestoreCaption;
+  ui_->Button6->setText(QString::fromUtf8(caption));
+  // Only a first piece can start a check.
+  if (resume) ui_->Button6->setEnabled(!check_only);
+}
+
+bool TRestoreTab::InspectPendingPath(const QWidget* button) {
+  if (!edit5_pause_->Pending()) return true;
+  edit5_pause_->Flush();
+  return button->isEnabled();
+}
+
 void TRestoreTab::LoadErrorListFile(const std::string& path) {
   const ErrorListInspection list = InspectErrorList(path, Details(), reference_, parts_);
   if (list.loaded) {
     first_piece_path_.clear();
+    resume_path_.clear();
+    UpdateStartButton();
     reference_ = list.header;
     parts_ = list.parts;
     std::vector<std::string> details = list.details;
@@ -179,8 +206,10 @@ void TRestoreTab::Button5Click() {
   if (!chosen) return;
   // The same file again leaves the text as it is, so it is not inspected again: a first piece
   // that was read from it may start again.
-  if (*chosen == FromQ(ui_->Edit5->text()) && *chosen == first_piece_path_) {
+  if (*chosen == FromQ(ui_->Edit5->text()) &&
+      (*chosen == first_piece_path_ || *chosen == resume_path_)) {
     ui_->Button6->setEnabled(true);
+    UpdateStartButton();
   }
   ui_->Edit5->setText(ToQ(*chosen));
 }
@@ -198,170 +227,8 @@ void TRestoreTab::ComboBox7Change() {
 }
 
 void TRestoreTab::CheckBox1Click() {
-  const bool check_only = ui_->CheckBox1->isChecked();
-  ui_->Button6->setText(QString::fromUtf8(check_only ? kStartCheckCaption : kStartRestoreCaption));
-  if (check_only) ui_->CheckBox12->setChecked(false);
-}
-
-// --- Start (Button6) ---
-
-void TRestoreTab::Button6Click() {
-  OperationGuard guard(host_);
-  DialogMessageSink messages(host_.Dialogs());
-  if (!ValidateStart(messages)) return;
-  const bool check_only = ui_->CheckBox1->isChecked();
-  const bool deleting = ui_->CheckBox12->isChecked();
-  std::string target = FromQ(ui_->ComboBox7->currentText());
-  // Checking needs no target folder: an empty field has nothing to prepare, measure or remember.
-  if (!target.empty() && !PrepareTarget(target, check_only, deleting, messages)) return;
-  if (check_only) {
-    RunCheckOnly(messages);
-  } else if (deleting) {
-    RunRestoreWhileDeleting(target, messages);
-  } else {
-    RunRestore(target, false, messages);
-  }
-}
-
-bool TRestoreTab::ValidateStart(MessageSink& messages) const {
-  const std::string path = FromQ(ui_->Edit5->text());
-  const bool check_only = ui_->CheckBox1->isChecked();
-  if ((!check_only && ui_->ComboBox7->currentText().isEmpty()) || path.empty()) {
-    ShowError(messages, kMissingInputText);
-    return false;
-  }
-  if (!FileExists(path)) {
-    ShowError(messages, kFileNotFoundText);
-    return false;
-  }
-  return true;
-}
-
-bool TRestoreTab::PrepareTarget(std::string& target, bool check_only, bool deleting,
-                                MessageSink& messages) {
-  target = WithTrailingSeparator(target);
-  ui_->ComboBox7->setEditText(ToQ(target));
-  // A check writes nothing there: a folder that does not exist is left absent.
-  const bool exists = FolderExists(target);
-  if (!exists && !check_only) {
-    try {
-      CreateFolders(target);
-    } catch (const FsError&) {
-      ShowError(messages, kFolderNotMadeText);
-      return false;
-    }
-  }
-  // Restoring while deleting always compares, since the pieces go as the output grows.
-  if ((host_.CollectSettings().check_free_space && !check_only) || deleting) {
-    const std::string volume = FolderExists(target) ? target : LongestExistingFolder(target);
-    if (FreeSpace(volume) < reference_.source_size) {
-      ShowError(messages, kNotEnoughSpaceText);
-      return false;
-    }
-  }
-  RememberFolder(ui_->ComboBox7, target);
-  return true;
-}
-
-CheckResult TRestoreTab::RunCheck(const CheckParams& params, MessageSink& messages) {
-  std::vector<std::string> details = Details();
-  try {
-    const CheckResult result = CheckSet(params, details, host_.ProgressBoxR1(), messages);
-    SetDetails(details);
-    return result;
-  } catch (...) {
-    SetDetails(details);  // the rows found before the failure stay in view
-    throw;
-  }
-}
-
-CheckResult TRestoreTab::CheckWholeSet(MessageSink& messages) {
-  CheckParams params;
-  params.parts = parts_;
-  params.names = PieceNamesOfSet(parts_, reference_.piece_count);
-  params.tolerate_piece_numbers = false;
-  params.reference = reference_;
-  return RunCheck(params, messages);
-}
-
-void TRestoreTab::RunCheckOnly(MessageSink& messages) {
-  const CheckResult result = CheckWholeSet(messages);
-  ui_->Button14->setEnabled(true);
-  ui_->Button24->setEnabled(result.rows > 0);
-  // A check that stopped early has said why (newer format) or was cancelled: never "sound".
-  if (!host_.AnnounceEnd() || result.stopped()) return;
-  if (result.sound()) {
-    ShowInformation(messages, kCheckSoundText);
-  } else {
-    ShowWarnings(messages, CheckFailureTexts(result));
-  }
-}
-
-void TRestoreTab::RunRestore(const std::string& target, bool delete_after_use,
-                             MessageSink& messages) {
-  RestoreParams params;
-  params.parts = parts_;
-  params.target_folder = target;
-  params.delete_after_use = delete_after_use;
-  params.reference = reference_;
-  params.ask_before_overwrite = host_.CollectSettings().check_same_name;
-  DialogAnswerPrompt prompt(host_.Dialogs(), [this] { return host_.MaskPassword(); });
-  const RestoreResult result = RestoreFile(params, host_.ProgressBoxR1(), messages, prompt);
-  if (!host_.AnnounceEnd()) return;
-  if (result.result == 0) {
-    ShowInformation(messages, kRestoreDoneText);
-  } else {
-    ShowError(messages, kRestoreFailedText);
-  }
-}
-
-void TRestoreTab::RunRestoreWhileDeleting(const std::string& target, MessageSink& messages) {
-  const CheckResult check = CheckWholeSet(messages);
-  ui_->Button14->setEnabled(true);
-  // Pieces are deleted only after a full check found every one of them sound; why it did not
-  // is said whatever the end-of-work setting (a stopped check has said it or was cancelled).
-  if (!check.sound()) {
-    ShowWarnings(messages, CheckFailureTexts(check));
-    return;
-  }
-  RunRestore(target, true, messages);
-}
-
-// --- The error list ---
-
-void TRestoreTab::Button14Click() {
-  TFileDialog& dialog = host_.SaveDialog1();
-  dialog.Filter = kErrorListFilter;
-  const std::optional<std::string> chosen = host_.ExecuteSaveDialog();
-  if (!chosen) return;
-  SaveErrorList(ErrorListFileName(*chosen), Details());
-}
-
-void TRestoreTab::Button24Click() {
-  OperationGuard guard(host_);
-  DialogMessageSink messages(host_.Dialogs());
-  const std::string path = FromQ(ui_->Edit5->text());
-  if (path.empty()) {
-    ShowError(messages, kMissingInputText);
-    return;
-  }
-  if (!FileExists(path)) {
-    ShowError(messages, kFileNotFoundText);
-    return;
-  }
-  CheckParams params;
-  params.parts = parts_;
-  params.names = ErrorListRowNames(Details());
-  params.tolerate_piece_numbers = true;  // the names are a part of the set
-  params.reference = reference_;
-  const CheckResult result = RunCheck(params, messages);
-  // Only the rows count: the pieces of a re-check do not make up the whole file.
-  if (!host_.AnnounceEnd() || result.stopped()) return;
-  if ((result.bits & kCheckBadPieces) != 0) {
-    ShowError(messages, kCheckBadPiecesText);
-  } else {
-    ShowInformation(messages, kCheckSoundText);
-  }
+  UpdateStartButton();
+  if (ui_->CheckBox1->isChecked()) ui_->CheckBox12->setChecked(false);
 }
 
 }  // namespace vornadel

@@ -1,8 +1,10 @@
 // TabSheet4 "復元", the restore tab: the first piece of a set (or a saved error list) in Edit5,
 // the target folder with its history in ComboBox7, the details list ListBox1 that the inspection
 // and the checks fill, and the three runs of Button6: check only, restore, and restore while
-// deleting. The tab owns the set it works on: the reference header and the naming parts that
-// the inspection of Edit5 reads.
+// deleting, or the continuation of such a restore that was cut off. The tab owns the set it works
+// on: the reference header and the naming parts that the inspection of Edit5 reads. Its members
+// are defined in restore_tab.cpp (form, fields, inspection) and restore_tab_start.cpp (Button6,
+// the error list's buttons).
 #pragma once
 
 #include <QStringList>
@@ -23,6 +25,7 @@ class RestoreTab;
 namespace vornadel {
 
 struct PieceInspection;
+class TypingPause;
 
 class TRestoreTab : public TTabPage {
   Q_OBJECT
@@ -49,6 +52,8 @@ class TRestoreTab : public TTabPage {
   // The set the tab works on, as the last inspection of Edit5 left it.
   const Header& ReferenceHeader() const { return reference_; }
   const FileNameParts& NamingParts() const { return parts_; }
+  // Edit5's inspection, which waits while the user types a path (shared/typing_pause.h).
+  TypingPause& Edit5Pause() { return *edit5_pause_; }
 
  private:
   std::vector<std::string> Details() const;
@@ -58,14 +63,25 @@ class TRestoreTab : public TTabPage {
   // The folder the user puts in place of a loaded list's folder, nullopt when it is kept.
   std::optional<std::string> ChooseErrorListFolder(const std::string& folder);
 
+  // Button6: its caption and whether it may start, from the inspected piece and CheckBox1.
+  void UpdateStartButton();
+  // A typed path that waits for the pause is inspected now; false when that inspection leaves
+  // button unusable (the run must not start from what the field held before).
+  bool InspectPendingPath(const QWidget* button);
+
   // Button6's steps.
   bool ValidateStart(MessageSink& messages) const;
-  bool PrepareTarget(std::string& target, bool check_only, bool deleting, MessageSink& messages);
+  bool PrepareTarget(std::string& target, bool check_only, bool measure_space,
+                     MessageSink& messages);
   void RunCheckOnly(MessageSink& messages);
   void RunRestore(const std::string& target, bool delete_after_use, MessageSink& messages);
   void RunRestoreWhileDeleting(const std::string& target, MessageSink& messages);
+  void RunResume(const std::string& target, MessageSink& messages);
   CheckResult CheckWholeSet(MessageSink& messages);
   CheckResult RunCheck(const CheckParams& params, MessageSink& messages);
+  // After a check: a check that stopped early leaves a list that is not the set's, which may not
+  // be saved; ログ保存 is enabled only for a check that examined every name.
+  void AfterCheck(const CheckResult& result);
 
   std::unique_ptr<Ui::RestoreTab> ui_;
   Header reference_;
@@ -73,6 +89,10 @@ class TRestoreTab : public TTabPage {
   // The path whose inspection found the first piece of a set (empty after anything else): only
   // it may start a run.
   std::string first_piece_path_;
+  // The path whose inspection found a later piece from which an interrupted restore while
+  // deleting may be continued (empty after anything else).
+  std::string resume_path_;
+  TypingPause* edit5_pause_ = nullptr;
 };
 
 }  // namespace vornadel

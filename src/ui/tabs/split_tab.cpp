@@ -16,6 +16,7 @@
 #include "dialogs/dialog_sinks.h"
 #include "engines/split_checks.h"
 #include "format/camouflage.h"
+#include "shared/asterisk_mask.h"
 #include "shared/combo_box_state.h"
 #include "shared/file_filters.h"
 #include "shared/remember_folder.h"
@@ -52,6 +53,8 @@ TSplitTab::TSplitTab(TTabHost& host) : TTabPage(host), ui_(std::make_unique<Ui::
   // ComboBox1 starts with one empty entry and nothing selected (as the settings record does).
   ui_->ComboBox1->addItem(QString());
   ui_->ComboBox1->setCurrentIndex(-1);
+  // A masked answer shows "*" for every character.
+  MaskWithAsterisks(ui_->Edit2);
 
   auto handler = [this](void (TSplitTab::*method)()) {
     return [this, method] { host_.RunHandler([&] { (this->*method)(); }); };
@@ -194,6 +197,7 @@ void TSplitTab::Button3Click() {
     RememberFolder(ui_->ComboBox5, target);
     SplitParams params;
     if (!ReadPassword(params.question, params.answer)) return;
+    if (!CheckSizesGiven()) return;
     GatherParams(params, source, target, base, settings);
     DialogMessageSink messages(host_.Dialogs());
     const SplitResult result = SplitFile(params, host_.ProgressBoxR1(), messages);
@@ -262,6 +266,15 @@ bool TSplitTab::ReadPassword(Cp932String& question, Cp932String& answer) {
   question = joined.cp932;
   answer = *answer_cp932;
   return true;
+}
+
+bool TSplitTab::CheckSizesGiven() {
+  if (!ui_->ComboBox2->currentText().trimmed().isEmpty() &&
+      !ui_->ComboBox3->currentText().trimmed().isEmpty()) {
+    return true;
+  }
+  ShowRefusal(kSplitSizeMissingText);
+  return false;
 }
 
 void TSplitTab::GatherParams(SplitParams& params, const std::string& source,

@@ -55,6 +55,8 @@ class TSplitTab : public TTabPage {
   bool PrepareTargetFolder(std::string& target);
   bool CheckFreeSpace(const std::string& source, const std::string& target);
   bool ReadPassword(Cp932String& question, Cp932String& answer);
+  // Both size fields hold text (an empty one is refused with a clear message, not as a number).
+  bool CheckSizesGiven();
   // The other SplitFile inputs from the fields, the sizes and the settings.
   void GatherParams(SplitParams& params, const std::string& source, const std::string& target,
                     const std::string& base, const Settings& settings) const;

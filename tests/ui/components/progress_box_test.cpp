@@ -65,15 +65,38 @@ TEST(ProgressBoxTest, CancelMakesProgressReturnFalseUntilFinish) {
   box.Finish();
 }
 
-TEST(ProgressBoxTest, EscPressesCancelAndTheCloseBoxDoesNothing) {
+TEST(ProgressBoxTest, EscAndAWindowManagersCloseCancelAndOnlyFinishCloses) {
   TProgressBoxR box;
   box.CancelBtnVisible = true;
   box.Execute();
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(box.Form(), &esc);
   EXPECT_FALSE(box.Progress(1, "a", "b"));
+  box.Finish();
+  // The close that a window manager may still offer acts as the cancel button.
+  box.Execute();
+  EXPECT_TRUE(box.Progress(1, "a", "b"));
   box.Form()->close();
   EXPECT_TRUE(box.Form()->isVisible());
+  EXPECT_FALSE(box.Progress(2, "a", "b"));
+  box.Finish();
+}
+
+TEST(ProgressBoxTest, TheWindowBelongsToTheMainWindowAsksForNoCaptionButtonsAndIsNotOnTop) {
+  QWidget main_window;
+  main_window.resize(539, 458);
+  TProgressBoxR box(&main_window);
+  box.Execute();
+  // Owned by the main window: above it, but under every question the run asks.
+  EXPECT_EQ(box.Form()->parentWidget(), &main_window);
+  EXPECT_TRUE(box.Form()->isWindow());
+  const Qt::WindowFlags flags = box.Form()->windowFlags();
+  EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+  for (const Qt::WindowType button : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                      Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint}) {
+    EXPECT_FALSE(flags.testFlag(button)) << button;
+  }
   box.Finish();
 }
 
@@ -93,7 +116,6 @@ TEST(ProgressBoxTest, CaptionIsTheTitleOrProgressWhenEmpty) {
   TProgressBoxR box;
   box.Execute();
   EXPECT_EQ(box.Form()->windowTitle().toStdString(), "処理経過");
-  EXPECT_TRUE(box.Form()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(CancelButton(box)->isHidden());  // CancelBtnVisible is off by default
   EXPECT_EQ(box.Form()->size(), QSize(269, 99));
   box.Finish();

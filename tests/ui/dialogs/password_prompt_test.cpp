@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -72,8 +73,23 @@ TEST(PasswordPromptTest, MaskSettingChecksTheBoxAndNeverUnchecksIt) {
   EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
   prompt.Prepare(Cp932String("q"), false);  // the setting was turned off: the box stays as it is
   EXPECT_TRUE(mask->isChecked());
+  // A masked answer shows one "*" for every character.
+  edit->setText(QString::fromUtf8("ひみつ12"));
+  EXPECT_EQ(edit->displayText().toStdString(), "*****");
   mask->click();
   EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(edit->displayText().toStdString(), "ひみつ12");
+}
+
+TEST(PasswordPromptTest, ReturnOnAFocusedButtonPressesIt) {
+  TRazuvir2 prompt;
+  WhenShown(prompt, [&] {
+    Child<QLineEdit>(prompt, "Edit1")->insert(QStringLiteral("x"));
+    QPushButton* cancel = Child<QPushButton>(prompt, "Button2");
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+  });
+  EXPECT_EQ(prompt.Ask(Cp932String("q"), false), std::nullopt);
 }
 
 TEST(PasswordPromptTest, AnswerOutsideCodePage932IsRefusedWithoutRepeatingIt) {
@@ -102,6 +118,44 @@ TEST(ConfirmationTest, OkKeepsTheFolderAndChooseAsksForAnother) {
   EXPECT_TRUE(confirmation.AskChooseOther("/data/pieces/"));
   WhenShown(confirmation, [&] { confirmation.close(); });
   EXPECT_FALSE(confirmation.AskChooseOther("/data/pieces/"));
+  WhenShown(confirmation, [&] {
+    QPushButton* choose = Child<QPushButton>(confirmation, "Button2");
+    choose->setFocus();
+    QTest::keyClick(choose, Qt::Key_Return);
+  });
+  EXPECT_TRUE(confirmation.AskChooseOther("/data/pieces/"));
+}
+
+TEST(ConfirmationTest, ALongFolderIsShownWholeOnMoreLinesAndTheDialogGrows) {
+  TRazuvir3 confirmation;
+  QLabel* folder = Child<QLabel>(confirmation, "Label2");
+  QLabel* question = Child<QLabel>(confirmation, "Label3");
+  QPushButton* ok = Child<QPushButton>(confirmation, "Button1");
+  std::string path = "/home/user";
+  while (path.size() < 300) path += "/受信したファイル";
+  path += "/";
+  confirmation.SetFolder(path);
+  const QString shown = folder->text();
+  const QStringList lines = shown.split(QLatin1Char('\n'));
+  ASSERT_GT(lines.size(), 1);
+  EXPECT_EQ(QString(shown).remove(QLatin1Char('\n')).toStdString(), path);
+  const QFontMetrics metrics(folder->font());
+  for (const QString& line : lines) {
+    EXPECT_LE(metrics.horizontalAdvance(line), folder->width()) << line.toStdString();
+    // Broken after a separator, where one falls on the line.
+    if (&line != &lines.back()) {
+      EXPECT_TRUE(line.endsWith(QLatin1Char('/'))) << line.toStdString();
+    }
+  }
+  EXPECT_GE(folder->height(), static_cast<int>(lines.size()) * metrics.lineSpacing());
+  EXPECT_GE(question->y(), folder->y() + folder->height());
+  EXPECT_GT(ok->y(), question->y());
+  EXPECT_EQ(confirmation.height(),
+            136 + (static_cast<int>(lines.size()) - 1) * metrics.lineSpacing());
+  // A short folder brings the form back.
+  confirmation.SetFolder("/data/pieces/");
+  EXPECT_EQ(confirmation.size(), QSize(393, 136));
+  EXPECT_EQ(folder->text().toStdString(), "/data/pieces/");
 }
 
 }  // namespace

@@ -2,12 +2,20 @@
 // the filters of the file dialogs, and the sinks the engines see.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
+#include <QTranslator>
 
 #include "common/fs_error.h"
 #include "common/visible_text.h"
+#include "components/progress_box.h"
+#include "dialogs/confirm_dialog.h"
 #include "dialogs/dialog_sinks.h"
+#include "dialogs/password_prompt.h"
 #include "dialogs/qt_user_dialogs.h"
+#include "shared/qt_translations.h"
 #include "ui/dialogs/scripted_dialogs.h"
 
 namespace vornadel::testing {
@@ -25,7 +33,7 @@ TEST(GeneralErrorReportTest, CaptionIconAndTheFullStopRule) {
       {"ends with a full stop.", "ends with a full stop."},
       {"ends with a dash-", "ends with a dash-"},
       {"ends with a slash/", "ends with a slash/."},
-      {"フック先を特定できません。", "フック先を特定できません。."},
+      {"フック先を特定できません。", "フック先を特定できません。"},  // no "." after "。"
   };
   for (const Row& row : rows) {
     ScriptedDialogs dialogs;
@@ -114,6 +122,65 @@ TEST(FileDialogFilterTest, PairsBecomeQtFilters) {
             "先頭ファイル(000 or aaa) (*000* *aaa*);;エラーログ(err) (*.err);;"
             "すべてのファイル(*.*) (*)");
   EXPECT_EQ(QtFilterText("").toStdString(), "");
+}
+
+TEST(MessageBoxTest, QtsOwnButtonsSpeakJapanese) {
+  // Qt's translations come with the Debian package qt6-translations-l10n (scripts/setup-deps.sh,
+  // and a dependency of the program's package).
+  QTranslator* translator = InstallQtTranslations(*QCoreApplication::instance());
+  ASSERT_NE(translator, nullptr) << "qtbase_ja is not installed";
+  std::unique_ptr<QMessageBox> box = MakeMessageBox(
+      {kCaptionQuestion, "上書きしますか？", BoxIcon::Question, MessageButtons::YesNo}, nullptr);
+  box->show();  // the buttons take their texts when the box is laid out
+  EXPECT_TRUE(box->button(QMessageBox::Yes)->text().contains(QString::fromUtf8("はい")))
+      << box->button(QMessageBox::Yes)->text().toStdString();
+  EXPECT_TRUE(box->button(QMessageBox::No)->text().contains(QString::fromUtf8("いいえ")))
+      << box->button(QMessageBox::No)->text().toStdString();
+  box->hide();
+  QCoreApplication::removeTranslator(translator);
+  delete translator;
+}
+
+TEST(QtUserDialogsTest, TheQuestionsOfARunAreOwnedByTheOpenProgressWindow) {
+  QWidget main_window;
+  main_window.resize(539, 458);
+  TProgressBoxR progress(&main_window);
+  TRazuvir2 prompt(&main_window);
+  TRazuvir3 confirmation(&main_window);
+  QtUserDialogs dialogs;
+  dialogs.SetParent(&main_window);
+  dialogs.SetPasswordPrompt(&prompt);
+  dialogs.SetConfirmation(&confirmation);
+  dialogs.SetRunWindow([&progress] { return progress.Form(); });
+  EXPECT_EQ(dialogs.Owner(), &main_window);
+
+  progress.Execute();
+  ASSERT_NE(progress.Form(), nullptr);
+  EXPECT_EQ(dialogs.Owner(), progress.Form());
+  // A question of the run (the overwrite question): shown above the progress window.
+  QWidget* box_owner = nullptr;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    box_owner = box->parentWidget();
+    box->button(QMessageBox::No)->click();
+  });
+  EXPECT_FALSE(dialogs.ShowBox(
+      {kCaptionQuestion, "上書きしますか？", BoxIcon::Question, MessageButtons::YesNo}));
+  EXPECT_EQ(box_owner, progress.Form());
+  // The reused answer prompt belongs to the progress window while it asks, then comes back.
+  QWidget* prompt_owner = nullptr;
+  QTimer::singleShot(0, [&] {
+    prompt_owner = prompt.parentWidget();
+    prompt.reject();
+  });
+  EXPECT_EQ(dialogs.AskAnswer(Cp932String("q"), false), std::nullopt);
+  EXPECT_EQ(prompt_owner, progress.Form());
+  EXPECT_EQ(prompt.parentWidget(), &main_window);
+  EXPECT_TRUE(prompt.isWindow());
+
+  progress.Finish();
+  EXPECT_EQ(dialogs.Owner(), &main_window);
 }
 
 TEST(AnswerPromptAdapterTest, PassesQuestionAndMaskAndReturnsTheAnswer) {

@@ -203,13 +203,30 @@ TEST_F(DistributeTabTest, SizeThatIsNotANumberGoesToTheGeneralErrorReport) {
   ExpectOneBox("情報", "振分けが終了しました", BoxIcon::Information);
 }
 
+TEST_F(DistributeTabTest, ALimitBelowOneMegabyteIsRefusedAndMovesNothing) {
+  OpenWithExample();
+  for (const char* size : {"0", "-1"}) {
+    Type("ComboBox12", dir_.path("photos"));
+    Type("ComboBox11", size);
+    Click("Button27");
+    ExpectOneBox("エラー", "振分サイズは 1 MB 以上にしてください", BoxIcon::Warning);
+    EXPECT_EQ(FilesIn(dir_.path("photos")), (Names{"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_FALSE(fs::exists(dir_.path("photos/000")));
+  }
+}
+
 TEST_F(DistributeTabTest, FailedMoveShowsTheFailureNoticeInsteadOfTheFinishNotice) {
   OpenWithExample();
   fs::create_directories(dir_.path("photos/000"));
   dir_.Write("photos/000/a.jpg", "from an earlier run");
   Type("ComboBox12", dir_.path("photos"));
   Click("Button27");
-  ExpectOneBox("エラー", "振分けに失敗しました", BoxIcon::Warning);
+  // The notice names the file that stayed behind and why.
+  ExpectOneBox(
+      "エラー",
+      "振分けに失敗しました\n次のファイルは移動できず、元のフォルダに残っています（目次ページ"
+      "には載っています）:\n「a.jpg」: サブフォルダ 000 に同じ名前のファイルがあります",
+      BoxIcon::Warning);
   EXPECT_EQ(dir_.Read("photos/000/a.jpg"), "from an earlier run");
   EXPECT_TRUE(dir_.Exists("photos/a.jpg"));
 }
@@ -228,7 +245,9 @@ TEST_F(DistributeTabTest, RunStoppedByAFileErrorIsReportedThenNamedAFailure) {
   EXPECT_EQ(dialogs_.boxes[0].text, "ディスクがいっぱいです.");
   EXPECT_EQ(dialogs_.boxes[0].icon, BoxIcon::Error);
   EXPECT_EQ(dialogs_.boxes[1].caption, "エラー");
-  EXPECT_EQ(dialogs_.boxes[1].text, "振分けに失敗しました");
+  EXPECT_EQ(dialogs_.boxes[1].text,
+            "振分けに失敗しました\nまだ移動していないファイルは元のフォルダに、移動したファイルは"
+            "サブフォルダにあります");
   // The files moved before the error stay where they are; the rest was not moved.
   EXPECT_TRUE(dir_.Exists("photos/000/a.jpg"));
   EXPECT_TRUE(dir_.Exists("photos/c.jpg"));

@@ -91,6 +91,19 @@ TEST_F(ReNameTabTest, NamesWithControlCharactersShowThemAsPictures) {
                                 "line␊break.txt > \"UnKnown\""}));
 }
 
+TEST_F(ReNameTabTest, WithoutExtendIniTheEmptyFilterListsEveryFile) {
+  // A first start without "Extend.ini": the filter box has no entry and no text.
+  OpenWithExample();
+  ASSERT_TRUE(Combo("ComboBox10")->currentText().isEmpty());
+  Type("ComboBox9", dir_.path("pieces"));
+  Click("SpeedButton3");
+  EXPECT_EQ(ListLines(), (Lines{dir_.path("pieces") + "/", "readme.txt", "x.000"}));
+  EXPECT_TRUE(Enabled("Button21"));
+  Click("Button21");
+  EXPECT_EQ(ListLines(),
+            (Lines{dir_.path("pieces") + "/", "readme.txt > \"UnKnown\"", "x.000 > movie.000"}));
+}
+
 TEST_F(ReNameTabTest, ExampleFolderEndToEndThroughTheButtons) {
   dir_.Write("Extend.ini", ".bmp\r\n");
   dir_.Write("Vornadel.ini", "[EndDialog]\r\non\r\n");

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,7 +194,6 @@ TEST_F(ReSplitTabTest, FormHasEveryControlInPlace) {
     EXPECT_TRUE(list->isColumnHidden(2)) << name;
     EXPECT_FALSE(list->isColumnHidden(0));
     EXPECT_FALSE(list->isColumnHidden(1));
-    EXPECT_EQ(list->columnWidth(1), 96) << name;
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection) << name;
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows) << name;
     EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers) << name;
@@ -211,8 +211,9 @@ TEST_F(ReSplitTabTest, ColumnWidthsAreFixedAtStartUpEvenWhenTheSettingsFailToLoa
     OpenTab();
     EXPECT_EQ(dialogs_.boxes.size(), broken ? 1u : 0u);
     for (const char* name : {"ListView1", "ListView2"}) {
+      // The two visible columns share the width; the first one is fixed.
       QHeaderView* header = List(name)->header();
-      EXPECT_EQ(header->sectionSize(0), 210 - 24) << name << broken;
+      EXPECT_EQ(header->sectionSize(0), (210 - 24) / 2) << name << broken;
       EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Fixed) << name << broken;
     }
   }
@@ -236,6 +237,15 @@ TEST_F(ReSplitTabTest, LoadingARenamedSetFillsTheLogAndTheFirstList) {
                                                         "movie.003", "movie.004"}));
   EXPECT_EQ(Column(list1, 1),
             (std::vector<std::string>{"k3f9.000", "q7x2.001", "a1b2.002", "x7q2.003", "z9z9.004"}));
+  // Both names are readable in their columns: neither is cut.
+  for (int column : {0, 1}) {
+    const QFontMetrics metrics(list1->font());
+    for (int row = 0; row < list1->topLevelItemCount(); ++row) {
+      EXPECT_LE(metrics.horizontalAdvance(list1->topLevelItem(row)->text(column)) + 8,
+                list1->columnWidth(column))
+          << column << " " << row;
+    }
+  }
   EXPECT_EQ(Column(list1, 2), (std::vector<std::string>{"1,0,100", "2,100,100", "3,200,100",
                                                         "4,300,100", "5,400,100"}));
   EXPECT_TRUE(dialogs_.boxes.empty());

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
@@ -19,7 +20,9 @@
 
 #include "common/cp932.h"
 #include "common/path_text.h"
+#include "components/progress_box.h"
 #include "engines/error_list.h"
+#include "engines/interrupted_restore.h"
 #include "engines/restore_fixture.h"
 #include "engines/split_engine.h"
 #include "support/cp932_literal.h"
@@ -635,21 +638,123 @@ TEST_F(RestoreTabTest, RestoreWhileDeletingDeletesOnlyAfterASoundCheck) {
 TEST_F(RestoreTabTest, ACancelledCheckIsNeverTakenForASoundSet) {
   OpenTab();
   const SplitSet set = Split(10000, 4096);
-  Setting("CheckBox13", true);
-  for (bool check_only : {false, true}) {
-    Choose(set.Piece(0));
-    Target(dir_.path("out"));
-    Box("CheckBox1")->setChecked(check_only);
-    Box("CheckBox12")->setChecked(true);
-    dialogs_.boxes.clear();
-    // The progress box's cancel button, pressed while the first piece is checked.
-    QTimer::singleShot(0, window_.get(), [this] { window_->ProgressBoxR1().Cancel(); });
-    Button("Button6")->click();
-    EXPECT_TRUE(dialogs_.boxes.empty()) << check_only;
-    EXPECT_FALSE(dir_.Exists("out/movie.avi"));
-    for (const std::string& name : set.names) EXPECT_TRUE(dir_.Exists("pieces/" + name)) << name;
-    EXPECT_TRUE(window_->PageControl1()->isEnabled());
+  for (const bool check_only : {false, true}) {
+    for (const bool announce : {false, true}) {
+      SCOPED_TRACE(std::to_string(check_only) + std::to_string(announce));
+      Setting("CheckBox13", announce);
+      Choose(set.Piece(0));
+      Target(dir_.path("out"));
+      Box("CheckBox1")->setChecked(check_only);
+      Box("CheckBox12")->setChecked(true);
+      dialogs_.boxes.clear();
+      // The progress box's cancel button, pressed while the first piece is checked.
+      QTimer::singleShot(0, window_.get(), [this] { window_->ProgressBoxR1().Cancel(); });
+      Button("Button6")->click();
+      // The stop is said whatever the end-of-work setting, and the list cannot be saved.
+      ASSERT_EQ(dialogs_.boxes.size(), 1u);
+      EXPECT_EQ(dialogs_.boxes[0].caption, "情報");
+      EXPECT_EQ(dialogs_.boxes[0].text,
+                check_only
+                    ? "チェックを中止しました。途中までの結果のため、エラーリストは保存"
+                      "できません"
+                    : "チェックを中止しました。何も復元せず、分割ファイルも削除していません");
+      EXPECT_FALSE(Button("Button14")->isEnabled());
+      EXPECT_FALSE(dir_.Exists("out/movie.avi"));
+      for (const std::string& name : set.names) EXPECT_TRUE(dir_.Exists("pieces/" + name)) << name;
+      EXPECT_TRUE(window_->PageControl1()->isEnabled());
+    }
   }
+  // A check that runs to its end makes the list savable again.
+  Box("CheckBox1")->setChecked(true);
+  dialogs_.boxes.clear();
+  Button("Button6")->click();
+  EXPECT_TRUE(Button("Button14")->isEnabled());
+}
+
+TEST_F(RestoreTabTest, ACancelledRestoreWhileDeletingSaysWhatIsGoneAndIsFinishedFromAnyPiece) {
+  OpenTab();
+  const SplitSet set = Split(20000, 4096);  // five pieces
+  ASSERT_EQ(set.names.size(), 5u);
+  Choose(set.Piece(0));
+  Target(dir_.path("out"));
+  Box("CheckBox12")->setChecked(true);
+  // The check passes; the restore is cancelled when it reports its second piece, which is
+  // gone by then like the first.
+  std::function<void()> watch = [&] {
+    TFormProgressR* form = window_->ProgressBoxR1().Form();
+    if (form != nullptr && form->windowTitle().startsWith(QStringLiteral("復元中")) &&
+        form->findChild<QLabel*>(QStringLiteral("Status"))->text() ==
+            QStringLiteral("FileName : movie.avi.001")) {
+      window_->ProgressBoxR1().Cancel();
+      return;
+    }
+    QTimer::singleShot(0, window_.get(), watch);
+  };
+  QTimer::singleShot(0, window_.get(), watch);
+  Button("Button6")->click();
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].caption, "エラー");
+  const std::string& text = dialogs_.boxes[0].text;
+  EXPECT_NE(text.find("movie.avi.000 ～ movie.avi.001（2 個）は削除済み"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(dir_.path("out/movie.avi") + " にあります（8,192 バイト）"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("movie.avi.002 を先頭ファイルに指定して「復元再開」"), std::string::npos)
+      << text;
+  EXPECT_FALSE(dir_.Exists("pieces/" + set.names[0]));
+  EXPECT_FALSE(dir_.Exists("pieces/" + set.names[1]));
+  EXPECT_EQ(dir_.Read("out/movie.avi"), set.source.substr(0, 8192));
+
+  // Any remaining piece offers to finish the restore, as the command line's --resume does.
+  dialogs_.boxes.clear();
+  Choose(set.Piece(3));
+  Target(dir_.path("out"));
+  const std::vector<std::string> details = Details();
+  ASSERT_GE(details.size(), 2u);
+  EXPECT_EQ(details[details.size() - 2], kResumeOfferLines[0]);
+  EXPECT_EQ(details.back(), kResumeOfferLines[1]);
+  EXPECT_TRUE(Button("Button6")->isEnabled());
+  EXPECT_EQ(Button("Button6")->text().toStdString(), "復元再開");
+  // Checking needs a first piece.
+  Box("CheckBox1")->setChecked(true);
+  EXPECT_FALSE(Button("Button6")->isEnabled());
+  EXPECT_EQ(Button("Button6")->text().toStdString(), "チェック開始");
+  Box("CheckBox1")->setChecked(false);
+  EXPECT_TRUE(Button("Button6")->isEnabled());
+  Box("CheckBox12")->setChecked(true);
+  Setting("CheckBox13", true);
+  Button("Button6")->click();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"復元が終了しました"});
+  EXPECT_EQ(dir_.Read("out/movie.avi"), set.source);
+  for (const std::string& name : set.names) EXPECT_FALSE(dir_.Exists("pieces/" + name)) << name;
+}
+
+TEST_F(RestoreTabTest, FinishingAnInterruptedRestoreShowsTheEnginesRefusalsAndChangesNothing) {
+  OpenTab();
+  const SplitSet set = Split(20000, 4096);
+  // The first two pieces are gone, but no output was ever written in the target.
+  const std::string first = dir_.Read("pieces/" + set.names[0]);
+  std::filesystem::remove(set.Piece(0));
+  std::filesystem::remove(set.Piece(1));
+  Choose(set.Piece(2));
+  ASSERT_TRUE(Button("Button6")->isEnabled());
+  Target(dir_.path("out"));
+  Setting("CheckBox13", true);
+  Button("Button6")->click();
+  ASSERT_EQ(dialogs_.boxes.size(), 2u);
+  EXPECT_EQ(dialogs_.boxes[0].text,
+            "続きを書く復元先のファイル " + dir_.path("out/movie.avi") + " がありません");
+  EXPECT_EQ(dialogs_.boxes[1].text,
+            "復元に失敗しました\n何も復元せず、分割ファイルも削除していません");
+  for (size_t i = 2; i < set.names.size(); ++i) EXPECT_TRUE(dir_.Exists("pieces/" + set.names[i]));
+
+  // A later piece of a set whose first piece is there starts nothing.
+  dir_.Write("pieces/" + set.names[0], first);
+  dialogs_.boxes.clear();
+  Choose(set.Piece(3));
+  EXPECT_FALSE(Button("Button6")->isEnabled());
+  EXPECT_EQ(Button("Button6")->text().toStdString(), "復元開始");
 }
 
 // --- The folder history ---

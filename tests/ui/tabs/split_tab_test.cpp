@@ -417,8 +417,8 @@ TEST_F(SplitTabTest, EachRefusalInItsOrderShowsItsMessageAndWritesNothing) {
       {"size that is not a number",
        [](SplitTabTest& t) { t.Combo("ComboBox2")->setEditText("1,4x0"); }, report,
        "'1,4x0' は整数ではありません.", true},
-      {"size of nothing", [](SplitTabTest& t) { t.Combo("ComboBox3")->setEditText(""); }, report,
-       "'' は整数ではありません.", true},
+      {"size of nothing", [](SplitTabTest& t) { t.Combo("ComboBox3")->setEditText(""); }, error,
+       kSplitSizeMissingText, true},
       {"size of 0 KB", [](SplitTabTest& t) { t.Combo("ComboBox3")->setEditText("0"); }, error,
        ThrownText([] { ValidateSplitBounds(1024, 0); }), true},
       {"size past 2,097,151 KB",
@@ -841,11 +841,14 @@ TEST_F(SplitTabTest, SmallHandlers) {
   extension->lineEdit()->clear();
   QTest::keyClicks(extension->lineEdit(), ".gif");
   EXPECT_EQ(Find<QLabel>("Label10")->text().toStdString(), ".gif");
-  // CheckBox5Click: the answer is masked while it is on.
+  // CheckBox5Click: the answer is masked with "*" while it is on.
+  Edit("Edit2")->setText(QString::fromUtf8("ぽち12"));
   Check("CheckBox5")->click();
   EXPECT_EQ(Edit("Edit2")->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(Edit("Edit2")->displayText().toStdString(), "****");
   Check("CheckBox5")->click();
   EXPECT_EQ(Edit("Edit2")->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(Edit("Edit2")->displayText().toStdString(), "ぽち12");
   // The radio buttons clear each other.
   auto* random = Find<QRadioButton>("RadioButton3");
   auto* words = Find<QRadioButton>("RadioButton4");

@@ -1,0 +1,80 @@
+#include "engines/interrupted_restore.h"
+
+#include "common/file.h"
+#include "common/group_digits.h"
+#include "common/path_text.h"
+#include "common/visible_text.h"
+#include "engines/set_check.h"
+
+namespace vornadel {
+
+namespace {
+
+// "a" alone, or "a ～ b".
+std::string NameRange(const std::vector<std::string>& names) {
+  if (names.size() == 1) return names.front();
+  return names.front() + " ～ " + names.back();
+}
+
+}  // namespace
+
+bool MayContinueInterruptedRestore(const std::string& path, const Header& header) {
+  if (header.piece_number <= 1) return false;
+  const std::optional<FileNameParts> parts = PartsOfPiece(path, header.piece_number);
+  if (!parts) return false;
+  const std::vector<std::string> first = PieceNamesOfSet(*parts, 1);
+  return !first.empty() && !EntryExists(WithTrailingSeparator(parts->folder) + first.front());
+}
+
+StoppedRestore PiecesOfStoppedRestore(const FileNameParts& run_parts, const RestoreResult& result) {
+  StoppedRestore stopped;
+  const std::string folder = WithTrailingSeparator(run_parts.folder);
+  const std::vector<std::string> names = PieceNamesOfSet(run_parts, result.pieces_used + 1);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const bool there = EntryExists(folder + names[i]);
+    if (static_cast<int64_t>(i) < result.pieces_used) {
+      if (!there) stopped.deleted.push_back(names[i]);
+    } else if (there) {
+      stopped.next = names[i];
+    }
+  }
+  return stopped;
+}
+
+std::optional<std::string> StoppedRestoreText(const FileNameParts& run_parts,
+                                              const RestoreResult& result) {
+  const StoppedRestore stopped = PiecesOfStoppedRestore(run_parts, result);
+  if (stopped.deleted.empty()) return std::nullopt;
+  std::string text =
+      "復元を途中で終えました。分割ファイル " + QuotedInput(NameRange(stopped.deleted)) + "（" +
+      GroupDigits(static_cast<int64_t>(stopped.deleted.size())) +
+      " 個）は削除済みで、その中身は復元先のファイル " + QuotedPath(result.output_path) +
+      " にあります（" + GroupDigits(result.bytes_written) + " バイト）。";
+  if (stopped.next) {
+    text += "残りの分割ファイル " + QuotedInput(*stopped.next) + " を先頭ファイルに指定して「" +
+            kResumeRestoreCaption + "」を押すと、続きを復元できます";
+  } else {
+    text += "復元先のファイルと残りの分割ファイルは消さずに残してください";
+  }
+  return text;
+}
+
+std::optional<FileNameParts> ContinuedRunParts(const std::string& piece_path, int32_t piece_number,
+                                               int32_t first_remaining) {
+  std::optional<FileNameParts> parts = PartsOfPiece(piece_path, piece_number);
+  if (!parts || first_remaining < 1) return std::nullopt;
+  const std::vector<std::string> names = PieceNamesOfSet(*parts, first_remaining);
+  if (static_cast<int32_t>(names.size()) < first_remaining) return std::nullopt;
+  for (int32_t i = 1; i < first_remaining; ++i) parts->suffix = NextPieceName(parts->suffix, true);
+  return parts;
+}
+
+std::optional<std::string> ResumeCutText(const ResumeResult& result) {
+  if (result.found <= result.expected) return std::nullopt;
+  return "復元先のファイル " + QuotedPath(result.output_path) + " は " + GroupDigits(result.found) +
+         " バイトあったため、" + GroupDigits(result.expected) + " バイトから後の " +
+         GroupDigits(result.found - result.expected) + " バイトを切り詰めました（" +
+         GroupDigits(result.first_remaining) + " 番目の分割ファイルにまだあるバイトです）";
+}
+
+}  // namespace vornadel
