@@ -1,7 +1,8 @@
 // Renders every tab of the main window and every dialog to PNG files, so that the forms can be
 // looked at without a desktop (run under QT_QPA_PLATFORM=offscreen). Usage:
-//   vornadel-screenshots <output folder>
-// It runs in the current folder as the program does (settings files, "camouflage").
+//   vornadel-screenshots <output folder> [ja|en]
+// in the language given (Japanese when none is).
+// The current folder is its StartFolder, as a portable folder is (settings files, "camouflage").
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -208,20 +209,26 @@ void FillSplitTab(QWidget& window) {
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vornadel-screenshots <output folder>\n");
+  if (argc < 2 || argc > 3 ||
+      (argc == 3 && std::string(argv[2]) != "ja" && std::string(argv[2]) != "en")) {
+    std::fprintf(stderr, "usage: vornadel-screenshots <output folder> [ja|en]\n");
     return 2;
   }
+  const auto language = argc == 3 && std::string(argv[2]) == "en" ? vornadel::UiLanguage::kEnglish
+                                                                  : vornadel::UiLanguage::kJapanese;
   const QString folder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(folder);
   QApplication::setApplicationName(QStringLiteral(" Vornadel"));
   vornadel::InstallFontSubstitutions();
   QApplication::setFont(vornadel::FormFont(12));
-  vornadel::InstallQtTranslations(application);
+  const vornadel::WindowTranslations translations(language);
+  if (!translations.complete()) std::printf("a catalog of the language is missing\n");
   std::printf("form font: %s\n", vornadel::ResolvedFormFontFamily().toUtf8().constData());
 
   vornadel::QtUserDialogs dialogs;
-  vornadel::TRazuvir main_window(dialogs);
+  vornadel::TRazuvir main_window(dialogs,
+                                 vornadel::StartFolderChoice{vornadel::CurrentFolder(), true, ""},
+                                 vornadel::MakeTabPages);
   FillRestoreTab(main_window);
   FillReNameTab(main_window);
   FillDistributeTab(main_window);

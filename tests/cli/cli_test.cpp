@@ -310,9 +310,11 @@ TEST_F(CliTest, CheckTellsAWholeFileCrcMismatchApart) {
 }
 
 TEST_F(CliTest, ResplitOfDisguisedPiecesKeepsImageAndListName) {
+  // A portable folder: the current folder holds "Vornadel.ini", so the camouflage folder
+  // defaults to "camouflage" in it; sizes take units.
+  dir.Write("Vornadel.ini", "");
   fs::create_directories(dir.path("camouflage"));
   dir.Write("camouflage/cover.jpg", std::string("\xFF\xD8\xFF\xE0 cover", 10));
-  // The camouflage folder defaults to "camouflage" in the current folder; sizes take units.
   CliRun run = Cli({"split", "src.bin", "-o", "pieces", "-s", "64K-100K", "--ext", "jpg"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(Contains(run.out, "src001.jpg\n")) << run.out;
@@ -325,6 +327,41 @@ TEST_F(CliTest, ResplitOfDisguisedPiecesKeepsImageAndListName) {
   EXPECT_TRUE(dir.Read("remade/src001.jpg") == second);
   // The CRC32 list is named after the set, as the split named it.
   EXPECT_EQ(FilesIn(dir.path("remade")), (std::vector<std::string>{"src.crc", "src001.jpg"}));
+}
+
+// Without "Vornadel.ini" in the current folder the camouflage folder is the window's in the
+// user's configuration folder: $XDG_CONFIG_HOME/vornadel/camouflage, or under ~/.config.
+TEST_F(CliTest, CamouflageFolderDefaultsToTheUsersConfigurationFolder) {
+  const std::string cover("\xFF\xD8\xFF\xE0 cover", 10);
+  const std::string other("\xFF\xD8\xFF\xE0 other", 10);
+  fs::create_directories(dir.path("camouflage"));
+  dir.Write("camouflage/ignored.jpg", "not used: no Vornadel.ini here");
+  fs::create_directories(dir.path("config/vornadel/camouflage"));
+  dir.Write("config/vornadel/camouflage/cover.jpg", cover);
+  fs::create_directories(dir.path("home/.config/vornadel/camouflage"));
+  dir.Write("home/.config/vornadel/camouflage/other.jpg", other);
+  struct Case {
+    const char* what;
+    std::vector<std::string> environment;
+    std::string image;
+  };
+  const Case cases[] = {
+      {"XDG_CONFIG_HOME set", {"XDG_CONFIG_HOME=" + dir.path("config")}, cover},
+      {"XDG_CONFIG_HOME unset", {"XDG_CONFIG_HOME", "HOME=" + dir.path("home")}, other},
+      {"XDG_CONFIG_HOME relative", {"XDG_CONFIG_HOME=config", "HOME=" + dir.path("home")}, other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir.path("pieces"));
+    const CliRun run = RunCli(
+        dir.folder(),
+        {"split", "src.bin", "-o", "pieces", "-s", "64K-100K", "--ext", ".jpg", "--crc32", "never"},
+        std::chrono::seconds(60), c.environment);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.Read("pieces/src001.jpg").substr(0, 10), c.image);
+  }
+  // Nothing is created by the command line: it only reads the folder.
+  EXPECT_FALSE(fs::exists(dir.path(".config")));
 }
 
 TEST_F(CliTest, ResplitRefusesASourceOfAnotherSize) {
