@@ -312,7 +312,7 @@
     <message>
         <location line="+6"/>
         <source>再チェック</source>
-        <translation>Check again</translation>
+        <translation>Recheck</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -387,7 +387,7 @@
     <message>
         <location line="+4"/>
         <source>分割先に保存</source>
-        <translation>In the split target folder</translation>
+        <translation>In the target folder</translation>
     </message>
     <message>
         <location line="+5"/>
