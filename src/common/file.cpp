@@ -219,6 +219,20 @@ FileIdentity File::Identity() const {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
+namespace {
+FileStamp StampOfStat(const struct stat& st) {
+  return {{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
+          static_cast<uint64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+}  // namespace
+
+FileStamp File::Stamp() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) ThrowErrno(errno);
+  return StampOfStat(st);
+}
+
 uint64_t File::LinkCount() const {
   struct stat st;
   if (::fstat(fd_, &st) != 0) ThrowErrno(errno);
@@ -266,6 +280,17 @@ void File::Sync() {
   if (rc != 0 && errno != EINVAL) ThrowWriteError(errno);
 }
 
+void File::StartWriteback(uint64_t offset, uint64_t length) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  // Only advice: a failure changes nothing, and the later Sync reports what matters.
+  ::sync_file_range(fd_, static_cast<off64_t>(offset), static_cast<off64_t>(length),
+                    SYNC_FILE_RANGE_WRITE);
+#else
+  (void)offset;
+  (void)length;
+#endif
+}
+
 void File::Close() {
   if (fd_ < 0) return;
   const int fd = std::exchange(fd_, -1);
@@ -275,6 +300,12 @@ void File::Close() {
 
 void File::SetWriteFaultForTesting(WriteFault fault) {
   WriteFaultHook() = std::move(fault);
+}
+
+std::optional<FileStamp> EntryStamp(const std::string& path) {
+  struct stat st;
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return StampOfStat(st);
 }
 
 std::string ReadWholeFile(const std::string& path) {
@@ -288,12 +319,6 @@ std::string ReadWholeFile(const std::string& path) {
   while (const size_t more = file.Read(block, sizeof block)) bytes.append(block, more);
   file.Close();
   return bytes;
-}
-
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  File file = File::Create(path);
-  file.Write(bytes);
-  file.Close();
 }
 
 bool FileExists(const std::string& path) {
@@ -349,6 +374,15 @@ void CreateFolders(const std::string& path) {
 
 bool DeleteFileQuietly(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno);
+  const int rc = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (rc != 0 && error != EINVAL) ThrowErrno(error);
 }
 
 int64_t FileSizeOrMinusOne(const std::string& path) {

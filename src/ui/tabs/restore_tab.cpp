@@ -13,7 +13,9 @@
 #include "dialogs/dialog_sinks.h"
 #include "engines/error_list.h"
 #include "engines/first_piece.h"
+#include "engines/named_output.h"
 #include "engines/restore_engine.h"
+#include "engines/set_check.h"
 #include "shared/combo_box_state.h"
 #include "shared/remember_folder.h"
 #include "shared/text_edges.h"
@@ -308,10 +310,11 @@ void TRestoreTab::RunRestore(const std::string& target, bool delete_after_use,
   DialogAnswerPrompt prompt(host_.Dialogs(), [this] { return host_.MaskPassword(); });
   const RestoreResult result = RestoreFile(params, host_.ProgressBoxR1(), messages, prompt);
   if (!host_.AnnounceEnd()) return;
+  // The notice also says how many pieces could not be deleted, and what the output holds.
   if (result.result == 0) {
-    ShowInformation(messages, kRestoreDoneText);
+    ShowInformation(messages, RestoreEndNotice(result));
   } else {
-    ShowError(messages, kRestoreFailedText);
+    ShowError(messages, RestoreEndNotice(result));
   }
 }
 
@@ -334,7 +337,15 @@ void TRestoreTab::Button14Click() {
   dialog.Filter = kErrorListFilter;
   const std::optional<std::string> chosen = host_.ExecuteSaveDialog();
   if (!chosen) return;
-  SaveErrorList(ErrorListFileName(*chosen), Details());
+  const std::string path = ErrorListFileName(*chosen);
+  // The list never replaces a piece of the set it describes.
+  if (const auto refusal =
+          OutputIsInputRefusal(path, PiecePathsOfSet(parts_, reference_.piece_count))) {
+    DialogMessageSink messages(host_.Dialogs());
+    ShowError(messages, *refusal);
+    return;
+  }
+  SaveErrorList(path, Details());
 }
 
 void TRestoreTab::Button24Click() {
