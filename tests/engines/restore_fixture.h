@@ -10,6 +10,7 @@
 #include "common/cp932.h"
 #include "common/file.h"
 #include "engines/deletion_batch.h"
+#include "engines/restore_record.h"
 #include "format/bit_permutation.h"
 #include "format/crc16.h"
 #include "format/piece_header.h"
@@ -177,6 +178,22 @@ inline Header ReadFirstHeader(const std::string& path) {
   Header h;
   FindHeader(file, h, h);
   return h;
+}
+
+// The record that a restore while deleting, killed after it had synced `synced` bytes of its
+// output and deleted the pieces before next_piece, leaves beside the output; set: the header of
+// any piece of the set.
+inline void WriteInterruptedRestoreRecord(const std::string& output_path, const Header& set,
+                                          int64_t synced, int32_t next_piece) {
+  RestoreRecord record;
+  record.source_name = set.source_name;
+  record.source_size = set.source_size;
+  record.piece_count = set.piece_count;
+  record.output = File::OpenRead(output_path).Identity();
+  record.synced = synced;
+  record.next_piece = next_piece;
+  record.synced_crc = CrcOf(ReadWholeFile(output_path).substr(0, static_cast<size_t>(synced)));
+  WriteRestoreRecord(output_path, record);
 }
 
 }  // namespace vornadel::testing
