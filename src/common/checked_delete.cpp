@@ -2,13 +2,9 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <optional>
 
 #include "common/path_text.h"
@@ -18,29 +14,13 @@ namespace vornadel {
 namespace {
 
 constexpr int kAsideNameTries = 16;
-constexpr size_t kLongestNameShown = 200;
-
-std::string AsideName(const std::string& name, int attempt) {
-  static std::atomic<unsigned> counter{0};
-  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  char unique[64];
-  std::snprintf(unique, sizeof unique, "%x-%llx-%x-%d", static_cast<unsigned>(getpid()),
-                static_cast<unsigned long long>(now), counter++, attempt);
-  const std::string shown = name.size() <= kLongestNameShown ? name : "vornadel";
-  return "." + shown + "." + unique + ".deleting";
-}
 
 // Renames from to the new name `to`, which must not exist: with the no-replace flag, or where
 // the file system refuses it, over an empty file created exclusively for the purpose (a plain
 // rename is atomic everywhere, and replaces only that placeholder).
 bool RenameToFreshName(const std::string& from, const std::string& to) {
-#ifdef SYS_renameat2
-  if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1 /* NOREPLACE */) ==
-      0) {
-    return true;
-  }
+  if (RenameWithoutReplacing(from, to)) return true;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-#endif
   const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   ::close(fd);
@@ -59,7 +39,7 @@ CheckedDeleteResult DeleteIfUnchanged(const std::string& path, const FileStamp& 
   std::string aside;
   bool moved = false;
   for (int attempt = 0; attempt < kAsideNameTries && !moved; ++attempt) {
-    aside = folder + AsideName(name, attempt);
+    aside = folder + HiddenNameBeside(name, ".deleting");
     moved = RenameToFreshName(path, aside);
     if (!moved && errno == ENOENT) return {CheckedDelete::Gone, {}};
     if (!moved && errno != EEXIST) return {CheckedDelete::Failed, {}};

@@ -9,10 +9,10 @@
 namespace vornadel {
 
 enum class CheckedDelete {
-  Deleted,          // the file that was read is gone
-  Gone,             // nothing was under the name any more
-  NotTheFileRead,   // another file (or the same one changed) is under the name: it was kept
-  Failed,           // the file could not be moved or deleted (a read-only folder): it stays
+  Deleted,         // the file that was read is gone
+  Gone,            // nothing was under the name any more
+  NotTheFileRead,  // another file (or the same one changed) is under the name: it was kept
+  Failed,          // the file could not be moved or deleted (a read-only folder): it stays
 };
 
 struct CheckedDeleteResult {

@@ -9,7 +9,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <utility>
 
 #include "common/fs_error.h"
@@ -391,14 +394,19 @@ int64_t FileSizeOrMinusOne(const std::string& path) {
   return static_cast<int64_t>(st.st_size);
 }
 
-bool MoveFileNoReplace(const std::string& from, const std::string& to) {
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
 #ifdef SYS_renameat2
-  if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1 /* NOREPLACE */) ==
-      0) {
-    return true;
-  }
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  return ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                   1 /* NOREPLACE */) == 0;
+#else
+  errno = ENOSYS;
+  return false;
 #endif
+}
+
+bool MoveFileNoReplace(const std::string& from, const std::string& to) {
+  if (RenameWithoutReplacing(from, to)) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
   // The file system refuses the flag.
   return MoveFileByLink(from, to);
 }
@@ -414,6 +422,17 @@ bool MoveFileByLink(const std::string& from, const std::string& to) {
     return false;
   }
   return true;
+}
+
+std::string HiddenNameBeside(const std::string& name, const std::string& ending) {
+  constexpr size_t kLongestNameShown = 200;
+  static std::atomic<unsigned> counter{0};
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  char unique[64];
+  std::snprintf(unique, sizeof unique, "%x-%llx-%x", static_cast<unsigned>(::getpid()),
+                static_cast<unsigned long long>(now), counter++);
+  return "." + (name.size() <= kLongestNameShown ? name : std::string("vornadel")) + "." + unique +
+         ending;
 }
 
 int64_t FreeSpace(const std::string& folder) {

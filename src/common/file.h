@@ -153,6 +153,10 @@ void SyncFolder(const std::string& folder);
 // Size of a file in bytes, -1 when it cannot be read.
 int64_t FileSizeOrMinusOne(const std::string& path);
 
+// Renames with the flag that makes the rename fail when the new name exists (renameat2 with
+// RENAME_NOREPLACE). False with errno; EINVAL, ENOSYS or EOPNOTSUPP when the file system or the
+// platform refuses the flag.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to);
 // Renames or moves within a volume and never replaces an existing file (renameat2 with
 // RENAME_NOREPLACE, or link + unlink where the file system refuses that flag). Returns false
 // on any failure, with errno set, like the platform's rename call.
@@ -160,6 +164,12 @@ bool MoveFileNoReplace(const std::string& from, const std::string& to);
 // The fallback of MoveFileNoReplace on file systems that refuse the flag: link() then unlink().
 // Same contract; exposed so that tests can reach it on any file system.
 bool MoveFileByLink(const std::string& from, const std::string& to);
+
+// A hidden name for a file that stands in for `name` for a moment in the same folder (its new
+// contents, or the file on its way out): "." + name + "." + a part that differs from call to
+// call + ending. Names longer than 200 bytes are left out, so that the result stays a valid
+// name. Nothing is created.
+std::string HiddenNameBeside(const std::string& name, const std::string& ending);
 
 // Free bytes available to the user on the volume holding folder; -1 when unmeasurable.
 int64_t FreeSpace(const std::string& folder);

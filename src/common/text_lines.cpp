@@ -59,8 +59,7 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
   return text;
 }
 
-void WriteTextLines(const std::string& path, const std::vector<std::string>& lines,
-                    bool replace) {
+void WriteTextLines(const std::string& path, const std::vector<std::string>& lines, bool replace) {
   WriteWholeFile(path, JoinLinesCrLf(lines), replace);
 }
 

@@ -5,10 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <optional>
 
 #include "common/file.h"
@@ -21,20 +18,6 @@ namespace vornadel {
 namespace {
 
 constexpr int kTemporaryNameTries = 16;
-// Longer real names are left out of the temporary name, which must stay a valid name.
-constexpr size_t kLongestNameShown = 200;
-
-// A name beside the real one for the new contents: hidden, telling which file it becomes, and
-// never one that exists (it is created exclusively).
-std::string TemporaryName(const std::string& real_name, int attempt) {
-  static std::atomic<unsigned> counter{0};
-  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  char unique[64];
-  std::snprintf(unique, sizeof unique, "%x-%llx-%x-%d", static_cast<unsigned>(getpid()),
-                static_cast<unsigned long long>(now), counter++, attempt);
-  const std::string shown = real_name.size() <= kLongestNameShown ? real_name : "vornadel";
-  return "." + shown + "." + unique + ".tmp";
-}
 
 struct Temporary {
   File file;
@@ -43,7 +26,7 @@ struct Temporary {
 
 Temporary CreateTemporary(const std::string& real_path) {
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-    const std::string path = FolderOf(real_path) + TemporaryName(NameOf(real_path), attempt);
+    const std::string path = FolderOf(real_path) + HiddenNameBeside(NameOf(real_path), ".tmp");
     try {
       return {File::CreateNew(path), path};
     } catch (const FsError& error) {

@@ -7,8 +7,7 @@ namespace vornadel {
 DeletionBatch::DeletionBatch(SyncPolicy policy, int64_t output_end)
     : policy_(policy), synced_end_(output_end), synced_at_(std::chrono::steady_clock::now()) {}
 
-void DeletionBatch::Hold(const std::string& name, const std::string& path,
-                         const FileStamp& stamp) {
+void DeletionBatch::Hold(const std::string& name, const std::string& path, const FileStamp& stamp) {
   held_.push_back({name, path, stamp});
 }
 

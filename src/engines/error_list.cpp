@@ -106,8 +106,7 @@ std::string ErrorListFileName(const std::string& chosen_path) {
   return chosen_path;
 }
 
-void SaveErrorList(const std::string& path, const std::vector<std::string>& details,
-                   bool replace) {
+void SaveErrorList(const std::string& path, const std::vector<std::string>& details, bool replace) {
   std::vector<std::string> lines;
   lines.reserve(details.size());
   for (const auto& line : details) lines.push_back(Cp932FromUtf8OrThrow(line));

@@ -1,6 +1,7 @@
 #include "engines/rename_list.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 #include <string_view>
 
@@ -218,41 +219,53 @@ void RenameList::RunJournaled(bool undo, const LineDone& line_done, RenameJourna
   constexpr size_t kRowsPerSync = 256;
   const std::string folder = WithTrailingSeparator(Folder());
   for (size_t group = 1; group < rows_.size(); group += kRowsPerSync) {
-    const size_t group_end = std::min(rows_.size(), group + kRowsPerSync);
     std::vector<Step> steps;
-    for (size_t i = group; i < group_end; ++i) {
-      steps.push_back(undo ? PlanUndo(rows_[i]) : PlanStart(folder, rows_[i]));
-    }
-    size_t next = group;
-    while (next < group_end) {
-      std::vector<std::string> lines;
-      for (size_t i = next; i < group_end; ++i) {
-        if (!steps[i - group].final && !steps[i - group].done.empty()) {
-          lines.push_back(steps[i - group].done);
-        }
-      }
-      journal.Promise(lines);
-      size_t promised = 0;  // lines of this promise whose renames happened
-      bool retracted = false;
+    // A file whose header cannot be read ends the run at its line, after the lines before it.
+    std::exception_ptr unreadable;
+    for (size_t i = group; i < std::min(rows_.size(), group + kRowsPerSync); ++i) {
       try {
-        for (size_t i = next; i < group_end && !retracted; ++i) {
-          const Step& step = steps[i - group];
-          rows_[i] = Execute(folder, step);
-          next = i + 1;
-          if (!step.final && !step.done.empty()) {
-            if (rows_[i].text == step.done) {
-              ++promised;
-            } else {
-              journal.Retract(promised);
-              retracted = true;
-            }
-          }
-          if (line_done) line_done(i);
-        }
-      } catch (...) {
-        journal.Retract(promised);
-        throw;
+        steps.push_back(undo ? PlanUndo(rows_[i]) : PlanStart(folder, rows_[i]));
+      } catch (const FsError&) {
+        unreadable = std::current_exception();
+        break;
       }
+    }
+    RunGroup(folder, group, steps, line_done, journal);
+    if (unreadable) std::rethrow_exception(unreadable);
+  }
+}
+
+void RenameList::RunGroup(const std::string& folder, size_t first, const std::vector<Step>& steps,
+                          const LineDone& line_done, RenameJournal& journal) {
+  const size_t end = first + steps.size();
+  size_t next = first;
+  while (next < end) {
+    std::vector<std::string> lines;
+    for (size_t i = next; i < end; ++i) {
+      const Step& step = steps[i - first];
+      if (!step.final && !step.done.empty()) lines.push_back(step.done);
+    }
+    journal.Promise(lines);
+    size_t promised = 0;  // lines of this promise whose renames happened
+    bool retracted = false;
+    try {
+      for (size_t i = next; i < end && !retracted; ++i) {
+        const Step& step = steps[i - first];
+        rows_[i] = Execute(folder, step);
+        next = i + 1;
+        if (!step.final && !step.done.empty()) {
+          if (rows_[i].text == step.done) {
+            ++promised;
+          } else {
+            journal.Retract(promised);
+            retracted = true;
+          }
+        }
+        if (line_done) line_done(i);
+      }
+    } catch (...) {
+      journal.Retract(promised);
+      throw;
     }
   }
 }

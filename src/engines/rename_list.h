@@ -112,11 +112,11 @@ class RenameList {
     std::optional<Row> final;
     std::string from;
     std::string to;
-    std::string done;        // the row after the rename, also the history's line
-    std::string failed;      // the row when the rename fails
-    bool must_exist = false;  // undo: "from" is looked for when the rename is tried
-    std::string not_found;   // the row when it is not there then
-    std::string before;      // undo: the name the file had before, for left_unrestored
+    std::string done;                // the row after the rename, also the history's line
+    std::string failed;              // the row when the rename fails
+    bool must_exist = false;         // undo: "from" is looked for when the rename is tried
+    std::string not_found;           // the row when it is not there then
+    std::string before;              // undo: the name the file had before, for left_unrestored
     bool counts_unrestored = false;  // undo: a final row that leaves a renamed file unrestored
   };
 
@@ -127,6 +127,8 @@ class RenameList {
   Row Execute(const std::string& folder, const Step& step);
   void Run(bool undo, const LineDone& line_done, RenameJournal* journal);
   void RunJournaled(bool undo, const LineDone& line_done, RenameJournal& journal);
+  void RunGroup(const std::string& folder, size_t first, const std::vector<Step>& steps,
+                const LineDone& line_done, RenameJournal& journal);
 
   std::vector<Row> rows_;
   bool start_enabled_ = false;

@@ -169,7 +169,8 @@ class Restorer {
   int64_t written_ = 0;
   int64_t pieces_deleted_ = 0;
   bool folder_synced_ = false;
-  FileStamp piece_stamp_;  // the piece being restored, as it was opened
+  FileStamp piece_stamp_;       // the piece being restored, as it was opened
+  int64_t writeback_from_ = 0;  // the output's bytes before this are on their way to disk
   std::optional<DeletionBatch> batch_;
 };
 
@@ -209,6 +210,7 @@ RestoreResult Restorer::Run() {
   if (auto end = RefuseUnendingSet()) return finish(*end);
   if (auto end = CreateOutput()) return finish(*end);
   if (params_.delete_after_use) batch_.emplace(params_.sync_policy, written_);
+  writeback_from_ = written_;
   try {
     return Walk(result, finish);
   } catch (const FsError& error) {
@@ -241,8 +243,7 @@ std::optional<RestoreEnd> Restorer::CreateOutput() {
   }
   // The record that a restore while deleting keeps beside its output never replaces a file of
   // someone else's.
-  if (params_.delete_after_use &&
-      ReadRestoreRecord(output_path_).state == RecordState::Foreign) {
+  if (params_.delete_after_use && ReadRestoreRecord(output_path_).state == RecordState::Foreign) {
     return Refuse(RestoreEnd::RecordNameTaken,
                   "復元の記録に使う名前 " + QuotedPath(RestoreRecordPath(output_path_)) +
                       " に別のファイルがあるため、削除しながらの復元はできません");
@@ -271,13 +272,12 @@ std::optional<RestoreEnd> Restorer::CreateOutput() {
 // Every piece from the first to be restored up to the piece count needs a name of its own:
 // when the suffixes run out before the count, the set can never end, and nothing is started.
 std::optional<RestoreEnd> Restorer::RefuseUnendingSet() {
-  const int64_t needed =
-      static_cast<int64_t>(reference_.piece_count) - reference_.piece_number + 1;
+  const int64_t needed = static_cast<int64_t>(reference_.piece_count) - reference_.piece_number + 1;
   const int64_t names = NamesFrom(params_.parts.suffix);
   if (needed <= names) return std::nullopt;
-  return Refuse(RestoreEnd::PieceMissing,
-                NameAfter(params_.parts, params_.parts.suffix, names - 1) + " の次のファイル" +
-                    kMissingText);
+  return Refuse(
+      RestoreEnd::PieceMissing,
+      NameAfter(params_.parts, params_.parts.suffix, names - 1) + " の次のファイル" + kMissingText);
 }
 
 template <class Finish>
@@ -361,7 +361,9 @@ std::optional<RestoreEnd> Restorer::CheckOutputIntact(const std::string& name) {
 void Restorer::Hold(const std::string& name, const std::string& path) {
   batch_->Hold(name, path, piece_stamp_);
   // The disk starts on these bytes now, so that the sync that lets them go finds little left.
-  output_.StartWriteback(0, static_cast<uint64_t>(written_));
+  output_.StartWriteback(static_cast<uint64_t>(writeback_from_),
+                         static_cast<uint64_t>(written_ - writeback_from_));
+  writeback_from_ = written_;
 }
 
 std::optional<RestoreEnd> Restorer::ReleaseIfDue() {

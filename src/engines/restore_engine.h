@@ -71,7 +71,7 @@ enum class RestoreEnd {
   SizeDiffers,  // "<source> のファイルサイズが違います": the pieces hold more or fewer
                 // bytes than the header's source size
   FileCrc,      // "<source> のＣＲＣが違います": complete output kept
-  OutputChanged,  // the output was moved, removed or changed by someone else meanwhile
+  OutputChanged,    // the output was moved, removed or changed by someone else meanwhile
   RecordNameTaken,  // while deleting: a file that is not a restore record has the record's
                     // name beside the output (nothing created)
 };

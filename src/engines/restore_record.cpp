@@ -19,7 +19,7 @@ constexpr const char* kFirstLine = "[VornadelRestore]";
 constexpr int64_t kLargestRecord = 4096;
 
 // The lines of a record, in order: a section line, then its value.
-constexpr const char* kSections[] = {"[FileName]", "[FileSize]", "[PieceCount]", "[Output]",
+constexpr const char* kSections[] = {"[FileName]", "[FileSize]",  "[PieceCount]", "[Output]",
                                      "[Synced]",   "[NextPiece]", "[SyncedCRC]"};
 constexpr size_t kSectionCount = sizeof kSections / sizeof kSections[0];
 
@@ -54,13 +54,14 @@ std::string RestoreRecordPath(const std::string& output_path) {
 std::string FormatRestoreRecord(const RestoreRecord& record) {
   char crc[8];
   std::snprintf(crc, sizeof crc, "%04X", static_cast<unsigned>(record.synced_crc));
-  const std::vector<std::string> values = {record.source_name.bytes(),
-                                           std::to_string(record.source_size),
-                                           std::to_string(record.piece_count),
-                                           Hex(record.output.device) + " " + Hex(record.output.inode),
-                                           std::to_string(record.synced),
-                                           std::to_string(record.next_piece),
-                                           crc};
+  const std::vector<std::string> values = {
+      record.source_name.bytes(),
+      std::to_string(record.source_size),
+      std::to_string(record.piece_count),
+      Hex(record.output.device) + " " + Hex(record.output.inode),
+      std::to_string(record.synced),
+      std::to_string(record.next_piece),
+      crc};
   std::vector<std::string> lines = {kFirstLine};
   for (size_t i = 0; i < kSectionCount; ++i) {
     lines.push_back(kSections[i]);

@@ -43,8 +43,8 @@ std::string RestoreRecordPath(const std::string& output_path);
 void WriteRestoreRecord(const std::string& output_path, const RestoreRecord& record);
 
 enum class RecordState {
-  Missing,   // nothing under the record's name
-  Foreign,   // something that is not a record of this program (never replaced or removed)
+  Missing,  // nothing under the record's name
+  Foreign,  // something that is not a record of this program (never replaced or removed)
   Found,
 };
 

@@ -233,9 +233,9 @@ std::optional<std::string> FindUnproven(File& output, const RestoreRecord& recor
            GroupDigits(result.found) + " バイト）";
   }
   if (result.expected > record.synced) {
-    return "残りの分割ファイル（" + names[first] + " から）の前に " +
-           GroupDigits(result.expected) + " バイト必要ですが、記録で確かめられるのは " +
-           GroupDigits(record.synced) + " バイトまでです";
+    return "残りの分割ファイル（" + names[first] + " から）の前に " + GroupDigits(result.expected) +
+           " バイト必要ですが、記録で確かめられるのは " + GroupDigits(record.synced) +
+           " バイトまでです";
   }
   proof = ProveOutput(output, result.expected, record.synced, folder, names, first, header, buffer);
   if (proof.crc_at_synced != record.synced_crc) {
@@ -370,8 +370,8 @@ ResumeResult ResumeRestore(const ResumeParams& params, ProgressSink& progress,
   restore.target_folder = params.target_folder;
   restore.delete_after_use = params.delete_after_use;
   restore.reference = header;
-  restore.continuation =
-      RestoreParams::Continuation{result.first_remaining, result.expected, proof.crc_at_begin, &out};
+  restore.continuation = RestoreParams::Continuation{result.first_remaining, result.expected,
+                                                     proof.crc_at_begin, &out};
   restore.sync_policy = params.sync_policy;
   restore.block_size = params.block_size;
   result.restore = RestoreFile(restore, progress, messages, prompt);

@@ -17,8 +17,8 @@ inline constexpr uint8_t kCheckBadPieces = 0x01;  // at least one row was writte
 inline constexpr uint8_t kCheckFileCrc = 0x02;    // no row, but the whole-file CRC-16 differs
 inline constexpr uint8_t kCheckFileSize = 0x04;   // no row, but the pieces do not add up to the
                                                   // header's source size
-inline constexpr uint8_t kCheckUnended = 0x08;  // no row, but no piece flagged last ends the
-                                                // set: the names ran out before its piece count
+inline constexpr uint8_t kCheckUnended = 0x08;    // no row, but no piece flagged last ends the
+                                                  // set: the names ran out before its piece count
 
 struct CheckParams {
   FileNameParts parts;             // only the folder is used
@@ -40,7 +40,7 @@ enum class CheckStop {
 struct CheckResult {
   uint8_t bits = 0;  // kCheckBadPieces | kCheckFileCrc | kCheckFileSize
   CheckStop stop = CheckStop::None;
-  size_t rows = 0;  // rows appended to the details list
+  size_t rows = 0;        // rows appended to the details list
   std::string last_name;  // the last name examined (kCheckUnended: the next one is missing)
 
   bool stopped() const { return stop != CheckStop::None; }
@@ -57,8 +57,8 @@ inline constexpr const char* kCheckFileCrcText = "復元後のCRCが合いませ
 
 // Why a check that examined every name did not find the set sound, one warning per text: the
 // bad pieces alone when there are rows, otherwise the piece missing after the last name, the
-// size and then the CRC-16 of the whole file. Empty for a sound set and for a check that stopped early (its stop was shown already,
-// or the user cancelled it).
+// size and then the CRC-16 of the whole file. Empty for a sound set and for a check that stopped
+// early (its stop was shown already, or the user cancelled it).
 std::vector<std::string> CheckFailureTexts(const CheckResult& result);
 
 // Checks the pieces named in params.names (in set order for a full check). details is the
@@ -69,8 +69,8 @@ std::vector<std::string> CheckFailureTexts(const CheckResult& result);
 // when its last piece is flagged last: when the names run out before the piece count, the next
 // piece is missing (kCheckUnended); a full check of no names examines the first piece (a count
 // below 1 gives it the header mark). Then the whole file that the pieces would restore is
-// compared with the header: its size (kCheckFileSize) and its CRC-16 (kCheckFileCrc). Throws FsError when a file
-// that exists cannot be read.
+// compared with the header: its size (kCheckFileSize) and its CRC-16 (kCheckFileCrc). Throws
+// FsError when a file that exists cannot be read.
 CheckResult CheckSet(const CheckParams& params, std::vector<std::string>& details,
                      ProgressSink& progress, MessageSink& messages);
 

@@ -18,24 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::CliRun;
+using testing::Contains;
+using testing::FilesIn;
 using testing::RunCli;
 using testing::SetRecipe;
 using testing::SourceBytes;
 using testing::TempDir;
 using testing::WriteSet;
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A set "data.000" … of five pieces in pieces/, its source "data.bin" kept aside.
 class CliSafetyTest : public ::testing::Test {

@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::BuiltSet;
 using testing::CliRun;
+using testing::Contains;
 using testing::EveryKindOfSet;
 using testing::ReadAll;
 using testing::ReadFirstHeader;
@@ -30,10 +31,6 @@ using testing::SetRecipe;
 using testing::SourceBytes;
 using testing::TempDir;
 using testing::WriteSet;
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 bool IsMounted(const std::string& folder) {
   const std::string table = ReadAll("/proc/self/mountinfo");

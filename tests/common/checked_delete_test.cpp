@@ -37,13 +37,11 @@ TEST(DeleteIfUnchanged, DeletesOnlyTheFileThatWasRead) {
        },
        CheckedDelete::NotTheFileRead, "tonight's database"},
       {"rewritten in place, longer",
-       [](const TempDir& dir) {
-         std::ofstream(dir.path("db.010"), std::ios::app) << " and more";
-       },
+       [](const TempDir& dir) { std::ofstream(dir.path("db.010"), std::ios::app) << " and more"; },
        CheckedDelete::NotTheFileRead, "piece bytes and more"},
       {"removed by someone else",
-       [](const TempDir& dir) { std::filesystem::remove(dir.path("db.010")); },
-       CheckedDelete::Gone, ""},
+       [](const TempDir& dir) { std::filesystem::remove(dir.path("db.010")); }, CheckedDelete::Gone,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

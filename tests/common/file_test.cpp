@@ -169,8 +169,7 @@ TEST(WholeFile, AFailedWriteLeavesWhatWasUnderTheName) {
     File::SetWriteFaultForTesting([](const std::string&, uint64_t offset, size_t n) {
       return offset + n > 4 ? ENOSPC : 0;  // room for 4 bytes
     });
-    const std::string text =
-        FsErrorText([&] { WriteWholeFile(path, std::string(10'000, 'x')); });
+    const std::string text = FsErrorText([&] { WriteWholeFile(path, std::string(10'000, 'x')); });
     File::SetWriteFaultForTesting(nullptr);
     EXPECT_EQ(text, "ファイル " + path + " の書き込み中: ディスクがいっぱいです。" + c.aftermath);
     EXPECT_EQ(dir.Exists("index.html"), c.existed);

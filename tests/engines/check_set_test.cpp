@@ -440,7 +440,8 @@ TEST_F(CheckTest, ASetThatNoPieceEndsIsNotSound) {
   EXPECT_FALSE(r.sound());
   EXPECT_EQ(r.rows, 0u);
   EXPECT_EQ(r.bits, kCheckUnended);
-  EXPECT_EQ(CheckFailureTexts(r), std::vector<std::string>{"data.z99 の次のファイル が見つかりません"});
+  EXPECT_EQ(CheckFailureTexts(r),
+            std::vector<std::string>{"data.z99 の次のファイル が見つかりません"});
 
   TempDir zero_dir;
   SetRecipe count_zero;

@@ -434,13 +434,17 @@ TEST_F(RenameListTest, AJournalKeepsOnlyTheRenamesThatHappened) {
   struct Stop {};
   try {
     RenameJournal journal(store.path("list.rnh"), false, list.line(0));
-    list.Start(messages, false, [](size_t line) {
-      if (line == 3) throw Stop{};
-    }, &journal);
+    list.Start(
+        messages, false,
+        [](size_t line) {
+          if (line == 3) throw Stop{};
+        },
+        &journal);
     ADD_FAILURE() << "not stopped";
   } catch (const Stop&) {
   }
-  EXPECT_EQ(store.Read("list.rnh"), dir.folder() + "\r\na.000 > movie.000\r\nc.000 > movie.001\r\n");
+  EXPECT_EQ(store.Read("list.rnh"),
+            dir.folder() + "\r\na.000 > movie.000\r\nc.000 > movie.001\r\n");
   EXPECT_TRUE(dir.Exists("b.000") && dir.Exists("d.000") && dir.Exists("e.000"));
 }
 
@@ -455,7 +459,8 @@ TEST_F(RenameListTest, UndoRefusesACutLastLine) {
   undo.LoadHistory(store.path("list.rnh"));
   EXPECT_EQ(undo.CutLine(), "y.000 > movie.0");
   undo.Undo(messages, false);
-  EXPECT_EQ(undo.lines(), (Lines{dir.folder(), "movie.000 > x.000", "y.000 > movie.0 > \"Failed\""}));
+  EXPECT_EQ(undo.lines(),
+            (Lines{dir.folder(), "movie.000 > x.000", "y.000 > movie.0 > \"Failed\""}));
   EXPECT_EQ(undo.left_unrestored(), 1u);
   EXPECT_EQ(dir.Read("movie.0"), "somebody else's file");
   EXPECT_FALSE(dir.Exists("y.000"));

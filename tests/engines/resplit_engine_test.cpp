@@ -251,14 +251,14 @@ TEST_F(ReSplitTest, RowsAndSourcesThatDoNotFitTheLogAreRefusedBeforeAnythingIsWr
 TEST_F(ReSplitTest, OutputThatIsTheSourceOrAnImageIsRefusedBeforeAnythingIsWritten) {
   const struct {
     const char* name;
-    std::string source_at;  // where the source lies, relative to the test folder
-    std::string link_at;    // a hard link to the source ("" none)
-    std::string image_at;   // a camouflage image ("" none)
-    std::string target;     // the target folder
-    std::string row;        // the second plan row
-    int list_mode;          // CRC32 list "movie.crc": 0 automatic, 1 ask, 2 none
-    std::string output;     // the output refused
-    std::string input;      // the input it is
+    std::string source_at;          // where the source lies, relative to the test folder
+    std::string link_at;            // a hard link to the source ("" none)
+    std::string image_at;           // a camouflage image ("" none)
+    std::string target;             // the target folder
+    std::string row;                // the second plan row
+    int list_mode;                  // CRC32 list "movie.crc": 0 automatic, 1 ask, 2 none
+    std::string output;             // the output refused
+    std::string input;              // the input it is
     std::string plan_file_at = "";  // the divide log the plan comes from ("" none)
   } cases[] = {
       {"source is a piece", "re/movie.001", "", "", "re", "movie.001,-,2,1000,1000", 2,

@@ -9,10 +9,10 @@
 #include <functional>
 
 #include "common/fs_error.h"
-#include "engines/restore_record.h"
-#include "support/unmodifiable_folder.h"
 #include "engines/restore_fixture.h"
+#include "engines/restore_record.h"
 #include "support/scripted_sinks.h"
+#include "support/unmodifiable_folder.h"
 
 namespace vornadel {
 namespace {
@@ -912,7 +912,8 @@ TEST_F(RestoreTest, PiecesThatCannotBeDeletedAreCounted) {
   EXPECT_TRUE(Output() == source);
   EXPECT_EQ(PiecesLeft(pieces_, set), std::vector<bool>(3, true));
   EXPECT_EQ(run.result.pieces_kept, 3);
-  EXPECT_EQ(KeptPiecesText(run.result), "削除できなかった分割ファイルが 3 個あります（data.000 ほか）");
+  EXPECT_EQ(KeptPiecesText(run.result),
+            "削除できなかった分割ファイルが 3 個あります（data.000 ほか）");
 }
 
 // A piece count that needs more names than the suffixes have can never end: refused before the

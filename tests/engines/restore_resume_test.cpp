@@ -251,7 +251,10 @@ TEST_F(ResumeTest, RefusesAnOutputThatNoInterruptedRestoreWrote) {
     std::string users_file;
   };
   const Case cases[] = {
-      {"another file under the source's name", {3000, 2000, 4000, 1000, 2500}, "data.bin", 2,
+      {"another file under the source's name",
+       {3000, 2000, 4000, 1000, 2500},
+       "data.bin",
+       2,
        SourceBytes(20'000, 8)},
       {"a crafted remnant", {14, 28}, "notes.txt", 1, SourceBytes(1'000, 9)},
   };
