@@ -1,9 +1,5 @@
 #include "engines/restore_engine.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -168,7 +164,6 @@ class Restorer {
   uint16_t running_ = kCrc16Init;
   int64_t written_ = 0;
   int64_t pieces_deleted_ = 0;
-  bool folder_synced_ = false;
   FileStamp piece_stamp_;       // the piece being restored, as it was opened
   int64_t writeback_from_ = 0;  // the output's bytes before this are on their way to disk
   std::optional<DeletionBatch> batch_;
@@ -378,12 +373,10 @@ std::optional<RestoreEnd> Restorer::ReleaseHeld() {
   // A failing flush propagates and the pieces stay.
   writing_output_ = true;
   output_.Sync();
-  if (!folder_synced_) {
-    SyncFolder(FolderOf(output_path_));
-    folder_synced_ = true;
-  }
   writing_output_ = false;
   if (auto end = CheckOutputIntact(batch_->first_name())) return end;
+  // Written and synced with its folder, which makes the output's own name durable too: no piece
+  // can outlast the file that holds its bytes.
   RestoreRecord record;
   record.source_name = reference_.source_name;
   record.source_size = reference_.source_size;
