@@ -46,8 +46,7 @@ pieces=("$set_dir"/piece.[0-9]*)  # the divide log is not a piece
 piece_bytes="$(numfmt --from=iec "$piece")"
 first_payload="$(( piece_bytes < $(stat -c %s "$src") ? piece_bytes : $(stat -c %s "$src") ))"
 header_bytes="$(( $(stat -c %s "${pieces[0]}") - first_payload ))"
-bare="$dir/bare_layout_copy"
-c++ -O2 -std=c++17 "$(dirname "$0")/bare_layout_copy.cpp" -o "$bare"
+bare="$(bench_program bare_layout_copy)"
 
 declare -A times mems
 warm() {
@@ -123,6 +122,11 @@ ratios() {  # command, reference
 }
 peak() { echo "${mems[$1]}" | tr ' ' '\n' | grep -v '^$' | sort -g | tail -n 1; }
 
+# The machine, so that tables from two machines can be told apart.
+cpu="$(sed -n 's/^model name[[:space:]]*: *//p' /proc/cpuinfo | head -n 1)"
+[ -n "$cpu" ] || cpu="$(lscpu | sed -n 's/^Model name: *//p' | head -n 1)"
+echo "cpu: $cpu ($(nproc) cores)"
+echo "kernel: $(uname -sr)"
 printf '%-24s %9s %-26s %8s %14s %9s\n' command "median s" "against" "x median" "x min-max" "peak MiB"
 row() {  # command, label, reference, reference label
   local t; t="$(echo "${times[$1]}" | median)"
