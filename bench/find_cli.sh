@@ -1,7 +1,7 @@
 # Sourced by the benchmarks: sets root to the checkout and, unless cli is already set, cli to a
-# Release vornadel-cli in build-bench, building it there the first time. bench_program NAME
-# builds the benchmark program NAME of bench/CMakeLists.txt in build-bench (in the project's
-# C++ standard, brought up to date every time) and prints its path.
+# Release vornadel-cli in build-bench. bench_program NAME builds the benchmark program NAME of
+# bench/CMakeLists.txt there (in the project's C++ standard) and prints its path. Both are
+# brought up to date with the checkout every time, so that no run times an old build.
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bench_build() {  # targets...
   if [ ! -f "$root/build-bench/CMakeCache.txt" ] ||
@@ -17,8 +17,6 @@ bench_program() {  # name
 }
 if [ -z "${cli:-}" ]; then
   cli="$root/build-bench/src/cli/vornadel-cli"
-  if [ ! -x "$cli" ]; then
-    echo "building vornadel-cli (Release) in build-bench ..." >&2
-    bench_build vornadel-cli
-  fi
+  [ -x "$cli" ] || echo "building vornadel-cli (Release) in build-bench ..." >&2
+  bench_build vornadel-cli
 fi

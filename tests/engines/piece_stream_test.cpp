@@ -115,6 +115,18 @@ TEST(Crc16OfFileRangeTest, EqualsTheCrcOfTheBytesForEveryRangeAndBlockSize) {
   EXPECT_EQ(Crc16OfFileRange(f.file, 1000, size, f.Crc16Of(0, 1000), buffer), f.Crc16Of(0, size));
 }
 
+TEST(Crc16OfFileRangeTest, RangesLongerThanTheReadAheadAreCoveredWhole) {
+  PatternFile f(2 * kCrcReadAhead + 3 * kPage + 5);
+  const uint64_t size = f.bytes.size();
+  BlockBuffer buffer(0);
+  for (const uint64_t begin : {uint64_t{0}, uint64_t{59}, kCrcReadAhead - 1}) {
+    for (const uint64_t end : {size, size - 100, begin + kCrcReadAhead + 1}) {
+      SCOPED_TRACE(::testing::Message() << begin << ".." << end);
+      EXPECT_EQ(Crc16OfFileRange(f.file, begin, end, kCrc16Init, buffer), f.Crc16Of(begin, end));
+    }
+  }
+}
+
 TEST(Crc16OfFileRangeTest, ARangeBeyondTheEndOfTheFileIsTheShortReadError) {
   PatternFile f(2 * kPage + 100);
   // Within the last page, pages beyond it, and a range that starts past the end.
