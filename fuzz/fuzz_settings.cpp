@@ -48,8 +48,16 @@ bool SameStoredValues(const Settings& a, const Settings& b) {
          a.split_max_size.text == b.split_max_size.text;
 }
 
+// The text without the line breaks at its end.
+std::string_view WithoutFinalBreaks(std::string_view text) {
+  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  return text;
+}
+
 // A list file through its editor: shown, saved, shown again and saved again. What the first save
-// wrote must show as the second shows it.
+// wrote must show again as it was, apart from empty lines at its end: the editor's lines are
+// joined by line breaks, and a final line break makes no line, so each save drops one of them
+// (they carry no entry).
 void EditListFile(const std::string& from, const std::string& to, const char* file_name) {
   std::string shown;
   try {
@@ -60,7 +68,9 @@ void EditListFile(const std::string& from, const std::string& to, const char* fi
   WriteListFile(to, file_name, shown);
   const std::string saved = ReadListFileText(to, file_name);
   WriteListFile(to, file_name, saved);
-  if (ReadListFileText(to, file_name) != saved) std::abort();
+  if (WithoutFinalBreaks(ReadListFileText(to, file_name)) != WithoutFinalBreaks(saved)) {
+    std::abort();
+  }
 }
 
 }  // namespace
