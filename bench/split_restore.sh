@@ -47,8 +47,7 @@ pieces=("$set_dir"/piece.[0-9]*)  # the divide log is not a piece
 piece_bytes="$(numfmt --from=iec "$piece")"
 first_payload="$(( piece_bytes < $(stat -c %s "$src") ? piece_bytes : $(stat -c %s "$src") ))"
 header_bytes="$(( $(stat -c %s "${pieces[0]}") - first_payload ))"
-bare="$dir/bare_layout_copy"
-c++ -O2 -std=c++17 "$(dirname "$0")/bare_layout_copy.cpp" -o "$bare"
+bare="$(bench_program bare_layout_copy)"
 
 . "$(dirname "$0")/side_by_side.sh"
 warm() {

@@ -7,7 +7,6 @@
 #include "engines/engine_texts.h"
 #include "engines/error_list.h"
 #include "engines/first_piece.h"
-#include "engines/mapped_crc16.h"
 #include "engines/piece_stream.h"
 #include "engines/restore_engine.h"
 #include "format/camouflage.h"
