@@ -4,9 +4,10 @@
 // it beside `cat`: what the layout of the pieces costs on the machine, below which no split or
 // restore can go.
 //
-//   bare_layout_copy split SOURCE PIECE_BYTES HEADER_BYTES OUT_FOLDER   (writes
-//   OUT_FOLDER/bare.NNN) bare_layout_copy join HEADER_BYTES OUTPUT PIECE... (payloads one after
-//   another)
+//   bare_layout_copy split SOURCE PIECE_BYTES HEADER_BYTES OUT_FOLDER
+//       writes OUT_FOLDER/bare.NNN
+//   bare_layout_copy join HEADER_BYTES OUTPUT PIECE...
+//       the payloads one after another
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -40,9 +40,7 @@ head -c "$size" /dev/urandom >"$dir/source.bin"
 sum="$(sha256sum <"$dir/source.bin")"
 rm -f "$dir/source.bin" "$dir/pieces/piece.log"
 pieces=("$dir/pieces"/piece.*)
-bare="$dir/bare_fuse_file"
-# shellcheck disable=SC2046 # the compiler flags are words
-c++ -O2 -std=c++17 "$root/bench/bare_fuse_file.cpp" -o "$bare" $(pkg-config --cflags --libs fuse3)
+bare="$(bench_program bare_fuse_file)"
 
 drop_cache() {  # the pieces' pages leave the page cache (no privilege needed)
   for p in "${pieces[@]}"; do dd if="$p" iflag=nocache count=0 status=none; done

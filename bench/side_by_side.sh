@@ -36,6 +36,12 @@ ratios() {  # command, reference
 }
 peak() { echo "${mems[$1]}" | tr ' ' '\n' | grep -v '^$' | sort -g | tail -n 1; }
 header() {
+  # The machine, so that tables from two machines can be told apart.
+  local cpu
+  cpu="$(sed -n 's/^model name[[:space:]]*: *//p' /proc/cpuinfo | head -n 1)"
+  [ -n "$cpu" ] || cpu="$(lscpu | sed -n 's/^Model name: *//p' | head -n 1)"
+  echo "cpu: $cpu ($(nproc) cores)"
+  echo "kernel: $(uname -sr)"
   printf "%-${label_width}s %9s %-26s %8s %14s %9s\n" command "median s" "against" "x median" \
     "x min-max" "peak MiB"
 }

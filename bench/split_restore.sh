@@ -10,6 +10,7 @@
 #   split with CRC32 list  against  cat source > copy
 #   restore                against  cat pieces > joined
 #   check                  against  cat pieces > /dev/null
+#   restore --delete       against  restore, of the same set in pieces of 1,440 KB
 #
 # Two more rows show what the layout of the pieces costs by itself (bench/bare_layout_copy.cpp):
 # the payloads copied inside the kernel, as `cat` copies, to where the pieces hold them behind
@@ -27,7 +28,7 @@ piece=100M
 rounds=5
 dir=""
 cli=""
-help_end=17
+help_end=18
 . "$(dirname "$0")/set_args.sh"
 
 . "$(dirname "$0")/find_cli.sh"
@@ -46,8 +47,7 @@ pieces=("$set_dir"/piece.[0-9]*)  # the divide log is not a piece
 piece_bytes="$(numfmt --from=iec "$piece")"
 first_payload="$(( piece_bytes < $(stat -c %s "$src") ? piece_bytes : $(stat -c %s "$src") ))"
 header_bytes="$(( $(stat -c %s "${pieces[0]}") - first_payload ))"
-bare="$dir/bare_layout_copy"
-c++ -O2 -std=c++17 "$(dirname "$0")/bare_layout_copy.cpp" -o "$bare"
+bare="$(bench_program bare_layout_copy)"
 
 . "$(dirname "$0")/side_by_side.sh"
 warm() {
@@ -81,6 +81,24 @@ step_bare_join() {
 }
 step_cat_read() { measure cat_read sh -c "cat $(printf "'%s' " "${pieces[@]}") > /dev/null"; }
 step_check() { measure check "$cli" check "${pieces[0]}"; }
+# The restore while deleting, of a set in floppy-sized pieces (one sync per piece used to cost
+# most of its time), beside the plain restore of the same set; each takes a fresh copy of the
+# set, made before its timed part.
+small_dir="$dir/small"
+"$cli" split "$src" -o "$small_dir" -n small -s 1440 --crc32 never -y >/dev/null
+fresh_small_set() { clean; cp -r "$small_dir" "$dir/out/small"; }
+step_restore_small() {
+  fresh_small_set
+  measure restore_small "$cli" restore "$dir/out/small/small.000" -o "$dir/out/restored" -y
+  cmp -s "$src" "$dir/out/restored/source.bin" || { echo "restored file differs!" >&2; exit 1; }
+}
+step_restore_delete() {
+  fresh_small_set
+  measure restore_delete "$cli" restore "$dir/out/small/small.000" -o "$dir/out/restored" \
+    --delete -y
+  cmp -s "$src" "$dir/out/restored/source.bin" || { echo "restored file differs!" >&2; exit 1; }
+  [ -z "$(ls "$dir/out/small" | grep -v '\.log$')" ] || { echo "pieces left!" >&2; exit 1; }
+}
 split_cmd=("$cli" split "$src" -o "$dir/out/pieces" -n piece -s "$piece" -y)
 
 for r in $(seq 1 "$rounds"); do
@@ -91,6 +109,7 @@ for r in $(seq 1 "$rounds"); do
   in_turn cat_copy split_never split_list bare_split
   in_turn cat_join restore bare_join
   in_turn cat_read check
+  in_turn restore_small restore_delete
 done
 
 header
@@ -103,3 +122,5 @@ row restore "restore" cat_join "cat pieces > joined"
 row bare_join "bare copy out of pieces" cat_join "cat pieces > joined"
 row cat_read "cat pieces > /dev/null" "" ""
 row check "check" cat_read "cat pieces > /dev/null"
+row restore_small "restore, 1,440 KB pieces" "" ""
+row restore_delete "restore --delete" restore_small "restore, 1,440 KB pieces"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz (every library instrumented) and runs
-# each for a bounded time. Exits non-zero when a target finds a crash or a mismatch.
+# each for a bounded time (FUZZ_SECONDS, 15 by default) from its seeds. Exits non-zero when a
+# target finds a crash, a mismatch, an input that takes over 10 s or over 1 GiB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,24 +9,35 @@ seconds="${FUZZ_SECONDS:-15}"
 build=build-fuzz
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
+# target, dictionary (or -), longest input
+targets=(
+  "read_header header.dict 8192"
+  "unwrap - 4096"
+  "missing_list text.dict 4096"
+  "divide_log text.dict 8192"
+  "error_list text.dict 8192"
+  "rename_history text.dict 4096"
+  "settings text.dict 8192"
+  "recovery_file - 8192"
+)
+
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORNADEL_FUZZ=ON -DVORNADEL_BUILD_UI=OFF -DVORNADEL_BUILD_TESTS=OFF \
   -DVORNADEL_BUILD_BENCH=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build "$build" --target fuzz_read_header fuzz_unwrap fuzz_recovery_file -j2
+names=()
+for t in "${targets[@]}"; do names+=("fuzz_${t%% *}"); done
+cmake --build "$build" --target "${names[@]}" -j2
 
-corpus="$build/corpus"
-mkdir -p "$corpus/read_header" "$corpus/unwrap" "$corpus/recovery_file"
-# Seeds: a well-formed header (piece 1 of 3 of "a.txt", 1000 bytes) without and behind a
-# 1500-byte filler prefix, a two-block chain, and the metadata of two recovery files (written from
-# docs/recovery-format.md alone).
-cp fuzz/seeds/read_header/* "$corpus/read_header/"
-cp fuzz/seeds/unwrap/* "$corpus/unwrap/"
-cp fuzz/seeds/recovery_file/* "$corpus/recovery_file/"
-
-ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_read_header" -max_total_time="$seconds" \
-  -dict=fuzz/header.dict -max_len=8192 -print_final_stats=1 "$corpus/read_header"
-ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_unwrap" -max_total_time="$seconds" \
-  -max_len=4096 -print_final_stats=1 "$corpus/unwrap"
-ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_recovery_file" -max_total_time="$seconds" \
-  -max_len=8192 -print_final_stats=1 "$corpus/recovery_file"
-echo "fuzz: no crash in ${seconds}s per target"
+for t in "${targets[@]}"; do
+  read -r name dict max_len <<<"$t"
+  # The corpus starts from the seeds (see fuzz/seeds/<name>/) and keeps what earlier runs found.
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  cp fuzz/seeds/"$name"/* "$corpus/"
+  options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=1024
+    -artifact_prefix="$build/" -print_final_stats=1)
+  [ "$dict" = - ] || options+=(-dict="fuzz/$dict")
+  echo "== fuzz_$name"
+  ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_$name" "${options[@]}" "$corpus"
+done
+echo "fuzz: no fault in ${seconds}s per target"

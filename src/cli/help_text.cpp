@@ -61,8 +61,10 @@ the source file, in the target folder. Prints the path of the restored file.
 
 Options:
   -o, --output DIR        target folder (default: the folder of FIRST_PIECE)
-      --delete            restore while deleting each piece once used; the whole set is
-                          checked first and only a sound set is restored
+      --delete            restore while deleting the pieces once used; the whole set is
+                          checked first and only a sound set is restored; a piece goes only
+                          after the output holding it was synced, and only while its name
+                          still holds the file that was read
       --resume            continue an interrupted restore while deleting from PIECE (below)
       --answer-file FILE  the answer of a protected set: the first line of FILE (otherwise it
                           is asked on the terminal without echo)
@@ -74,11 +76,13 @@ Resuming: vornadel-cli restore PIECE --resume [-o DIR] [--delete]
   continues a restore while deleting that was interrupted (its first pieces are gone and the
   output holds them). PIECE is any remaining piece; the remaining pieces must run unbroken up
   to the piece flagged last and are all checked first. The output (default: in the folder of
-  PIECE) must hold the source size minus what the remaining pieces restore: a longer output is
-  cut back to that (it holds a piece whose deletion did not happen, or part of one), a shorter
-  one is refused and nothing is changed. Then the restore goes on as with --delete (output
-  synced before each deletion) and ends with the whole-file CRC-16 comparison. Without
-  --delete the pieces are kept.
+  PIECE) is continued only when the record that the restore keeps beside it (OUTPUT.vornadel-
+  resume) proves the case: the same set, the very same file, no piece missing that the restore
+  did not delete, and the bytes it had synced still there. Bytes past what the remaining pieces
+  continue from are cut back only when they equal those pieces byte for byte, or were written
+  after the last sync; a shorter output is refused. Without that proof nothing is changed.
+  Then the restore goes on as with --delete and ends with the whole-file CRC-16 comparison.
+  Without --delete the pieces are kept.
 
 Example:
   vornadel-cli restore /mnt/usb/pieces/backup.000 -o ~/restored
@@ -109,7 +113,7 @@ Example:
   vornadel-cli mount /mnt/usb/movie/movie.000 ~/view
   fusermount3 -u ~/view
 )"},
-      {"check", R"(Usage: vornadel-cli check FIRST_PIECE [--save-errors FILE]
+      {"check", R"(Usage: vornadel-cli check FIRST_PIECE [--save-errors FILE] [-y]
 
 Checks every piece of the set without restoring it and prints the details of the first piece
 and the error list: one row per missing (―), damaged (Ｘ), unreadable header (△) or unknown
@@ -117,7 +121,9 @@ and the error list: one row per missing (―), damaged (Ｘ), unreadable header 
 
 Options:
       --save-errors FILE  save the details and the error list (".err" added when FILE has no
-                          extension); a re-split can take it with --missing
+                          extension); a re-split can take it with --missing. A piece of the
+                          set is never replaced; another existing file only with -y
+  -y, --yes               replace an existing file under the error list's name
 
 Exit status:
   0    the set is sound
@@ -154,8 +160,8 @@ Example:
   vornadel-cli resplit backup.log backup.tar --missing backup.err -o /mnt/usb/pieces
 )"},
       {"rename", std::string(
-                     R"(Usage: vornadel-cli rename FOLDER [--filter PATTERN] [--history FILE]
-       vornadel-cli rename --undo HISTORY [--history FILE]
+                     R"(Usage: vornadel-cli rename FOLDER [--filter PATTERN] [--history FILE] [-y]
+       vornadel-cli rename --undo HISTORY [--history FILE] [-y]
 
 Renames the pieces in FOLDER to the names stored in their headers and prints each line of the
 working list: the folder, then "before > after", or a name with > "Not Found", > "UnKnown"
@@ -163,8 +169,12 @@ working list: the folder, then "before > after", or a name with > "Not Found", >
 
 Options:
       --filter PATTERN    which files to look at (default "*.*"; "*" and "?", any case)
-      --history FILE      save the rename history (".rnh" added when FILE has no extension)
-      --undo HISTORY      undo the renamings of a saved history
+      --history FILE      write the rename history (".rnh" added when FILE has no
+                          extension): each line is on disk before its rename. A file that the
+                          run lists or reads is never replaced; another one only with -y
+      --undo HISTORY      undo the renamings of a saved history; a cut last line is refused,
+                          and the status is 1 when a file is left under its new name
+  -y, --yes               replace an existing file under the history's name
 
 )") + kExitStatuses + R"(
 Example:

@@ -1,5 +1,6 @@
 // vornadel-cli rename: the ReName tab's listing, renaming to internal names, history and undo.
 #include <cstdio>
+#include <optional>
 
 #include "cli/cli_args.h"
 #include "cli/commands.h"
@@ -7,13 +8,15 @@
 #include "cli/terminal.h"
 #include "common/file.h"
 #include "common/input_refusals.h"
+#include "common/visible_text.h"
+#include "engines/named_output.h"
 #include "engines/rename_list.h"
 
 namespace vornadel::cli {
 namespace {
 
 const std::vector<OptionDef> kRenameOptions = {
-    {"filter", 0, true}, {"history", 0, true}, {"undo", 0, true}};
+    {"filter", 0, true}, {"history", 0, true}, {"undo", 0, true}, {"yes", 'y', false}};
 
 // Ctrl-C between two files: the run stops after the file in hand.
 struct RenameInterrupted {};
@@ -29,11 +32,14 @@ int RunRename(const Args& args) {
   } else {
     parsed.ExpectPositionals(1, 1, "FOLDER");
   }
-  Session session(false, [](const std::string&) { return false; });
+  Session session(parsed.Has("yes"), [](const std::string&) { return false; });
 
   RenameList list;
+  std::vector<std::string> inputs;  // files the run reads, which its history must not be
   if (undo) {
-    list.LoadHistory(AbsolutePath(*parsed.Value("undo")));
+    const std::string history = AbsolutePath(*parsed.Value("undo"));
+    list.LoadHistory(history);
+    inputs.push_back(history);
   } else {
     std::string folder = AbsolutePath(parsed.positionals()[0]);
     std::vector<std::string> history;
@@ -48,6 +54,21 @@ int RunRename(const Args& args) {
     return kExitFailed;
   }
 
+  // The history is written as the renames happen, each line on disk before its rename: it is
+  // refused when it would replace a file that the run reads, and asked for when it would replace
+  // another file.
+  std::optional<RenameJournal> journal;
+  if (const auto file = parsed.Value("history")) {
+    const std::string path = WithHistoryExtension(AbsolutePath(*file));
+    const std::vector<std::string> named = list.NamedPaths();
+    inputs.insert(inputs.end(), named.begin(), named.end());
+    if (!MayWriteNamedOutput(path, inputs, session.messages)) return kExitFailed;
+    journal.emplace(path, EntryExists(path), list.line(0));
+  }
+  if (const std::string cut = list.CutLine(); !cut.empty()) {
+    ShowError(session.messages, kCutHistoryLineText + QuotedInput(cut));
+  }
+
   // Lines go out through the buffer of standard output (a terminal shows each line at once),
   // which is flushed before every report on standard error.
   PrintLine(list.line(0));
@@ -58,18 +79,24 @@ int RunRename(const Args& args) {
   bool interrupted = false;
   try {
     if (undo) {
-      list.Undo(session.messages, false, line_done);
+      list.Undo(session.messages, false, line_done, journal ? &*journal : nullptr);
     } else {
-      list.Start(session.messages, false, line_done);
+      list.Start(session.messages, false, line_done, journal ? &*journal : nullptr);
     }
   } catch (const RenameInterrupted&) {
     interrupted = true;
   }
-  // The history keeps what was renamed, also after Ctrl-C, so that it can be undone.
-  if (const auto file = parsed.Value("history")) {
-    list.SaveHistory(WithHistoryExtension(AbsolutePath(*file)));
-  }
+  if (journal) journal->Close();
   if (interrupted) return AfterRun(kExitInterrupted);
+  if (undo) {
+    if (list.left_unrestored() > 0) {
+      ReportLine(std::to_string(list.left_unrestored()) +
+                 " files were not given their old names back (\"Failed\" or \"Not Found\" "
+                 "under both names)");
+      return kExitFailed;
+    }
+    return kExitOk;
+  }
   size_t failed = 0;
   for (size_t i = 1; i < list.size(); ++i) {
     if (list.line(i).ends_with(kFailedMarker)) ++failed;

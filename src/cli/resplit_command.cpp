@@ -127,6 +127,9 @@ int RunResplit(const Args& args) {
   }
   params.ask_before_overwrite = true;
   params.crc32_list_mode = crc32_mode;
+  params.plan_files = {log_path};
+  if (const auto missing = parsed.Value("missing"))
+    params.plan_files.push_back(AbsolutePath(*missing));
 
   const ReSplitResult result = ReSplitFile(params, session.progress, messages);
   if (result.refused) return kExitFailed;  // the engine said why; nothing was written

@@ -1,5 +1,6 @@
 // vornadel-cli restore and check: the Restore tab's checks and its three runs (restore, check
 // only, restore while deleting) on the command line.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -16,6 +17,7 @@
 #include "common/path_text.h"
 #include "engines/error_list.h"
 #include "engines/first_piece.h"
+#include "engines/named_output.h"
 #include "engines/restore_engine.h"
 #include "engines/restore_resume.h"
 #include "engines/set_check.h"
@@ -28,7 +30,7 @@ const std::vector<OptionDef> kRestoreOptions = {{"output", 'o', true},
                                                 {"answer-file", 0, true},
                                                 {"yes", 'y', false},
                                                 {"resume", 0, false}};
-const std::vector<OptionDef> kCheckOptions = {{"save-errors", 0, true}};
+const std::vector<OptionDef> kCheckOptions = {{"save-errors", 0, true}, {"yes", 'y', false}};
 
 CheckResult CheckWholeSet(const PieceInspection& inspection, std::vector<std::string>& details,
                           Session& session) {
@@ -48,6 +50,23 @@ void ShowCheckFailure(const CheckResult& result, MessageSink& messages) {
 void PrintLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) PrintLine(line);
   std::fflush(stdout);
+}
+
+// After a restore ran: its output path on standard output when it succeeded; on standard error
+// what became of the pieces (some could not be deleted; the output holds those deleted).
+int EndOfRestore(const RestoreResult& result, MessageSink& messages) {
+  if (const std::string held = DeletedPiecesHeldText(result); !held.empty()) {
+    ShowError(messages, held);
+    ReportLine("continue with: vornadel-cli restore REMAINING_PIECE --resume --delete");
+  }
+  if (const std::string kept = KeptPiecesText(result); !kept.empty()) ShowError(messages, kept);
+  if (result.result != 0) {
+    if (!Interrupted()) ShowError(messages, kRestoreFailedText);
+    return AfterRun(kExitFailed);
+  }
+  PrintLine(result.output_path);
+  std::fflush(stdout);
+  return AfterRun(kExitOk);
 }
 
 // restore --resume: continues an interrupted restore while deleting from any remaining piece.
@@ -71,18 +90,17 @@ int ResumeFromPiece(const ParsedArgs& parsed, const std::optional<Cp932String>& 
     return kExitFailed;
   }
   if (result.found > result.expected) {
+    const int64_t unsynced = result.found - std::max(result.synced, result.expected);
     ReportLine("the output held " + std::to_string(result.found) + " bytes; the " +
                std::to_string(result.found - result.expected) + " after byte " +
                std::to_string(result.expected) + " were cut off (piece " +
-               std::to_string(result.first_remaining) + " still holds them)");
+               std::to_string(result.first_remaining) + " on still hold them" +
+               (unsynced > 0 ? "; " + std::to_string(unsynced) +
+                                   " of them had been written after the last sync"
+                             : std::string()) +
+               ")");
   }
-  if (result.restore.result != 0) {
-    if (!Interrupted()) ShowError(session.messages, kRestoreFailedText);
-    return AfterRun(kExitFailed);
-  }
-  PrintLine(result.output_path);
-  std::fflush(stdout);
-  return AfterRun(kExitOk);
+  return EndOfRestore(result.restore, session.messages);
 }
 
 }  // namespace
@@ -90,21 +108,34 @@ int ResumeFromPiece(const ParsedArgs& parsed, const std::optional<Cp932String>& 
 int RunCheck(const Args& args) {
   const ParsedArgs parsed = ParseArgs(args, kCheckOptions);
   parsed.ExpectPositionals(1, 1, "FIRST_PIECE");
-  Session session(false, [](const std::string&) { return false; });
+  Session session(parsed.Has("yes"), [](const std::string&) { return false; });
 
-  const auto inspection = InspectForRun(AbsolutePath(parsed.positionals()[0]), session.messages);
+  const std::string first_piece = AbsolutePath(parsed.positionals()[0]);
+  const auto inspection = InspectForRun(first_piece, session.messages);
   if (!inspection) return kExitFailed;
+  // The error list never replaces a piece of the set; another file under its name only when
+  // that is allowed. Both are settled before the check runs.
+  std::optional<std::string> error_list;
+  bool replace_error_list = false;
+  if (const auto file = parsed.Value("save-errors")) {
+    error_list = ErrorListFileName(AbsolutePath(*file));
+    std::vector<std::string> inputs =
+        PiecePathsOfSet(inspection->parts, inspection->header.piece_count);
+    inputs.push_back(first_piece);
+    replace_error_list = EntryExists(*error_list);
+    if (!MayWriteNamedOutput(*error_list, inputs, session.messages)) return kExitFailed;
+  }
   std::vector<std::string> details = inspection->details;
   const CheckResult result = CheckWholeSet(*inspection, details, session);
   PrintLines(details);
   if (Interrupted() || result.stop == CheckStop::Cancelled) return AfterRun(kExitInterrupted);
-  if (const auto file = parsed.Value("save-errors")) {
-    SaveErrorList(ErrorListFileName(AbsolutePath(*file)), details);
-  }
+  // A file that appeared under the name since is never replaced.
+  if (error_list) SaveErrorList(*error_list, details, replace_error_list);
   if (result.stop == CheckStop::NewerFormat) return kExitCheckStopped;
   if (!result.sound()) {
     ShowCheckFailure(result, session.messages);
-    return (result.bits & kCheckBadPieces) != 0 ? kExitFailed : kExitFileCrc;
+    // A piece missing after the last name is a missing piece.
+    return (result.bits & (kCheckBadPieces | kCheckUnended)) != 0 ? kExitFailed : kExitFileCrc;
   }
   ShowInformation(session.messages, kCheckSoundText);
   return kExitOk;
@@ -164,13 +195,7 @@ int RunRestore(const Args& args) {
   params.ask_before_overwrite = true;
   CliAnswerPrompt prompt(answer, &session.progress);
   const RestoreResult result = RestoreFile(params, session.progress, messages, prompt);
-  if (result.result != 0) {
-    if (!Interrupted()) ShowError(messages, kRestoreFailedText);
-    return AfterRun(kExitFailed);
-  }
-  PrintLine(result.output_path);
-  std::fflush(stdout);
-  return AfterRun(kExitOk);
+  return EndOfRestore(result, messages);
 }
 
 }  // namespace vornadel::cli

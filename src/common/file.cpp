@@ -9,7 +9,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <utility>
 
 #include "common/fs_error.h"
@@ -219,6 +222,20 @@ FileIdentity File::Identity() const {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
+namespace {
+FileStamp StampOfStat(const struct stat& st) {
+  return {{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
+          static_cast<uint64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+}  // namespace
+
+FileStamp File::Stamp() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) ThrowErrno(errno);
+  return StampOfStat(st);
+}
+
 uint64_t File::LinkCount() const {
   struct stat st;
   if (::fstat(fd_, &st) != 0) ThrowErrno(errno);
@@ -266,6 +283,17 @@ void File::Sync() {
   if (rc != 0 && errno != EINVAL) ThrowWriteError(errno);
 }
 
+void File::StartWriteback(uint64_t offset, uint64_t length) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  // Only advice: a failure changes nothing, and the later Sync reports what matters.
+  ::sync_file_range(fd_, static_cast<off64_t>(offset), static_cast<off64_t>(length),
+                    SYNC_FILE_RANGE_WRITE);
+#else
+  (void)offset;
+  (void)length;
+#endif
+}
+
 void File::Close() {
   if (fd_ < 0) return;
   const int fd = std::exchange(fd_, -1);
@@ -275,6 +303,12 @@ void File::Close() {
 
 void File::SetWriteFaultForTesting(WriteFault fault) {
   WriteFaultHook() = std::move(fault);
+}
+
+std::optional<FileStamp> EntryStamp(const std::string& path) {
+  struct stat st;
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return StampOfStat(st);
 }
 
 std::string ReadWholeFile(const std::string& path) {
@@ -288,12 +322,6 @@ std::string ReadWholeFile(const std::string& path) {
   while (const size_t more = file.Read(block, sizeof block)) bytes.append(block, more);
   file.Close();
   return bytes;
-}
-
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  File file = File::Create(path);
-  file.Write(bytes);
-  file.Close();
 }
 
 bool FileExists(const std::string& path) {
@@ -351,20 +379,34 @@ bool DeleteFileQuietly(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
 }
 
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno);
+  const int rc = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (rc != 0 && error != EINVAL) ThrowErrno(error);
+}
+
 int64_t FileSizeOrMinusOne(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
   return static_cast<int64_t>(st.st_size);
 }
 
-bool MoveFileNoReplace(const std::string& from, const std::string& to) {
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
 #ifdef SYS_renameat2
-  if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1 /* NOREPLACE */) ==
-      0) {
-    return true;
-  }
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  return ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                   1 /* NOREPLACE */) == 0;
+#else
+  errno = ENOSYS;
+  return false;
 #endif
+}
+
+bool MoveFileNoReplace(const std::string& from, const std::string& to) {
+  if (RenameWithoutReplacing(from, to)) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
   // The file system refuses the flag.
   return MoveFileByLink(from, to);
 }
@@ -380,6 +422,17 @@ bool MoveFileByLink(const std::string& from, const std::string& to) {
     return false;
   }
   return true;
+}
+
+std::string HiddenNameBeside(const std::string& name, const std::string& ending) {
+  constexpr size_t kLongestNameShown = 200;
+  static std::atomic<unsigned> counter{0};
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  char unique[64];
+  std::snprintf(unique, sizeof unique, "%x-%llx-%x", static_cast<unsigned>(::getpid()),
+                static_cast<unsigned long long>(now), counter++);
+  return "." + (name.size() <= kLongestNameShown ? name : std::string("vornadel")) + "." + unique +
+         ending;
 }
 
 int64_t FreeSpace(const std::string& folder) {

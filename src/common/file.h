@@ -18,6 +18,15 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// What a file was when it was read: its identity, size and time of last change of its bytes.
+// A file renamed over its name, or rewritten in place, no longer matches.
+struct FileStamp {
+  FileIdentity identity;
+  uint64_t size = 0;
+  int64_t modified_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 class File {
  public:
   File() = default;
@@ -78,6 +87,7 @@ class File {
 
   // The identity of the open file and its number of names (0 once every name was removed).
   FileIdentity Identity() const;
+  FileStamp Stamp() const;
   uint64_t LinkCount() const;
   // True while path still names this open file: the same file (not a replacement or a copy),
   // with at least one name left. False when the name was removed, renamed away, replaced, or
@@ -90,6 +100,9 @@ class File {
   void Truncate(uint64_t size);
   // Makes everything written so far durable (fdatasync).
   void Sync();
+  // Asks the system to start writing the range to disk without waiting for it, so that a later
+  // Sync finds most of it done (where the platform offers it; otherwise nothing).
+  void StartWriteback(uint64_t offset, uint64_t length);
   // Closes and reports a failing close as a write error.
   void Close();
 
@@ -106,7 +119,14 @@ class File {
 
 // Small whole-file helpers for small files (settings, lists, images).
 std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& bytes);
+// Writes a file whole so that its name never holds a part of it: the bytes go to a temporary
+// file in the same folder, are made durable, and only then is it renamed to path. A failure
+// (a full disk) leaves what was under the name as it was and removes the temporary file; the
+// FsError names path and says so. replace: a regular file of that name is replaced (keeping its
+// permissions); otherwise the name must hold nothing, also at the moment of the rename. Under
+// the name, a symbolic link, a folder or a special file is refused and a file that another run
+// writes is refused as busy, as File::Create does. Defined in whole_file_write.cpp.
+void WriteWholeFile(const std::string& path, const std::string& bytes, bool replace = true);
 
 bool FileExists(const std::string& path);  // a regular file (or anything not a folder) exists
 // True when anything at all is under the name, a dangling symbolic link included (lstat).
@@ -118,6 +138,8 @@ bool IsSymbolicLink(const std::string& path);
 bool IsSpecialFile(const std::string& path);
 // The identity of the file a path names (symbolic links followed); nullopt when it names none.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
+// The stamp of the entry under path, a symbolic link not followed; nullopt when none.
+std::optional<FileStamp> EntryStamp(const std::string& path);
 // True when both paths name the same existing file.
 bool SameFile(const std::string& a, const std::string& b);
 bool FolderExists(const std::string& path);
@@ -125,9 +147,16 @@ bool FolderExists(const std::string& path);
 void CreateFolders(const std::string& path);
 // Deletes a file; returns false on failure (callers that ignore failures use this).
 bool DeleteFileQuietly(const std::string& path);
+// Makes the entries of a folder durable (a file created, renamed or removed there). A file
+// system that cannot sync a folder (EINVAL) has nothing more to offer. Throws FsError.
+void SyncFolder(const std::string& folder);
 // Size of a file in bytes, -1 when it cannot be read.
 int64_t FileSizeOrMinusOne(const std::string& path);
 
+// Renames with the flag that makes the rename fail when the new name exists (renameat2 with
+// RENAME_NOREPLACE). False with errno; EINVAL, ENOSYS or EOPNOTSUPP when the file system or the
+// platform refuses the flag.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to);
 // Renames or moves within a volume and never replaces an existing file (renameat2 with
 // RENAME_NOREPLACE, or link + unlink where the file system refuses that flag). Returns false
 // on any failure, with errno set, like the platform's rename call.
@@ -135,6 +164,12 @@ bool MoveFileNoReplace(const std::string& from, const std::string& to);
 // The fallback of MoveFileNoReplace on file systems that refuse the flag: link() then unlink().
 // Same contract; exposed so that tests can reach it on any file system.
 bool MoveFileByLink(const std::string& from, const std::string& to);
+
+// A hidden name for a file that stands in for `name` for a moment in the same folder (its new
+// contents, or the file on its way out): "." + name + "." + a part that differs from call to
+// call + ending. Names longer than 200 bytes are left out, so that the result stays a valid
+// name. Nothing is created.
+std::string HiddenNameBeside(const std::string& name, const std::string& ending);
 
 // Free bytes available to the user on the volume holding folder; -1 when unmeasurable.
 int64_t FreeSpace(const std::string& folder);

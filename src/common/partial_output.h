@@ -12,6 +12,9 @@ namespace vornadel {
 
 inline constexpr const char* kPartialFileRemoved = "書きかけのファイルは削除しました";
 inline constexpr const char* kPartialFileLeft = "書きかけのファイルが残っています";
+// After a whole-file write that failed before its new contents took the name.
+inline constexpr const char* kPreviousFileKept = "元のファイルはそのままです";
+inline constexpr const char* kNothingCreated = "ファイルは作成していません";
 
 // Throws an FsError with the error number of cause and the text
 // "ファイル <path> の書き込み中: <cause>。<aftermath>".

@@ -59,8 +59,8 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
   return text;
 }
 
-void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
-  WriteWholeFile(path, JoinLinesCrLf(lines));
+void WriteTextLines(const std::string& path, const std::vector<std::string>& lines, bool replace) {
+  WriteWholeFile(path, JoinLinesCrLf(lines), replace);
 }
 
 }  // namespace vornadel

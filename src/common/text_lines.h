@@ -26,6 +26,8 @@ std::vector<std::string> SplitLines(std::string bytes);
 std::vector<std::string> ReadTextLines(const std::string& path);
 
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
-void WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
+// Written whole (WriteWholeFile): a failure never leaves a part of the lines under the name.
+void WriteTextLines(const std::string& path, const std::vector<std::string>& lines,
+                    bool replace = true);
 
 }  // namespace vornadel

@@ -106,11 +106,11 @@ std::string ErrorListFileName(const std::string& chosen_path) {
   return chosen_path;
 }
 
-void SaveErrorList(const std::string& path, const std::vector<std::string>& details) {
+void SaveErrorList(const std::string& path, const std::vector<std::string>& details, bool replace) {
   std::vector<std::string> lines;
   lines.reserve(details.size());
   for (const auto& line : details) lines.push_back(Cp932FromUtf8OrThrow(line));
-  WriteTextLines(path, lines);
+  WriteTextLines(path, lines, replace);
 }
 
 std::vector<std::string> LoadErrorList(const std::string& path) {

@@ -36,9 +36,12 @@ bool HasErrorListRows(const std::vector<std::string>& details);
 
 // The name a save dialog's choice is written to: ".err" added when the name has no extension.
 std::string ErrorListFileName(const std::string& chosen_path);
-// Writes every line converted to code page 932, each ended by CR LF (a file is replaced).
-// Throws EncodingError before writing when a line cannot be represented, FsError on failure.
-void SaveErrorList(const std::string& path, const std::vector<std::string>& details);
+// Writes every line converted to code page 932, each ended by CR LF, whole (WriteWholeFile: a
+// full disk leaves what was under the name). replace: a file of that name is replaced;
+// otherwise the name must hold nothing. Throws EncodingError before writing when a line cannot
+// be represented, FsError on failure.
+void SaveErrorList(const std::string& path, const std::vector<std::string>& details,
+                   bool replace = true);
 // Reads a saved list as UTF-8 lines. Throws FsError when it cannot be read, EncodingError when
 // a line is not valid code page 932.
 std::vector<std::string> LoadErrorList(const std::string& path);

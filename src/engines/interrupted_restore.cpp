@@ -32,9 +32,11 @@ StoppedRestore PiecesOfStoppedRestore(const FileNameParts& run_parts, const Rest
   const std::vector<std::string> names = PieceNamesOfSet(run_parts, result.pieces_used + 1);
   for (size_t i = 0; i < names.size(); ++i) {
     const bool there = EntryExists(folder + names[i]);
-    if (static_cast<int64_t>(i) < result.pieces_used) {
-      if (!there) stopped.deleted.push_back(names[i]);
-    } else if (there) {
+    // Pieces go in batches after the sync that covers them, so the first piece still there
+    // may be one whose payload already reached the output.
+    if (static_cast<int64_t>(i) < result.pieces_used && !there) {
+      stopped.deleted.push_back(names[i]);
+    } else if (there && !stopped.next) {
       stopped.next = names[i];
     }
   }
@@ -56,6 +58,7 @@ std::optional<std::string> StoppedRestoreText(const FileNameParts& run_parts,
   } else {
     text += "復元先のファイルと残りの分割ファイルは消さずに残してください";
   }
+  if (const std::string kept = KeptPiecesText(result); !kept.empty()) text += "\n" + kept;
   return text;
 }
 

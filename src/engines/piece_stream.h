@@ -40,4 +40,17 @@ bool StreamFileRange(File& file, uint64_t begin, uint64_t end, BlockBuffer& buff
   return true;
 }
 
+// How far ahead of the block being checked Crc16OfFileRange asks the disk to read.
+inline constexpr uint64_t kCrcReadAhead = uint64_t{8} << 20;
+
+// Continues crc over file[begin .. end-1], read block by block into buffer (StreamFileRange): a
+// file shorter than end throws the short-read error. The blocks are plain reads into the one
+// buffer, not mappings of the file: the CRC of a mapped page costs a TLB miss per 4 KiB page,
+// which made a check several times slower than `cat` of the pieces on a virtual machine, while
+// reads into a buffer that stays in the cache ran at `cat`'s speed on every machine measured.
+// The disk is asked to read the next kCrcReadAhead bytes while a block is checked (pieces that
+// were not in the page cache were checked in about three quarters of the time with it).
+uint16_t Crc16OfFileRange(File& file, uint64_t begin, uint64_t end, uint16_t crc,
+                          BlockBuffer& buffer);
+
 }  // namespace vornadel

@@ -1,8 +1,12 @@
 #include "engines/piece_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 
+#include "common/fs_error.h"
+#include "common/group_digits.h"
 #include "common/partial_output.h"
+#include "common/visible_text.h"
 #include "format/camouflage.h"
 #include "format/crc16.h"
 #include "format/crc32.h"
@@ -45,7 +49,7 @@ uint64_t WritePieceBytes(File& piece, File& source, PieceJob& job, BlockBuffer& 
     const size_t want = buffer.ReadLength(at, job.source_offset + job.length);
     uint8_t* data = buffer.For(at);
     const size_t got = source.ReadAt(at, data, want);
-    if (got == 0) break;
+    if (got != want) ThrowSourceChanged(source, job.source_size);
     if (scramble) answer_check = Crc16(answer_check, data, got);
     if (apply_key) {
       // The whole file's CRC is over the plain bytes, the payload's over the scrambled ones.
@@ -60,6 +64,8 @@ uint64_t WritePieceBytes(File& piece, File& source, PieceJob& job, BlockBuffer& 
     if (tick) tick(done);
   }
 
+  // A source that grew or shrank while this piece was read is not the file being split.
+  if (source.Size() != job.source_size) ThrowSourceChanged(source, job.source_size);
   if (apply_key) {
     payload_crc = scrambler.crc();
   } else if (running_file_crc != nullptr) {
@@ -82,6 +88,13 @@ uint64_t WritePieceBytes(File& piece, File& source, PieceJob& job, BlockBuffer& 
 
 }  // namespace
 
+void ThrowSourceChanged(const File& source, uint64_t expected_size) {
+  throw FsError("元のファイル " + QuotedPath(source.path()) + " のサイズが処理中に変わりました（" +
+                    GroupDigits(static_cast<int64_t>(expected_size)) + " Bytes から " +
+                    GroupDigits(static_cast<int64_t>(source.Size())) + " Bytes）",
+                EIO);
+}
+
 uint64_t WritePiece(File& source, PieceJob& job, BlockBuffer& buffer, uint16_t* running_file_crc,
                     const BlockTick& tick) {
   File piece = File::CreateOutput(job.path, job.replace);
@@ -92,18 +105,19 @@ uint64_t WritePiece(File& source, PieceJob& job, BlockBuffer& buffer, uint16_t* 
   return done;
 }
 
-uint64_t FeedSourceCrc(File& source, uint64_t offset, uint64_t length, BlockBuffer& buffer,
-                       uint16_t& crc, const BlockTick& tick) {
+uint64_t FeedSourceCrc(File& source, uint64_t offset, uint64_t length, uint64_t source_size,
+                       BlockBuffer& buffer, uint16_t& crc, const BlockTick& tick) {
   uint64_t done = 0;
   while (done < length) {
     const size_t want = buffer.ReadLength(offset + done, offset + length);
     uint8_t* data = buffer.For(offset + done);
     const size_t got = source.ReadAt(offset + done, data, want);
-    if (got == 0) break;
+    if (got != want) ThrowSourceChanged(source, source_size);
     crc = Crc16(crc, data, got);
     done += got;
     if (tick) tick(done);
   }
+  if (source.Size() != source_size) ThrowSourceChanged(source, source_size);
   return done;
 }
 

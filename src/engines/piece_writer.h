@@ -31,7 +31,10 @@ struct PieceJob {
   uint16_t flags = 0;                  // 1 first, 2 last, 3 both
   const std::string* image = nullptr;  // camouflage image, or none
   uint64_t source_offset = 0;          // first payload byte in the source
-  uint64_t length = 0;                 // payload bytes wanted; fewer at the end of the source
+  uint64_t length = 0;                 // payload bytes wanted, all within the source
+  // The source's size when the run began: a source that is shorter than the bytes wanted, or
+  // of another size once they were read, stops the run (ThrowSourceChanged).
+  uint64_t source_size = 0;
   // The answer to scramble the payload with (piece 1 with a question): the answer check is
   // taken over the plain bytes first. nullptr: answer check 0, no scramble.
   const Cp932String* answer = nullptr;
@@ -43,7 +46,10 @@ struct PieceJob {
   FileSum written;
 };
 
-// Writes the piece and returns the number of payload bytes read and stored. When
+// The source of a split or a re-split changed size while it was read: an FsError naming it.
+[[noreturn]] void ThrowSourceChanged(const File& source, uint64_t expected_size);
+
+// Writes the piece and returns the number of payload bytes read and stored (job.length). When
 // running_file_crc is given it is fed with the plain payload bytes and stored as the header's
 // whole-file CRC-16 (kept only when flags has the last-piece bit); otherwise the header's own
 // value is used. The piece file is closed on every way out; a piece whose writing failed is
@@ -52,9 +58,9 @@ struct PieceJob {
 uint64_t WritePiece(File& source, PieceJob& job, BlockBuffer& buffer, uint16_t* running_file_crc,
                     const BlockTick& tick);
 
-// Reads up to length bytes of the source from offset and feeds them into crc, block by block
-// (the log-only split). Returns the number of bytes read.
-uint64_t FeedSourceCrc(File& source, uint64_t offset, uint64_t length, BlockBuffer& buffer,
-                       uint16_t& crc, const BlockTick& tick);
+// Reads length bytes of the source from offset and feeds them into crc, block by block (the
+// log-only split), with the checks of source_size as WritePiece makes them. Returns length.
+uint64_t FeedSourceCrc(File& source, uint64_t offset, uint64_t length, uint64_t source_size,
+                       BlockBuffer& buffer, uint16_t& crc, const BlockTick& tick);
 
 }  // namespace vornadel

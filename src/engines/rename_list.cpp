@@ -1,5 +1,7 @@
 #include "engines/rename_list.h"
 
+#include <algorithm>
+#include <exception>
 #include <stdexcept>
 #include <string_view>
 
@@ -105,21 +107,22 @@ bool RenameList::CheckRunnable(MessageSink& messages) const {
   return true;
 }
 
-void RenameList::StartRow(const std::string& folder, Row& row) {
+RenameList::Step RenameList::PlanStart(const std::string& folder, const Row& row) const {
+  Step step;
   // A name holding the separator would make a line that the undo splits in the wrong place.
   if (!row.undecodable.empty() || Contains(row.text, kRenameSeparator)) {
-    row = {row.text + kFailedMarker};
-    return;
+    step.final = Row(row.text + kFailedMarker);
+    return step;
   }
   const std::optional<std::string> name = UsableName(row.text, row.trusted);
   if (!name || !FileExists(folder + *name)) {
-    row = {row.text + kNotFoundMarker};
-    return;
+    step.final = Row(row.text + kNotFoundMarker);
+    return step;
   }
   const std::optional<Cp932String> internal = ReadInternalName(folder + *name);
   if (!internal) {
-    row = {row.text + kUnknownMarker};
-    return;
+    step.final = Row(row.text + kUnknownMarker);
+    return step;
   }
   // The header's name is code page 932 and leaves the folder by nothing but its final
   // component; a name that is not valid code page 932 is never guessed.
@@ -127,62 +130,187 @@ void RenameList::StartRow(const std::string& folder, Row& row) {
   if (std::optional<std::string> utf8 = internal->ToUtf8()) target = SafeFinalComponent(*utf8);
   // The new name comes first on the line after an undo, where the separator would split it.
   if (!target || Contains(*target, kRenameSeparator)) {
-    row = {row.text + kFailedMarker};
-    return;
+    step.final = Row(row.text + kFailedMarker);
+    return step;
   }
-  // A file that already carries its internal name counts as renamed.
-  if (*target == *name || MoveFileNoReplace(folder + *name, folder + *target)) {
-    row = {*name + kRenameSeparator + *target};
-  } else {
-    row = {row.text + kFailedMarker};
-  }
+  step.from = *name;
+  step.to = *target;
+  step.done = *name + kRenameSeparator + *target;
+  step.failed = row.text + kFailedMarker;
+  return step;
 }
 
-void RenameList::UndoRow(const std::string& folder, Row& row) {
+RenameList::Step RenameList::PlanUndo(const Row& row) const {
+  Step step;
+  step.final = row;
   const size_t split = row.text.find(kRenameSeparator);
-  if (split == std::string::npos) return;
+  if (split == std::string::npos) return step;
   // A failed line keeps its marker, also when its name holds the separator.
-  if (row.text.ends_with(kFailedMarker) || row.text.ends_with(kUnknownMarker)) return;
+  if (row.text.ends_with(kFailedMarker) || row.text.ends_with(kUnknownMarker)) return step;
   const std::string before = row.text.substr(0, split);
   const std::string after = row.text.substr(split + std::string_view(kRenameSeparator).size());
-  if (after == kUnknownWord || after == kFailedWord) return;
+  if (after == kUnknownWord || after == kFailedWord) return step;
+  // From here on the line names a renamed file that stays where it is unless it goes back.
+  step.counts_unrestored = true;
+  // A history's last line that lost its end may name a file it never meant.
+  if (row.cut) {
+    step.final = Row(row.text + kFailedMarker);
+    return step;
+  }
   if (!row.undecodable.empty()) {
-    row = {after + kFailedMarker};
-    return;
+    step.final = Row(after + kFailedMarker);
+    return step;
   }
   const std::optional<std::string> from = UsableName(after, row.trusted);
-  if (!from || !FileExists(folder + *from)) {
-    row = {(from ? *from : after) + kNotFoundMarker};
+  const std::optional<std::string> to = UsableName(before, row.trusted);
+  if (!from) {
+    step.final = Row(after + kNotFoundMarker);
+    return step;
+  }
+  step.final.reset();
+  step.must_exist = true;
+  step.from = *from;
+  step.not_found = *from + kNotFoundMarker;
+  step.failed = *from + kFailedMarker;
+  if (to) {
+    // Without a usable old name the file is not renamed: it fails when it is there.
+    step.to = *to;
+    step.before = *to;
+    step.done = *from + kRenameSeparator + *to;
+  }
+  return step;
+}
+
+RenameList::Row RenameList::Execute(const std::string& folder, const Step& step) {
+  if (step.final) {
+    if (step.counts_unrestored) ++left_unrestored_;
+    return *step.final;
+  }
+  if (step.must_exist && !FileExists(folder + step.from)) {
+    // A file under its old name again is restored (a rename its history promised and that
+    // never happened); one under neither name is not.
+    if (step.before.empty() || !FileExists(folder + step.before)) ++left_unrestored_;
+    return Row(step.not_found);
+  }
+  if (!step.done.empty() &&
+      (step.to == step.from || MoveFileNoReplace(folder + step.from, folder + step.to))) {
+    return Row(step.done);
+  }
+  if (step.must_exist) ++left_unrestored_;
+  return Row(step.failed);
+}
+
+void RenameList::Run(bool undo, const LineDone& line_done, RenameJournal* journal) {
+  left_unrestored_ = 0;
+  if (journal != nullptr) {
+    RunJournaled(undo, line_done, *journal);
     return;
   }
-  const std::optional<std::string> to = UsableName(before, row.trusted);
-  if (to && (*to == *from || MoveFileNoReplace(folder + *from, folder + *to))) {
-    row = {*from + kRenameSeparator + *to};
-  } else {
-    row = {*from + kFailedMarker};
+  const std::string folder = WithTrailingSeparator(Folder());
+  for (size_t i = 1; i < rows_.size(); ++i) {
+    rows_[i] = Execute(folder, undo ? PlanUndo(rows_[i]) : PlanStart(folder, rows_[i]));
+    if (line_done) line_done(i);
   }
 }
 
-void RenameList::Start(MessageSink& messages, bool announce_end, const LineDone& line_done) {
-  if (!CheckRunnable(messages)) return;
+// Rows in groups: the lines of a group's renames go to the history and are made durable with
+// one sync, then the renames are tried in order. A rename that does not happen has its line and
+// those after it taken back, and the rest of the group is promised anew.
+void RenameList::RunJournaled(bool undo, const LineDone& line_done, RenameJournal& journal) {
+  constexpr size_t kRowsPerSync = 256;
   const std::string folder = WithTrailingSeparator(Folder());
-  for (size_t i = 1; i < rows_.size(); ++i) {
-    StartRow(folder, rows_[i]);
-    if (line_done) line_done(i);
+  for (size_t group = 1; group < rows_.size(); group += kRowsPerSync) {
+    std::vector<Step> steps;
+    // A file whose header cannot be read ends the run at its line, after the lines before it.
+    std::exception_ptr unreadable;
+    for (size_t i = group; i < std::min(rows_.size(), group + kRowsPerSync); ++i) {
+      try {
+        steps.push_back(undo ? PlanUndo(rows_[i]) : PlanStart(folder, rows_[i]));
+      } catch (const FsError&) {
+        unreadable = std::current_exception();
+        break;
+      }
+    }
+    RunGroup(folder, group, steps, line_done, journal);
+    if (unreadable) std::rethrow_exception(unreadable);
   }
+}
+
+void RenameList::RunGroup(const std::string& folder, size_t first, const std::vector<Step>& steps,
+                          const LineDone& line_done, RenameJournal& journal) {
+  const size_t end = first + steps.size();
+  size_t next = first;
+  while (next < end) {
+    std::vector<std::string> lines;
+    for (size_t i = next; i < end; ++i) {
+      const Step& step = steps[i - first];
+      if (!step.final && !step.done.empty()) lines.push_back(step.done);
+    }
+    journal.Promise(lines);
+    size_t promised = 0;  // lines of this promise whose renames happened
+    bool retracted = false;
+    try {
+      for (size_t i = next; i < end && !retracted; ++i) {
+        const Step& step = steps[i - first];
+        rows_[i] = Execute(folder, step);
+        next = i + 1;
+        if (!step.final && !step.done.empty()) {
+          if (rows_[i].text == step.done) {
+            ++promised;
+          } else {
+            journal.Retract(promised);
+            retracted = true;
+          }
+        }
+        if (line_done) line_done(i);
+      }
+    } catch (...) {
+      journal.Retract(promised);
+      throw;
+    }
+  }
+}
+
+void RenameList::Start(MessageSink& messages, bool announce_end, const LineDone& line_done,
+                       RenameJournal* journal) {
+  if (!CheckRunnable(messages)) return;
+  Run(false, line_done, journal);
   undo_enabled_ = true;
   start_enabled_ = false;
   if (announce_end) ShowInformation(messages, kRenameFinishedText);
 }
 
-void RenameList::Undo(MessageSink& messages, bool announce_end, const LineDone& line_done) {
+void RenameList::Undo(MessageSink& messages, bool announce_end, const LineDone& line_done,
+                      RenameJournal* journal) {
   if (!CheckRunnable(messages)) return;
-  const std::string folder = WithTrailingSeparator(Folder());
-  for (size_t i = 1; i < rows_.size(); ++i) {
-    UndoRow(folder, rows_[i]);
-    if (line_done) line_done(i);
-  }
+  Run(true, line_done, journal);
   if (announce_end) ShowInformation(messages, kRenameFinishedText);
+}
+
+std::vector<std::string> RenameList::NamedPaths() const {
+  std::vector<std::string> paths;
+  if (rows_.empty() || !rows_.front().undecodable.empty()) return paths;
+  const std::string folder = WithTrailingSeparator(rows_.front().text);
+  for (size_t i = 1; i < rows_.size(); ++i) {
+    const Row& row = rows_[i];
+    const std::string& text = row.text;
+    const size_t split = text.find(kRenameSeparator);
+    std::vector<std::string> names = {text.substr(0, split)};
+    if (split != std::string::npos) {
+      names.push_back(text.substr(split + std::string_view(kRenameSeparator).size()));
+    }
+    for (const std::string& name : names) {
+      if (std::optional<std::string> usable = UsableName(name, false)) {
+        paths.push_back(folder + *usable);
+      }
+    }
+  }
+  return paths;
+}
+
+std::string RenameList::CutLine() const {
+  if (rows_.size() > 1 && rows_.back().cut) return rows_.back().text;
+  return {};
 }
 
 void RenameList::SaveHistory(const std::string& path) const {
@@ -200,7 +328,11 @@ void RenameList::SaveHistory(const std::string& path) const {
 }
 
 void RenameList::LoadHistory(const std::string& path) {
-  std::vector<std::string> lines = ReadTextLines(path);
+  const std::string bytes = ReadWholeFile(path);
+  // Every line written ends with its line break: a last line without one was cut short.
+  const std::string_view text = std::string_view(bytes).substr(0, bytes.find('\x1A'));
+  const bool cut = !text.empty() && !text.ends_with('\r') && !text.ends_with("\r\n");
+  std::vector<std::string> lines = SplitLines(bytes);
   rows_.clear();
   for (std::string& line : lines) {
     if (std::optional<std::string> utf8 = Cp932ToUtf8(line)) {
@@ -209,6 +341,7 @@ void RenameList::LoadHistory(const std::string& path) {
       rows_.push_back({Cp932ToUtf8ForDisplay(line), false, std::move(line)});
     }
   }
+  if (cut && !rows_.empty()) rows_.back().cut = true;
   if (rows_.size() > 1) {
     undo_enabled_ = true;
     start_enabled_ = false;

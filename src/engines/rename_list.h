@@ -15,6 +15,7 @@
 
 #include "common/cp932.h"
 #include "common/sinks.h"
+#include "engines/rename_journal.h"
 
 namespace vornadel {
 
@@ -26,6 +27,9 @@ inline constexpr const char* kFailedMarker = " > \"Failed\"";
 inline constexpr const char* kNoFilesToRenameText = "ReNameするファイルが見つかりません";
 inline constexpr const char* kRenameFinishedText = "作業が終了しました";
 inline constexpr const char* kRenameHistoryFilter = "リネーム履歴（*.rnh）|*.rnh";
+// Before the cut last line of a history, which the undo refuses ("エラー").
+inline constexpr const char* kCutHistoryLineText =
+    "履歴の最後の行が途中で切れているため、この行のファイルは元に戻しません: ";
 
 // Only this many bytes from the start of a file are searched for its header.
 inline constexpr size_t kInternalNameSearchBytes = 5'500'000;
@@ -64,11 +68,26 @@ class RenameList {
 
   // Button21 "開始": renames every listed file to its internal name, never replacing a file.
   // A list of one line (or none) shows the "no files" error. A file that cannot be read stops
-  // the run with FsError; the lines done so far keep their results.
-  void Start(MessageSink& messages, bool announce_end, const LineDone& line_done = {});
+  // the run with FsError; the lines done so far keep their results. With a journal, the line
+  // of each rename is in the history on disk before the rename is tried (a few lines made
+  // durable at a time), and a history that cannot be written stops the run (FsError) before
+  // the renames it would have recorded.
+  void Start(MessageSink& messages, bool announce_end, const LineDone& line_done = {},
+             RenameJournal* journal = nullptr);
 
-  // Button20 "元に戻す": renames every "before > after" line back; can be repeated.
-  void Undo(MessageSink& messages, bool announce_end, const LineDone& line_done = {});
+  // Button20 "元に戻す": renames every "before > after" line back; can be repeated. A last line
+  // of a loaded history that does not end with its line break (cut short) is refused: it gets
+  // the failed marker. The journal as for Start.
+  void Undo(MessageSink& messages, bool announce_end, const LineDone& line_done = {},
+            RenameJournal* journal = nullptr);
+  // After Undo: the files of the list that are under neither name of their line any more, or
+  // could not be renamed back (the failed marker).
+  size_t left_unrestored() const { return left_unrestored_; }
+  // The paths of every file the list names (both names of a line that has two), as far as they
+  // may be used in the folder: an output of the run must be none of them.
+  std::vector<std::string> NamedPaths() const;
+  // The cut last line of the loaded history, as shown; empty when there is none.
+  std::string CutLine() const;
 
   // Button22 "履歴保存": writes line 0 and every successful rename line to path (which already
   // carries its extension, see WithHistoryExtension). EncodingError (before writing) for a text
@@ -86,16 +105,36 @@ class RenameList {
     std::string text;         // UTF-8 as shown
     bool trusted = true;      // names come from the folder listing or were made safe here
     std::string undecodable;  // non-empty: the history's bytes, which are not code page 932
+    bool cut = false;         // the last line of a history, without its line break
+  };
+  // One row of a run, decided up to its rename: the row it becomes when no rename is tried, or
+  // the rename to try (names in the folder) with the rows for each outcome.
+  struct Step {
+    std::optional<Row> final;
+    std::string from;
+    std::string to;
+    std::string done;                // the row after the rename, also the history's line
+    std::string failed;              // the row when the rename fails
+    bool must_exist = false;         // undo: "from" is looked for when the rename is tried
+    std::string not_found;           // the row when it is not there then
+    std::string before;              // undo: the name the file had before, for left_unrestored
+    bool counts_unrestored = false;  // undo: a final row that leaves a renamed file unrestored
   };
 
   const std::string& Folder() const;
   bool CheckRunnable(MessageSink& messages) const;
-  void StartRow(const std::string& folder, Row& row);
-  void UndoRow(const std::string& folder, Row& row);
+  Step PlanStart(const std::string& folder, const Row& row) const;
+  Step PlanUndo(const Row& row) const;
+  Row Execute(const std::string& folder, const Step& step);
+  void Run(bool undo, const LineDone& line_done, RenameJournal* journal);
+  void RunJournaled(bool undo, const LineDone& line_done, RenameJournal& journal);
+  void RunGroup(const std::string& folder, size_t first, const std::vector<Step>& steps,
+                const LineDone& line_done, RenameJournal& journal);
 
   std::vector<Row> rows_;
   bool start_enabled_ = false;
   bool undo_enabled_ = false;
+  size_t left_unrestored_ = 0;
 };
 
 }  // namespace vornadel

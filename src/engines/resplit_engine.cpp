@@ -100,10 +100,12 @@ std::optional<std::string> RowRefusal(const PlannedPiece& piece, const Header& s
   return std::nullopt;
 }
 
-// The inputs of a run: the source first, then the camouflage images.
+// The inputs of a run: the source first, then the camouflage images, then the files the plan
+// was read from.
 struct RunInputs {
   FileIdentity source;
   std::vector<FileIdentity> images;
+  std::vector<FileIdentity> plan_files;
 };
 
 // An output that would write through a symbolic link or over an input of the run.
@@ -123,6 +125,10 @@ std::optional<std::string> OutputRefusal(const std::string& path, const RunInput
   }
   if (std::find(inputs.images.begin(), inputs.images.end(), *identity) != inputs.images.end()) {
     return "出力先 " + path + " はカモフラージュ画像と同じファイルです。" + kNothingWritten;
+  }
+  if (std::find(inputs.plan_files.begin(), inputs.plan_files.end(), *identity) !=
+      inputs.plan_files.end()) {
+    return "出力先 " + path + " は分割ログまたは不足リストと同じファイルです。" + kNothingWritten;
   }
   return std::nullopt;
 }
@@ -163,9 +169,12 @@ std::optional<std::string> FindRefusal(const ReSplitParams& params, const File& 
     if (auto refusal = RowRefusal(piece, set)) return refusal;
   }
   if (auto refusal = HeaderTextRefusal(params, pieces)) return refusal;
-  RunInputs inputs{source.Identity(), {}};
+  RunInputs inputs{source.Identity(), {}, {}};
   for (const std::string& image : params.images) {
     if (const auto identity = IdentityOf(image)) inputs.images.push_back(*identity);
+  }
+  for (const std::string& file : params.plan_files) {
+    if (const auto identity = IdentityOf(file)) inputs.plan_files.push_back(*identity);
   }
   for (const PlannedPiece& piece : pieces) {
     if (auto refusal = OutputRefusal(piece.path, inputs)) return refusal;
@@ -286,7 +295,8 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
         image_index = (image_index + 1) % params.images.size();
       }
       job.source_offset = static_cast<uint64_t>(row.offset);
-      job.length = static_cast<uint64_t>(row.length);
+      job.length = static_cast<uint64_t>(row.length);  // within the source (FindRefusal)
+      job.source_size = static_cast<uint64_t>(set_header.source_size);
       if (row.number == 1 && !params.log.Question.empty()) {
         job.header.question = params.log.Question;
         job.answer = &params.log.Answer;

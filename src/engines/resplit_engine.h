@@ -52,6 +52,9 @@ struct ReSplitParams {
   std::string crc32_list_name;      // file name without folder (UTF-8)
   bool ask_before_overwrite = false;
   int crc32_list_mode = 2;  // 0 create automatically, 1 ask, anything else never
+  // The files the plan was read from (the divide log, a missing list; UTF-8 paths): no output
+  // of the run may be one of them.
+  std::vector<std::string> plan_files;
 
   // Test seam: bytes per streamed block (0: the default of 512 KiB).
   size_t block_size = 0;
@@ -77,7 +80,8 @@ struct ReSplitResult {
 //   - a row's piece number is below 1 or above the piece count, or its offset + length passes
 //     "[FileSize]",
 //   - an output (a piece, or the CRC32 list when it may be written) is a symbolic link, or is
-//     the same file (device and inode) as the source or a camouflage image.
+//     the same file (device and inode) as the source, a camouflage image, the divide log or
+//     the missing list (plan_files).
 // Each piece is created without following a link; a name that held nothing when it was looked
 // at is created exclusively, so a file that appeared meanwhile is never replaced (FsError).
 //

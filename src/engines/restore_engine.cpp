@@ -1,9 +1,5 @@
 #include "engines/restore_engine.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -17,7 +13,7 @@
 #include "engines/engine_texts.h"
 #include "engines/first_piece.h"
 #include "engines/piece_stream.h"
-#include "engines/restore_resume.h"
+#include "engines/restore_record.h"
 #include "engines/set_check.h"
 #include "format/camouflage.h"
 #include "format/crc16.h"
@@ -38,16 +34,22 @@ std::optional<std::string> PieceAt(const FileNameParts& parts, int64_t count,
   return std::nullopt;
 }
 
-// Makes the directory entry of a newly created output durable, so that deleting a piece can
-// never outlast the file that holds its bytes. A file system that cannot sync a folder
-// (EINVAL) has nothing more to offer.
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) ThrowErrno(errno);
-  const int rc = ::fsync(fd);
-  const int error = errno;
-  ::close(fd);
-  if (rc != 0 && error != EINVAL) ThrowErrno(error);
+// The number of names from suffix on to the end of its sequence ("z99", "zzz"), suffix included.
+int64_t NamesFrom(std::string suffix) {
+  int64_t count = 1;
+  while (suffix.size() == 3 && suffix != "z99" && suffix != "zzz") {
+    suffix = NextPieceName(suffix, true);
+    ++count;
+  }
+  return count;
+}
+
+// The name of the piece `steps` places after suffix, as far as the sequence goes.
+std::string NameAfter(const FileNameParts& parts, std::string suffix, int64_t steps) {
+  for (int64_t i = 0; i < steps && suffix.size() == 3 && suffix != "z99" && suffix != "zzz"; ++i) {
+    suffix = NextPieceName(suffix, true);
+  }
+  return ComposePieceName(parts, suffix);
 }
 
 // Where a piece's payload lies: from offset, length bytes as stored (a wrapped payload's
@@ -86,6 +88,7 @@ class Restorer {
 
  private:
   std::optional<RestoreEnd> CreateOutput();
+  std::optional<RestoreEnd> RefuseUnendingSet();
   template <class Finish>
   RestoreResult Walk(RestoreResult& result, Finish& finish);
   // One piece: its header, payload checks, the answer, and the append. nullopt when the piece
@@ -104,7 +107,13 @@ class Restorer {
                      uint16_t* stored_crc);
   std::optional<RestoreEnd> CheckWholeFile();
   std::optional<RestoreEnd> CheckOutputIntact(const std::string& name);
-  std::optional<RestoreEnd> ReleasePiece(const std::string& name, const std::string& path);
+  // While deleting: the piece just restored waits for the next sync; the held pieces go when
+  // the policy asks for a sync (ReleaseHeld).
+  void Hold(const std::string& name, const std::string& path);
+  std::optional<RestoreEnd> ReleaseIfDue();
+  std::optional<RestoreEnd> ReleaseHeld();
+  // After a cancel: the pieces whose bytes are in the output go, then the restore ends.
+  RestoreEnd CancelAfterRelease();
   bool ReportProgress(const std::string& name);
   FsError WithOutputState(const FsError& error);
 
@@ -155,7 +164,9 @@ class Restorer {
   uint16_t running_ = kCrc16Init;
   int64_t written_ = 0;
   int64_t pieces_deleted_ = 0;
-  bool folder_synced_ = false;
+  FileStamp piece_stamp_;       // the piece being restored, as it was opened
+  int64_t writeback_from_ = 0;  // the output's bytes before this are on their way to disk
+  std::optional<DeletionBatch> batch_;
 };
 
 RestoreResult Restorer::Run() {
@@ -180,12 +191,21 @@ RestoreResult Restorer::Run() {
     result.end = end;
     result.result = end == RestoreEnd::Done ? 0 : 1;
     result.bytes_written = written_;
+    if (batch_) {
+      result.pieces_deleted = batch_->deleted();
+      result.pieces_kept = batch_->kept();
+      result.first_kept = batch_->first_kept();
+      result.kept_aside = batch_->kept_aside();
+    }
     if (output_.is_open()) output_.Close();
     scope.Finish();
     return result;
   };
 
+  if (auto end = RefuseUnendingSet()) return finish(*end);
   if (auto end = CreateOutput()) return finish(*end);
+  if (params_.delete_after_use) batch_.emplace(params_.sync_policy, written_);
+  writeback_from_ = written_;
   try {
     return Walk(result, finish);
   } catch (const FsError& error) {
@@ -209,9 +229,19 @@ std::optional<RestoreEnd> Restorer::CreateOutput() {
   }
   if (params_.continuation) {
     written_ = params_.continuation->restored;
-    output_ = OpenOutputToContinue(output_path_, written_, buffer_, running_);
+    running_ = params_.continuation->restored_crc;
+    output_ = std::move(*params_.continuation->output);
+    output_.Truncate(static_cast<uint64_t>(written_));
+    output_.Seek(static_cast<uint64_t>(written_));
     output_.SetAppendOnly();
     return std::nullopt;
+  }
+  // The record that a restore while deleting keeps beside its output never replaces a file of
+  // someone else's.
+  if (params_.delete_after_use && ReadRestoreRecord(output_path_).state == RecordState::Foreign) {
+    return Refuse(RestoreEnd::RecordNameTaken,
+                  "復元の記録に使う名前 " + QuotedPath(RestoreRecordPath(output_path_)) +
+                      " に別のファイルがあるため、削除しながらの復元はできません");
   }
   const bool exists = EntryExists(output_path_);
   // A folder under the name is refused by the creation itself.
@@ -225,11 +255,24 @@ std::optional<RestoreEnd> Restorer::CreateOutput() {
     }
   }
   if (params_.before_output_created) params_.before_output_created();
+  // The output starts anew: a record of an earlier restore into it no longer describes it.
+  RemoveRestoreRecord(output_path_);
   output_ = File::CreateOutput(output_path_, exists);
   created_new_ = !exists;
   // Writes land at the end: an output cut short or grown by someone else shows in its size.
   output_.SetAppendOnly();
   return std::nullopt;
+}
+
+// Every piece from the first to be restored up to the piece count needs a name of its own:
+// when the suffixes run out before the count, the set can never end, and nothing is started.
+std::optional<RestoreEnd> Restorer::RefuseUnendingSet() {
+  const int64_t needed = static_cast<int64_t>(reference_.piece_count) - reference_.piece_number + 1;
+  const int64_t names = NamesFrom(params_.parts.suffix);
+  if (needed <= names) return std::nullopt;
+  return Refuse(
+      RestoreEnd::PieceMissing,
+      NameAfter(params_.parts, params_.parts.suffix, names - 1) + " の次のファイル" + kMissingText);
 }
 
 template <class Finish>
@@ -248,18 +291,22 @@ RestoreResult Restorer::Walk(RestoreResult& result, Finish& finish) {
 
     if ((current_.flags & kFlagLast) != 0) {
       // The last piece: the whole file is judged before the piece may go.
-      if (!ReportProgress(name)) return finish(RestoreEnd::Cancelled);
+      if (!ReportProgress(name)) return finish(CancelAfterRelease());
       if (auto end = CheckWholeFile()) return finish(*end);
-      if (auto end =
-              params_.delete_after_use ? ReleasePiece(name, path) : CheckOutputIntact(name)) {
+      if (params_.delete_after_use) {
+        Hold(name, path);
+        if (auto end = ReleaseHeld()) return finish(*end);
+      } else if (auto end = CheckOutputIntact(name)) {
         return finish(*end);
       }
+      RemoveRestoreRecord(output_path_);
       return finish(RestoreEnd::Done);
     }
     if (params_.delete_after_use) {
-      if (auto end = ReleasePiece(name, path)) return finish(*end);
+      Hold(name, path);
+      if (auto end = ReleaseIfDue()) return finish(*end);
     }
-    if (!ReportProgress(name)) return finish(RestoreEnd::Cancelled);
+    if (!ReportProgress(name)) return finish(CancelAfterRelease());
     if (suffix.size() != 3 || suffix == "z99" || suffix == "zzz") {
       // No name can follow this one, so the next piece cannot exist.
       return finish(Refuse(RestoreEnd::PieceMissing, name + " の次のファイル" + kMissingText));
@@ -306,24 +353,54 @@ std::optional<RestoreEnd> Restorer::CheckOutputIntact(const std::string& name) {
   return Refuse(RestoreEnd::OutputChanged, text);
 }
 
-// Deletes a piece whose payload reached the output, once that payload is durable and the output
-// is still where it is being written.
-std::optional<RestoreEnd> Restorer::ReleasePiece(const std::string& name, const std::string& path) {
-  // A failing flush propagates and the piece stays.
+void Restorer::Hold(const std::string& name, const std::string& path) {
+  batch_->Hold(name, path, piece_stamp_);
+  // The disk starts on these bytes now, so that the sync that lets them go finds little left.
+  output_.StartWriteback(static_cast<uint64_t>(writeback_from_),
+                         static_cast<uint64_t>(written_ - writeback_from_));
+  writeback_from_ = written_;
+}
+
+std::optional<RestoreEnd> Restorer::ReleaseIfDue() {
+  if (!batch_->Due(written_)) return std::nullopt;
+  return ReleaseHeld();
+}
+
+// Deletes the pieces held, once their bytes are durable in the output, the output is still the
+// file being written at the length written, and the record says so on disk.
+std::optional<RestoreEnd> Restorer::ReleaseHeld() {
+  if (batch_->empty()) return std::nullopt;
+  // A failing flush propagates and the pieces stay.
   writing_output_ = true;
   output_.Sync();
-  if (!folder_synced_) {
-    SyncFolder(FolderOf(output_path_));
-    folder_synced_ = true;
-  }
   writing_output_ = false;
-  if (auto end = CheckOutputIntact(name)) return end;
-  if (DeleteFileQuietly(path)) ++pieces_deleted_;
+  if (auto end = CheckOutputIntact(batch_->first_name())) return end;
+  // Written and synced with its folder, which makes the output's own name durable too: no piece
+  // can outlast the file that holds its bytes.
+  RestoreRecord record;
+  record.source_name = reference_.source_name;
+  record.source_size = reference_.source_size;
+  record.piece_count = reference_.piece_count;
+  record.output = output_.Identity();
+  record.synced = written_;
+  record.next_piece = reference_.piece_number;
+  record.synced_crc = running_;
+  WriteRestoreRecord(output_path_, record);
+  batch_->DeleteHeld(written_);
+  pieces_deleted_ = batch_->deleted();
   return std::nullopt;
+}
+
+RestoreEnd Restorer::CancelAfterRelease() {
+  if (batch_) {
+    if (auto end = ReleaseHeld()) return *end;
+  }
+  return RestoreEnd::Cancelled;
 }
 
 std::optional<RestoreEnd> Restorer::RestorePiece(const std::string& name, const std::string& path) {
   File piece = File::OpenRead(path);
+  piece_stamp_ = piece.Stamp();
   const HeaderRead read = FindHeader(piece, current_, reference_);
   if (auto end = CheckHeader(read)) return end;
   const PayloadSpan span{read.payload_offset, PayloadLength(current_), piece.Size()};
@@ -491,6 +568,32 @@ std::optional<std::string> RestoreOutputPath(const std::string& target_folder,
   std::optional<std::string> name = SafeFinalComponent(*utf8);
   if (!name) return std::nullopt;
   return WithTrailingSeparator(target_folder) + *name;
+}
+
+std::string KeptPiecesText(const RestoreResult& result) {
+  if (result.pieces_kept == 0) return {};
+  std::string text = "削除できなかった分割ファイルが " + GroupDigits(result.pieces_kept) +
+                     " 個あります（" + result.first_kept + (result.pieces_kept > 1 ? " ほか" : "") +
+                     "）";
+  if (!result.kept_aside.empty()) {
+    text += "。読んだ後で別のファイルに置き換えられていたものの一つは " +
+            QuotedPath(result.kept_aside) + " にあります";
+  }
+  return text;
+}
+
+std::string DeletedPiecesHeldText(const RestoreResult& result) {
+  if (result.result == 0 || result.pieces_deleted == 0) return {};
+  return "削除した分割ファイル " + GroupDigits(result.pieces_deleted) + " 個の内容は復元先 " +
+         QuotedPath(result.output_path) + " にあります。残りの分割ファイルから続きを復元できます";
+}
+
+std::string RestoreEndNotice(const RestoreResult& result) {
+  std::string text = result.result == 0 ? kRestoreDoneText : kRestoreFailedText;
+  for (const std::string& line : {DeletedPiecesHeldText(result), KeptPiecesText(result)}) {
+    if (!line.empty()) text += "\n" + line;
+  }
+  return text;
 }
 
 RestoreResult RestoreFile(const RestoreParams& params, ProgressSink& progress,

@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "common/file.h"
 #include "common/sinks.h"
 #include "engines/block_buffer.h"
+#include "engines/deletion_batch.h"
 #include "format/piece_header.h"
 #include "format/piece_name.h"
 
@@ -23,14 +25,20 @@ struct RestoreParams {
   Header reference;  // the first piece's header as the inspection read it
   bool ask_before_overwrite = false;
 
-  // Continues an interrupted restore (restore_resume.h): the output exists, its first
-  // `restored` bytes are the payloads of the pieces before parts.suffix, which is piece number
-  // first_number, and whatever follows them is cut off. No overwrite question is asked.
+  // Continues an interrupted restore (restore_resume.h), which has opened the output and proved
+  // that its first `restored` bytes, whose CRC-16 is restored_crc, are the payloads of the
+  // pieces before parts.suffix (piece number first_number). The restore takes the output over,
+  // cuts off whatever follows those bytes and goes on. No overwrite question is asked.
   struct Continuation {
     int32_t first_number = 1;
     int64_t restored = 0;
+    uint16_t restored_crc = 0xFFFF;
+    File* output = nullptr;  // open and locked; moved from
   };
   std::optional<Continuation> continuation;
+
+  // While deleting: how often the output is synced and the pieces that sync covered deleted.
+  SyncPolicy sync_policy;
 
   // Test seams: bytes per streamed block (0: kDefaultBlockSize); a call after the output name
   // was examined and before the output is created (another process's file appearing there).
@@ -63,7 +71,9 @@ enum class RestoreEnd {
   SizeDiffers,  // "<source> のファイルサイズが違います": the pieces hold more or fewer
                 // bytes than the header's source size
   FileCrc,      // "<source> のＣＲＣが違います": complete output kept
-  OutputChanged,  // the output was moved, removed or changed by someone else meanwhile
+  OutputChanged,    // the output was moved, removed or changed by someone else meanwhile
+  RecordNameTaken,  // while deleting: a file that is not a restore record has the record's
+                    // name beside the output (nothing created)
 };
 
 struct RestoreResult {
@@ -72,7 +82,22 @@ struct RestoreResult {
   std::string output_path;              // UTF-8; empty when the name was refused
   int64_t bytes_written = 0;            // restored bytes in the output when the restore ended
   int64_t pieces_used = 0;              // pieces whose payload reached the output
+  // While deleting: pieces deleted, and pieces that were not (the deletion failed, or another
+  // file was under the name by then); the first of these, and a file that had to be left under
+  // another name (DeletionBatch::kept_aside).
+  int64_t pieces_deleted = 0;
+  int64_t pieces_kept = 0;
+  std::string first_kept;
+  std::string kept_aside;
 };
+
+// The end-of-work notice: kRestoreDoneText or kRestoreFailedText, then, on lines of their own,
+// how many pieces could not be deleted and, after a failure that deleted pieces, that the output
+// holds their bytes.
+std::string RestoreEndNotice(const RestoreResult& result);
+// Those two lines alone (each empty when it does not apply).
+std::string KeptPiecesText(const RestoreResult& result);
+std::string DeletedPiecesHeldText(const RestoreResult& result);
 
 // Runs the restore. Every refusal is shown through messages (caption "エラー") and ends with
 // result 1; the output keeps what was written. The output never follows a symbolic link, never
@@ -81,7 +106,11 @@ struct RestoreResult {
 // the piece count) is accepted only when the output then holds exactly the source size and its
 // CRC-16 matches. With delete_after_use a piece is deleted only after its payload has been
 // flushed to disk and the output path still names the file being written, at the length
-// written; nothing is deleted once the set is known not to end soundly.
+// written, and only while its name still holds the file that was read; the pieces are deleted
+// in batches, one sync covering many (sync_policy), and the restore record (restore_record.h)
+// is on disk before each batch is deleted. Nothing is deleted once the set is known not to end
+// soundly; a cancel deletes the pieces whose bytes are in the output. A set whose piece count
+// needs more names than its suffixes have is refused before the output is created.
 //
 // Throws FsError when the file system fails, after closing the piece and the output and
 // finishing the progress box; its text then names the output (for a failed write) and tells

@@ -1,13 +1,18 @@
 #include "engines/restore_resume.h"
 
+#include <cstring>
+
 #include "common/cp932.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "common/visible_text.h"
 #include "engines/engine_texts.h"
 #include "engines/first_piece.h"
 #include "engines/piece_layout.h"
 #include "engines/piece_stream.h"
+#include "engines/restore_record.h"
 #include "engines/set_check.h"
+#include "format/camouflage.h"
 #include "format/crc16.h"
 
 namespace vornadel {
@@ -103,6 +108,147 @@ std::optional<std::string> OutputToContinue(const ResumeParams& params, const He
   return path;
 }
 
+// Hands the restored bytes of a piece whose header is sound to fn(data, n) block by block, as
+// the restore would append them (a wrapped payload unwrapped); fn returns false to stop.
+template <class Fn>
+void StreamRestoredBytes(File& file, const PieceLayout& layout, BlockBuffer& buffer, Fn&& fn) {
+  if (!layout.wrapped()) {
+    StreamFileRange(file, layout.payload_offset, layout.stored_end, buffer,
+                    [&](const uint8_t* data, size_t n) { return fn(data, n); });
+    return;
+  }
+  PayloadUnwrapper unwrapper(layout.file_end - layout.payload_offset);
+  std::string out;
+  StreamFileRange(file, layout.payload_offset, layout.file_end, buffer,
+                  [&](const uint8_t* data, size_t n) {
+                    out.clear();
+                    unwrapper.Feed(data, n, out);
+                    return fn(reinterpret_cast<const uint8_t*>(out.data()), out.size());
+                  });
+}
+
+// What the proof of an output found: the CRC-16 of its first `begin` bytes, of its first
+// `synced` bytes, and the first piece whose bytes differ from the output's between them.
+struct OutputProof {
+  uint16_t crc_at_begin = kCrc16Init;
+  uint16_t crc_at_synced = kCrc16Init;
+  std::optional<std::string> differing_piece;
+};
+
+// Reads the output's first `synced` bytes for their CRC-16 (and that of the first `begin`), and
+// compares the output's bytes [begin, synced) with the restored bytes of the pieces names[first]
+// on, in order.
+OutputProof ProveOutput(File& output, int64_t begin, int64_t synced, const std::string& folder,
+                        const std::vector<std::string>& names, size_t first, Header reference,
+                        BlockBuffer& buffer) {
+  OutputProof proof;
+  uint64_t pos = 0;
+  const uint64_t at = static_cast<uint64_t>(begin);
+  uint16_t crc = kCrc16Init;
+  StreamFileRange(output, 0, static_cast<uint64_t>(synced), buffer,
+                  [&](const uint8_t* data, size_t n) {
+                    if (pos < at && pos + n >= at) {
+                      const size_t before = static_cast<size_t>(at - pos);
+                      crc = Crc16(crc, data, before);
+                      proof.crc_at_begin = crc;
+                      crc = Crc16(crc, data + before, n - before);
+                    } else {
+                      crc = Crc16(crc, data, n);
+                    }
+                    pos += n;
+                  });
+  proof.crc_at_synced = crc;
+
+  BlockBuffer piece_buffer(buffer.size());
+  std::vector<uint8_t> mine;
+  pos = at;
+  const uint64_t end = static_cast<uint64_t>(synced);
+  for (size_t i = first; i < names.size() && pos < end; ++i) {
+    reference.piece_number = static_cast<int32_t>(i + 1);
+    const PieceLayout layout = ReadPieceLayout(folder + names[i], reference);
+    bool same = layout.state == PieceState::Sound;
+    if (same) {
+      File piece = File::OpenRead(folder + names[i]);
+      StreamRestoredBytes(piece, layout, piece_buffer, [&](const uint8_t* data, size_t n) {
+        const size_t k = static_cast<size_t>(std::min<uint64_t>(n, end - pos));
+        mine.resize(k);
+        same = output.ReadAt(pos, mine.data(), k) == k && std::memcmp(mine.data(), data, k) == 0;
+        pos += k;
+        return same && pos < end;
+      });
+    }
+    if (!same) {
+      proof.differing_piece = names[i];
+      return proof;
+    }
+  }
+  if (pos < end) proof.differing_piece = names.back();
+  return proof;
+}
+
+constexpr const char* kNothingChanged = "。何も変更していません";
+
+// The record beside the output, checked against the set and the open output: the refusal, or
+// the record.
+std::optional<RestoreRecord> RecordOfOutput(const std::string& output_path, const File& output,
+                                            const Header& header, ResumeResult& result,
+                                            MessageSink& messages) {
+  const RecordRead read = ReadRestoreRecord(output_path);
+  const std::string record_path = QuotedPath(RestoreRecordPath(output_path));
+  std::string refusal;
+  if (read.state == RecordState::Missing) {
+    result.end = ResumeEnd::NoRecord;
+    refusal = "復元先のファイル " + QuotedPath(output_path) +
+              " が削除しながらの復元の途中のものであることを示す記録 " + record_path +
+              " がありません";
+  } else if (read.state == RecordState::Foreign) {
+    result.end = ResumeEnd::NoRecord;
+    refusal = record_path + " は復元の記録ではありません";
+  } else if (!read.record.Describes(header)) {
+    result.end = ResumeEnd::RecordDiffers;
+    refusal = "復元の記録 " + record_path + " は別の分割ファイルのものです";
+  } else if (read.record.output != output.Identity()) {
+    result.end = ResumeEnd::RecordDiffers;
+    refusal = "復元先のファイル " + QuotedPath(output_path) +
+              " は、中断した復元が書き込んでいたファイルではありません";
+  }
+  if (!refusal.empty()) {
+    ShowError(messages, refusal + kNothingChanged);
+    return std::nullopt;
+  }
+  return read.record;
+}
+
+// The case for continuing the output: what the record says against what the output and the
+// remaining pieces hold. The refusal text, or nullopt when every check holds (proof filled).
+std::optional<std::string> FindUnproven(File& output, const RestoreRecord& record,
+                                        const ResumeResult& result,
+                                        const std::vector<std::string>& names, size_t first,
+                                        const std::string& folder, const Header& header,
+                                        BlockBuffer& buffer, OutputProof& proof) {
+  const std::string output_text = QuotedPath(result.output_path);
+  if (result.found < record.synced) {
+    return "復元先のファイル " + output_text + " が記録より短くなっています（記録では " +
+           GroupDigits(record.synced) + " バイトまで書き込み済み、今は " +
+           GroupDigits(result.found) + " バイト）";
+  }
+  if (result.expected > record.synced) {
+    return "残りの分割ファイル（" + names[first] + " から）の前に " + GroupDigits(result.expected) +
+           " バイト必要ですが、記録で確かめられるのは " + GroupDigits(record.synced) +
+           " バイトまでです";
+  }
+  proof = ProveOutput(output, result.expected, record.synced, folder, names, first, header, buffer);
+  if (proof.crc_at_synced != record.synced_crc) {
+    return "復元先のファイル " + output_text + " の先頭 " + GroupDigits(record.synced) +
+           " バイトが、中断した復元が書き込んだ時から変わっています";
+  }
+  if (proof.differing_piece) {
+    return "復元先のファイル " + output_text + " の " + GroupDigits(result.expected) +
+           " バイト目から後が、分割ファイル " + *proof.differing_piece + " の内容と一致しません";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<FileNameParts> PartsOfPiece(const std::string& path, int32_t number) {
@@ -123,17 +269,6 @@ std::optional<FileNameParts> PartsOfPiece(const std::string& path, int32_t numbe
   return std::nullopt;
 }
 
-File OpenOutputToContinue(const std::string& path, int64_t restored, BlockBuffer& buffer,
-                          uint16_t& crc) {
-  File output = File::OpenToContinue(path);
-  crc = kCrc16Init;
-  StreamFileRange(output, 0, static_cast<uint64_t>(restored), buffer,
-                  [&](const uint8_t* data, size_t n) { crc = Crc16(crc, data, n); });
-  output.Truncate(static_cast<uint64_t>(restored));
-  output.Seek(static_cast<uint64_t>(restored));
-  return output;
-}
-
 ResumeResult ResumeRestore(const ResumeParams& params, ProgressSink& progress,
                            MessageSink& messages, AnswerPrompt& prompt) {
   ResumeResult result;
@@ -152,6 +287,12 @@ ResumeResult ResumeRestore(const ResumeParams& params, ProgressSink& progress,
     ShowError(messages, name + " の名前が分割番号 " + std::to_string(header.piece_number) +
                             " の名前になっていません");
     result.end = ResumeEnd::NameOutsideSet;
+    return result;
+  }
+  if (static_cast<int64_t>(names.size()) < header.piece_count) {
+    // The suffixes run out before the piece count: the set can never end.
+    ShowError(messages, names.back() + " の次のファイル" + kMissingText);
+    result.end = ResumeEnd::PiecesUnusable;
     return result;
   }
 
@@ -183,7 +324,20 @@ ResumeResult ResumeRestore(const ResumeParams& params, ProgressSink& progress,
   const std::optional<std::string> output =
       OutputToContinue(params, header, folder, names, first, result, messages);
   if (!output) return result;
-  result.found = FileSizeOrMinusOne(*output);
+  // Locked from here on: the output proved is the output continued.
+  File out = File::OpenToContinue(*output);
+  result.found = static_cast<int64_t>(out.Size());
+  std::optional<RestoreRecord> record = RecordOfOutput(*output, out, header, result, messages);
+  if (!record) return result;
+  result.synced = record->synced;
+  if (result.first_remaining > record->next_piece) {
+    // The pieces the restore deleted are all before next_piece.
+    ShowError(messages, "分割ファイル " + names[static_cast<size_t>(record->next_piece - 1)] +
+                            " がありませんが、中断した復元はそれを削除していません" +
+                            kNothingChanged);
+    result.end = ResumeEnd::Unproven;
+    return result;
+  }
   if (result.found < result.expected) {
     ShowError(messages, "復元先のファイル " + *output + " は " + GroupDigits(result.found) +
                             " バイトですが、残りの分割ファイル（" + names[first] +
@@ -194,6 +348,21 @@ ResumeResult ResumeRestore(const ResumeParams& params, ProgressSink& progress,
     result.end = ResumeEnd::PrefixTooShort;
     return result;
   }
+  BlockBuffer buffer(params.block_size);
+  OutputProof proof;
+  if (auto refusal =
+          FindUnproven(out, *record, result, names, first, folder, header, buffer, proof)) {
+    ShowError(messages, *refusal + kNothingChanged);
+    result.end = ResumeEnd::Unproven;
+    return result;
+  }
+
+  // The record follows the output down to what the remaining pieces continue from before the
+  // output is cut there.
+  record->synced = result.expected;
+  record->next_piece = result.first_remaining;
+  record->synced_crc = proof.crc_at_begin;
+  WriteRestoreRecord(*output, *record);
 
   RestoreParams restore;
   restore.parts = *parts;
@@ -201,7 +370,9 @@ ResumeResult ResumeRestore(const ResumeParams& params, ProgressSink& progress,
   restore.target_folder = params.target_folder;
   restore.delete_after_use = params.delete_after_use;
   restore.reference = header;
-  restore.continuation = RestoreParams::Continuation{result.first_remaining, result.expected};
+  restore.continuation = RestoreParams::Continuation{result.first_remaining, result.expected,
+                                                     proof.crc_at_begin, &out};
+  restore.sync_policy = params.sync_policy;
   restore.block_size = params.block_size;
   result.restore = RestoreFile(restore, progress, messages, prompt);
   result.end = ResumeEnd::Restored;

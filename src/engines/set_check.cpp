@@ -7,7 +7,6 @@
 #include "engines/engine_texts.h"
 #include "engines/error_list.h"
 #include "engines/first_piece.h"
-#include "engines/mapped_crc16.h"
 #include "engines/piece_stream.h"
 #include "engines/restore_engine.h"
 #include "format/camouflage.h"
@@ -98,6 +97,9 @@ std::vector<std::string> CheckFailureTexts(const CheckResult& result) {
   if (result.stopped()) return {};
   if ((result.bits & kCheckBadPieces) != 0) return {kCheckBadPiecesText};
   std::vector<std::string> texts;
+  if ((result.bits & kCheckUnended) != 0) {
+    texts.push_back(result.last_name + " の次のファイル" + kMissingText);
+  }
   if ((result.bits & kCheckFileSize) != 0) texts.push_back(kCheckFileSizeText);
   if ((result.bits & kCheckFileCrc) != 0) texts.push_back(kCheckFileCrcText);
   return texts;
@@ -117,26 +119,43 @@ std::vector<std::string> PieceNamesOfSet(const FileNameParts& parts, int64_t cou
   return names;
 }
 
+std::vector<std::string> PiecePathsOfSet(const FileNameParts& parts, int64_t count) {
+  const std::string folder = WithTrailingSeparator(parts.folder);
+  std::vector<std::string> paths;
+  for (const std::string& name : PieceNamesOfSet(parts, std::max<int64_t>(count, 1))) {
+    paths.push_back(folder + name);
+  }
+  return paths;
+}
+
 CheckResult CheckSet(const CheckParams& params, std::vector<std::string>& details,
                      ProgressSink& progress, MessageSink& messages) {
   CheckResult result;
+  const bool full_check = !params.tolerate_piece_numbers;
+  // A set has at least its first piece, whatever count its header gives.
+  std::vector<std::string> first_only;
+  if (full_check && params.names.empty()) {
+    first_only.push_back(ComposePieceName(params.parts, params.parts.suffix));
+  }
+  const std::vector<std::string>& names = first_only.empty() ? params.names : first_only;
   Header reference = params.reference;
   Header current = reference;
   RestoredWhole whole;
   PieceCheck how{params.tolerate_piece_numbers, BlockBuffer(params.block_size)};
   const std::string folder = WithTrailingSeparator(params.parts.folder);
-  const std::string count_text = GroupDigits(static_cast<int64_t>(params.names.size()));
+  const std::string count_text = GroupDigits(static_cast<int64_t>(names.size()));
 
   RemoveErrorListBlock(details);
   AppendErrorListBlock(details);
 
   progress.SetTitle(kCheckTitle);
-  progress.SetMaximum(static_cast<int64_t>(params.names.size()));
+  progress.SetMaximum(static_cast<int64_t>(names.size()));
   ProgressScope scope(progress);
 
   int32_t sequence = 1;
-  for (size_t i = 0; i < params.names.size(); ++i) {
-    const std::string& name = params.names[i];
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    result.last_name = name;
     reference.piece_number = sequence;
     // Only the final component of a listed name is looked up, always in the piece folder.
     std::optional<std::string> safe = SafeFinalComponent(name);
@@ -177,6 +196,9 @@ CheckResult CheckSet(const CheckParams& params, std::vector<std::string>& detail
     }
   }
   if (result.rows == 0) {
+    // Every piece is sound and in its place, so the last one is flagged last unless the names
+    // ran out before the count.
+    if (full_check && (current.flags & kFlagLast) == 0) result.bits |= kCheckUnended;
     if (whole.bytes != reference.source_size) result.bits |= kCheckFileSize;
     if (current.file_crc != whole.crc) result.bits |= kCheckFileCrc;
   }

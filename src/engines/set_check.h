@@ -17,6 +17,8 @@ inline constexpr uint8_t kCheckBadPieces = 0x01;  // at least one row was writte
 inline constexpr uint8_t kCheckFileCrc = 0x02;    // no row, but the whole-file CRC-16 differs
 inline constexpr uint8_t kCheckFileSize = 0x04;   // no row, but the pieces do not add up to the
                                                   // header's source size
+inline constexpr uint8_t kCheckUnended = 0x08;    // no row, but no piece flagged last ends the
+                                                  // set: the names ran out before its piece count
 
 struct CheckParams {
   FileNameParts parts;             // only the folder is used
@@ -38,7 +40,8 @@ enum class CheckStop {
 struct CheckResult {
   uint8_t bits = 0;  // kCheckBadPieces | kCheckFileCrc | kCheckFileSize
   CheckStop stop = CheckStop::None;
-  size_t rows = 0;  // rows appended to the details list
+  size_t rows = 0;        // rows appended to the details list
+  std::string last_name;  // the last name examined (kCheckUnended: the next one is missing)
 
   bool stopped() const { return stop != CheckStop::None; }
   // True only for a check that examined every name and found nothing wrong.
@@ -53,23 +56,29 @@ inline constexpr const char* kCheckFileSizeText = "復元後のファイルサ�
 inline constexpr const char* kCheckFileCrcText = "復元後のCRCが合いません";
 
 // Why a check that examined every name did not find the set sound, one warning per text: the
-// bad pieces alone when there are rows, otherwise the size and then the CRC-16 of the whole
-// file. Empty for a sound set and for a check that stopped early (its stop was shown already,
-// or the user cancelled it).
+// bad pieces alone when there are rows, otherwise the piece missing after the last name, the
+// size and then the CRC-16 of the whole file. Empty for a sound set and for a check that stopped
+// early (its stop was shown already, or the user cancelled it).
 std::vector<std::string> CheckFailureTexts(const CheckResult& result);
 
 // Checks the pieces named in params.names (in set order for a full check). details is the
 // details list (UTF-8 display lines, owned by the caller): the previous error-list block is
 // removed, the seven block lines are appended, then one row per bad piece. A piece whose
 // last-piece flag is not on exactly the piece number that equals the piece count gets the
-// header mark. Without rows, the whole file that the pieces would restore is compared with the
-// header: its size (kCheckFileSize) and its CRC-16 (kCheckFileCrc). Throws FsError when a file
-// that exists cannot be read.
+// header mark. Without rows, a full check (piece numbers not tolerated) finds the set sound only
+// when its last piece is flagged last: when the names run out before the piece count, the next
+// piece is missing (kCheckUnended); a full check of no names examines the first piece (a count
+// below 1 gives it the header mark). Then the whole file that the pieces would restore is
+// compared with the header: its size (kCheckFileSize) and its CRC-16 (kCheckFileCrc). Throws
+// FsError when a file that exists cannot be read.
 CheckResult CheckSet(const CheckParams& params, std::vector<std::string>& details,
                      ProgressSink& progress, MessageSink& messages);
 
 // The piece names of a full set: count names from the first suffix of parts on, never past
 // the last suffix of the sequence ("z99", "zzz").
 std::vector<std::string> PieceNamesOfSet(const FileNameParts& parts, int64_t count);
+// Their paths in the piece folder, the first piece's at least: what an output of a check (an
+// error list) must never replace.
+std::vector<std::string> PiecePathsOfSet(const FileNameParts& parts, int64_t count);
 
 }  // namespace vornadel

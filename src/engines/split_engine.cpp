@@ -353,8 +353,9 @@ class SplitRun {
       progress_.Tick((offset + static_cast<int64_t>(piece_bytes)) / 1024);
     };
     if (params_.log_only) {
-      return FeedSourceCrc(cut.source, static_cast<uint64_t>(cursor.offset), planned, cut.buffer,
-                           cursor.file_crc, tick);
+      return FeedSourceCrc(cut.source, static_cast<uint64_t>(cursor.offset), planned,
+                           static_cast<uint64_t>(cut.source_size), cut.buffer, cursor.file_crc,
+                           tick);
     }
     const std::string piece_path = target_ + piece.utf8;
     if (!overwrite_.MayWrite(piece_path)) return std::nullopt;
@@ -365,6 +366,7 @@ class SplitRun {
     job.flags = flags;
     job.source_offset = static_cast<uint64_t>(cursor.offset);
     job.length = planned;
+    job.source_size = static_cast<uint64_t>(cut.source_size);
     job.sum_file = params_.crc32_list_mode == 0 || params_.crc32_list_mode == 1;
     const uint64_t n = WritePiece(cut.source, job, cut.buffer, &cursor.file_crc, tick);
     last_written_ = job.written;

@@ -7,7 +7,6 @@
 #include "common/cp932.h"
 #include "common/file.h"
 #include "common/group_digits.h"
-#include "common/partial_output.h"
 #include "common/text_lines.h"
 #include "format/crc32.h"
 
@@ -106,9 +105,8 @@ bool WriteCrc32List(const std::string& folder, const std::string& list_name,
   lines.push_back(separator);
   lines.push_back("Total : " + GroupDigits(count) + " Files");
   lines.push_back("TotalSize : " + GroupDigits(total) + " Bytes");
-  // A list cut short by a full disk would contradict the pieces: it is removed.
-  File out = File::CreateOutput(folder + list_name, replace);
-  WriteAndCloseOutput(out, [&lines](File& file) { file.Write(JoinLinesCrLf(lines)); });
+  // A list cut short by a full disk would contradict the pieces: it takes its name only whole.
+  WriteWholeFile(folder + list_name, JoinLinesCrLf(lines), replace);
   return true;
 }
 

@@ -23,7 +23,8 @@ using FileSums = std::unordered_map<std::string, FileSum>;
 // folder ends with the separator; list_name and names are UTF-8 file names; the lines written
 // are code page 932. Returns false (and writes nothing) when cancelled in the progress sink.
 // replace: a regular file of that name is replaced; otherwise the list is created only when
-// nothing is under the name. A list whose writing failed is removed, and the FsError says so.
+// nothing is under the name. The list takes its name only when it was written whole
+// (WriteWholeFile); a failure leaves what was there, and the FsError names the list.
 // A name found in known takes its sum from there (the pieces just written); every other file is
 // read once to compute it.
 bool WriteCrc32List(const std::string& folder, const std::string& list_name,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "engines/restore_fixture.h"
 #include "support/temp_dir.h"
 
 namespace vornadel {
@@ -20,21 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::CliRun;
+using testing::Contains;
+using testing::FilesIn;
 using testing::RunCli;
 using testing::TempDir;
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 void MakeFifo(const std::string& path) {
   fs::remove(path);
@@ -170,8 +160,10 @@ TEST_F(CliHostileInputTest, ARestoredNameWithAControlCharacterIsPrintedEscaped) 
   EXPECT_EQ(restore.out, dir.path("out/") + escaped);
   EXPECT_EQ(dir.Read("out/s\x1b[Kbin"), dir.Read("src.bin"));
 
-  // As if a restore while deleting had stopped after two pieces.
+  // As if a restore while deleting had stopped after two pieces, synced and deleted.
   fs::resize_file(dir.path("out/s\x1b[Kbin"), 2048);
+  testing::WriteInterruptedRestoreRecord(
+      dir.path("out/s\x1b[Kbin"), testing::ReadFirstHeader(dir.path("set/src.002")), 2048, 3);
   fs::remove(dir.path("set/src.000"));
   fs::remove(dir.path("set/src.001"));
   const CliRun resume = Cli({"restore", "set/src.002", "--resume", "-o", "out"});

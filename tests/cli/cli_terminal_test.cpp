@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_run.h"
 #include "support/temp_dir.h"
 
 namespace vornadel {
 namespace {
 
+using testing::Contains;
 using testing::TempDir;
 
 // The program on a pseudo-terminal (standard input, output and error), in folder cwd. Each time
@@ -65,10 +67,6 @@ TerminalRun RunOnTerminal(const std::string& cwd, const std::vector<std::string>
   close(master);
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   return run;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 TEST(CliTerminalTest, AnswerIsTypedTwiceWithoutEchoAndAskedOnRestore) {

@@ -22,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::CliRun;
+using testing::Contains;
+using testing::FilesIn;
 using testing::RunCli;
 using testing::TempDir;
 
@@ -30,19 +32,6 @@ std::string RandomBytes(size_t n, unsigned seed) {
   std::string bytes(n, '\0');
   for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
   return bytes;
-}
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 // A source "src.bin" of 300,000 random bytes in a fresh folder.

@@ -22,17 +22,15 @@ namespace {
 namespace fs = std::filesystem;
 using testing::BuiltSet;
 using testing::CliRun;
+using testing::Contains;
 using testing::EveryKindOfSet;
 using testing::ReadAll;
+using testing::ReadFirstHeader;
 using testing::RunCli;
 using testing::SetRecipe;
 using testing::SourceBytes;
 using testing::TempDir;
 using testing::WriteSet;
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 bool IsMounted(const std::string& folder) {
   const std::string table = ReadAll("/proc/self/mountinfo");
@@ -289,8 +287,8 @@ TEST_F(MountTest, RefusesWhatItCannotMount) {
 }
 
 // restore --resume after a restore while deleting was killed: the output holds the deleted pieces
-// and part of the next one; the resume cuts it back and finishes. A shorter output is refused
-// and nothing is deleted.
+// and part of the next one written after its last sync; the resume cuts it back and finishes. A
+// shorter output is refused and nothing is deleted.
 TEST(ResumeCliTest, FinishesAnInterruptedRestoreWhileDeleting) {
   const std::vector<size_t> sizes = {3000, 2000, 4000, 1000};
   const std::string source = SourceBytes(10'000);
@@ -302,6 +300,10 @@ TEST(ResumeCliTest, FinishesAnInterruptedRestoreWhileDeleting) {
   fs::remove(pieces.path(set.names[0]));
   fs::remove(pieces.path(set.names[1]));
 
+  // The record of a restore killed after it had synced the first two pieces and deleted them.
+  const Header set_header = ReadFirstHeader(pieces.path(set.names[2]));
+  dir.Write("out/data.bin", source.substr(0, 5000));
+  testing::WriteInterruptedRestoreRecord(dir.path("out/data.bin"), set_header, 5000, 3);
   dir.Write("out/data.bin", source.substr(0, 4990));
   const CliRun short_run = RunCli(
       dir.folder(), {"restore", pieces.path("data.003"), "--resume", "--delete", "-o", "out"});

@@ -148,6 +148,70 @@ TEST(WholeFile, RoundTripsBytes) {
   EXPECT_THROW(ReadWholeFile(dir.path("nope")), FsError);
 }
 
+// A file written whole never shows a part of its new contents under its name: a full disk
+// leaves what was there (or nothing), no temporary file stays behind, and the report names the
+// file and says what became of it.
+TEST(WholeFile, AFailedWriteLeavesWhatWasUnderTheName) {
+  struct Case {
+    const char* label;
+    bool existed;
+    std::string aftermath;
+  };
+  const Case cases[] = {
+      {"replacing a file", true, "元のファイルはそのままです"},
+      {"a new file", false, "ファイルは作成していません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const std::string path = dir.path("index.html");
+    if (c.existed) dir.Write("index.html", "the old page");
+    File::SetWriteFaultForTesting([](const std::string&, uint64_t offset, size_t n) {
+      return offset + n > 4 ? ENOSPC : 0;  // room for 4 bytes
+    });
+    const std::string text = FsErrorText([&] { WriteWholeFile(path, std::string(10'000, 'x')); });
+    File::SetWriteFaultForTesting(nullptr);
+    EXPECT_EQ(text, "ファイル " + path + " の書き込み中: ディスクがいっぱいです。" + c.aftermath);
+    EXPECT_EQ(dir.Exists("index.html"), c.existed);
+    if (c.existed) {
+      EXPECT_EQ(dir.Read("index.html"), "the old page");
+    }
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.folder())) {
+      ++entries;
+    }
+    EXPECT_EQ(entries, c.existed ? 1u : 0u);
+  }
+}
+
+TEST(WholeFile, ReplacesOnlyWhatMayBeReplacedAndKeepsThePermissions) {
+  TempDir dir;
+  const std::string path = dir.path("list.err");
+  dir.Write("list.err", "old");
+  ::chmod(path.c_str(), 0640);
+  EXPECT_EQ(FsErrorText([&] { WriteWholeFile(path, "new", /*replace=*/false); }),
+            "ファイル " + path + " を作成できません");
+  EXPECT_EQ(dir.Read("list.err"), "old");
+  WriteWholeFile(path, "new");
+  EXPECT_EQ(dir.Read("list.err"), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  // A link under the name is never followed nor replaced; a file being written is busy.
+  dir.Write("target.txt", "not yours");
+  std::filesystem::create_symlink(dir.path("target.txt"), dir.path("link.err"));
+  EXPECT_EQ(FsErrorText([&] { WriteWholeFile(dir.path("link.err"), "x"); }),
+            "ファイル " + dir.path("link.err") + " を作成できません");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path("link.err")));
+  EXPECT_EQ(dir.Read("target.txt"), "not yours");
+  File busy = File::OpenToContinue(path);
+  EXPECT_EQ(FsErrorText([&] { WriteWholeFile(path, "other"); }),
+            "ファイル " + path + " は他の処理で使用中です");
+  busy.Close();
+  EXPECT_EQ(dir.Read("list.err"), "new");
+}
+
 TEST(FileSystem, ExistenceSizeAndDelete) {
   TempDir dir;
   dir.Write("f.txt", "12345");

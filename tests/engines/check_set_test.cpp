@@ -422,5 +422,44 @@ TEST(CheckFailureTextsTest, SayWhyAFullCheckFoundTheSetUnsound) {
   }
 }
 
+// A set is sound only when a piece flagged last ends it at its count. When the names run out
+// before the count (3,600 pieces "000" … "z99" of a count of 3,601; here "z98" and "z99" of a
+// count of 3), the piece after the last name is missing; a count of 0 that still carries a
+// payload is a header error of the first piece.
+TEST_F(CheckTest, ASetThatNoPieceEndsIsNotSound) {
+  SetRecipe near_the_end;
+  near_the_end.first_suffix = "z98";
+  near_the_end.mark_last = false;
+  near_the_end.edit_header = [](size_t, Header& h) { h.piece_count = 3; };
+  const std::string source = testing::WithZeroCrc(SourceBytes(298));
+  ASSERT_EQ(testing::CrcOf(source), 0);
+  BuiltSet set = WriteSet(dir_, source, {150, 150}, near_the_end);
+  const std::vector<std::string> names = PieceNamesOfSet(set.parts, 3);
+  ASSERT_EQ(names, (std::vector<std::string>{"data.z98", "data.z99"}));
+  CheckResult r = Check(set, names);
+  EXPECT_FALSE(r.sound());
+  EXPECT_EQ(r.rows, 0u);
+  EXPECT_EQ(r.bits, kCheckUnended);
+  EXPECT_EQ(CheckFailureTexts(r),
+            std::vector<std::string>{"data.z99 の次のファイル が見つかりません"});
+
+  TempDir zero_dir;
+  SetRecipe count_zero;
+  count_zero.edit_header = [](size_t, Header& h) {
+    h.piece_count = 0;
+    h.source_size = 0;
+    h.file_crc = kCrc16Init;
+  };
+  BuiltSet zero = WriteSet(zero_dir, SourceBytes(100'000), {100'000}, count_zero);
+  CheckParams p;
+  p.parts = zero.parts;
+  p.names = PieceNamesOfSet(zero.parts, 0);
+  p.reference = ReadFirstHeader(zero_dir.path(zero.names[0]));
+  std::vector<std::string> details;
+  r = CheckSet(p, details, progress_, messages_);
+  EXPECT_FALSE(r.sound());
+  EXPECT_EQ(ErrorListRows(details), std::vector<std::string>{"data.000  △"});
+}
+
 }  // namespace
 }  // namespace vornadel

@@ -26,6 +26,7 @@ TEST(WritePiece, AFileUnderTheNameIsReplacedOnlyWhenAllowed) {
   job.header.piece_name = Cp932String("p.000");
   job.header.piece_count = 1;
   job.length = 100;
+  job.source_size = 100;
 
   job.replace = false;
   try {
@@ -65,8 +66,8 @@ TEST(WritePiece, ReportsTheCrc32AndSizeOfTheWholeFile) {
       {"plain, several blocks and a part", nullptr, nullptr, 0, 2500},
       {"small image, protected", &small_image, &answer, 100, 4096},
       {"large image, empty answer", &large_image, &empty_answer, 5, 1000},
-      {"nothing left in the source", &small_image, nullptr, 10'000, 500},
-      {"fewer bytes left than wanted", nullptr, nullptr, 9'000, 5000},
+      {"an empty payload at the end of the source", &small_image, nullptr, 10'000, 0},
+      {"the last bytes of the source", nullptr, nullptr, 9'000, 1000},
   };
   File source = File::OpenRead(dir.path("src.bin"));
   BlockBuffer buffer(1024);
@@ -80,6 +81,7 @@ TEST(WritePiece, ReportsTheCrc32AndSizeOfTheWholeFile) {
     job.answer = c.answer;
     job.source_offset = c.offset;
     job.length = c.length;
+    job.source_size = 10'000;
     WritePiece(source, job, buffer, nullptr, nullptr);
     const std::string bytes = dir.Read("p.000");
     const uLong crc =

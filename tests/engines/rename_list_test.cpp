@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -9,7 +10,10 @@
 #include <vector>
 
 #include "common/cp932.h"
+#include "common/file.h"
 #include "common/fs_error.h"
+#include "engines/named_output.h"
+#include "engines/rename_journal.h"
 #include "format/bit_permutation.h"
 #include "format/piece_header.h"
 #include "support/scripted_sinks.h"
@@ -375,6 +379,120 @@ TEST_F(RenameListTest, LoadingAOneLineHistoryKeepsTheButtons) {
   EXPECT_EQ(list.lines(), Lines{"/somewhere/"});
   EXPECT_TRUE(list.start_enabled());
   EXPECT_FALSE(list.undo_enabled());
+}
+
+std::string Numbered(const char* base, int i) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%s.%03d", base, i);
+  return name;
+}
+
+// With a journal, the history holds the line of every rename before the rename happens: a disk
+// that fills part way stops the run at that point, naming the history, and the history then
+// names exactly the files that were renamed, so that its undo gives every one its name back.
+TEST_F(RenameListTest, AJournalNamesEveryRenameBeforeItHappens) {
+  constexpr int kFiles = 300;  // more than one group of lines made durable together
+  for (int i = 0; i < kFiles; ++i) dir.Write(Numbered("x", i), Piece(Numbered("movie", i)));
+  ListAll();
+  TempDir store;
+  const std::string history = store.path("list.rnh");
+  int history_writes = 0;
+  File::SetWriteFaultForTesting([&](const std::string& path, uint64_t, size_t) {
+    // The folder line, the first group's lines, then the disk is full.
+    return path == history && ++history_writes == 3 ? ENOSPC : 0;
+  });
+  std::string text;
+  try {
+    RenameJournal journal(history, false, list.line(0));
+    list.Start(messages, false, {}, &journal);
+  } catch (const FsError& e) {
+    text = e.what();
+  }
+  File::SetWriteFaultForTesting(nullptr);
+  EXPECT_EQ(text, "ファイル " + history +
+                      " の書き込み中: ディスクがいっぱいです。履歴にはそれまでに名前を変えた"
+                      "ファイルがすべて書かれています。残りのファイルの名前は変えていません");
+  std::string expected = dir.folder() + "\r\n";
+  int renamed = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    if (dir.Exists(Numbered("movie", i))) {
+      ++renamed;
+      expected += Numbered("x", i) + " > " + Numbered("movie", i) + "\r\n";
+    } else {
+      EXPECT_TRUE(dir.Exists(Numbered("x", i))) << i;
+    }
+  }
+  EXPECT_EQ(renamed, 256);
+  EXPECT_EQ(store.Read("list.rnh"), expected);
+
+  RenameList undo;
+  undo.LoadHistory(history);
+  undo.Undo(messages, false);
+  EXPECT_EQ(undo.left_unrestored(), 0u);
+  for (int i = 0; i < kFiles; ++i) EXPECT_TRUE(dir.Exists(Numbered("x", i))) << i;
+}
+
+// Lines of renames that did not happen are taken back: a second file with the same internal
+// name, and the files after a stop (Ctrl-C on the command line).
+TEST_F(RenameListTest, AJournalKeepsOnlyTheRenamesThatHappened) {
+  dir.Write("a.000", Piece("movie.000"));
+  dir.Write("b.000", Piece("movie.000"));
+  dir.Write("c.000", Piece("movie.001"));
+  dir.Write("d.000", Piece("movie.002"));
+  dir.Write("e.000", Piece("movie.003"));
+  ListAll();
+  TempDir store;
+  struct Stop {};
+  try {
+    RenameJournal journal(store.path("list.rnh"), false, list.line(0));
+    list.Start(
+        messages, false,
+        [](size_t line) {
+          if (line == 3) throw Stop{};
+        },
+        &journal);
+    ADD_FAILURE() << "not stopped";
+  } catch (const Stop&) {
+  }
+  EXPECT_EQ(store.Read("list.rnh"),
+            dir.folder() + "\r\na.000 > movie.000\r\nc.000 > movie.001\r\n");
+  EXPECT_TRUE(dir.Exists("b.000") && dir.Exists("d.000") && dir.Exists("e.000"));
+}
+
+// A history whose last line lost its end (a disk that filled, a kill) may name a file it never
+// meant ("movie.0" for "movie.000"): the undo refuses that line and says a file is left.
+TEST_F(RenameListTest, UndoRefusesACutLastLine) {
+  dir.Write("movie.000", Piece("movie.000"));
+  dir.Write("movie.0", "somebody else's file");
+  TempDir store;
+  store.Write("list.rnh", dir.folder() + "\r\nx.000 > movie.000\r\ny.000 > movie.0");
+  RenameList undo;
+  undo.LoadHistory(store.path("list.rnh"));
+  EXPECT_EQ(undo.CutLine(), "y.000 > movie.0");
+  undo.Undo(messages, false);
+  EXPECT_EQ(undo.lines(),
+            (Lines{dir.folder(), "movie.000 > x.000", "y.000 > movie.0 > \"Failed\""}));
+  EXPECT_EQ(undo.left_unrestored(), 1u);
+  EXPECT_EQ(dir.Read("movie.0"), "somebody else's file");
+  EXPECT_FALSE(dir.Exists("y.000"));
+}
+
+// A history is never saved over a file that the list names, whatever its name there.
+TEST_F(RenameListTest, AHistoryIsNeverAFileOfTheList) {
+  dir.Write("x.000", Piece("movie.000"));
+  dir.Write("readme.txt", "notes");
+  ListAll();
+  list.Start(messages, false);
+  TempDir store;
+  std::filesystem::create_hard_link(dir.path("readme.txt"), store.path("notes.rnh"));
+  for (const std::string& output :
+       {dir.path("readme.txt"), dir.path("movie.000"), store.path("notes.rnh")}) {
+    const std::optional<std::string> refusal = OutputIsInputRefusal(output, list.NamedPaths());
+    ASSERT_TRUE(refusal.has_value()) << output;
+    EXPECT_NE(refusal->find("この処理で読むファイル"), std::string::npos);
+  }
+  EXPECT_FALSE(OutputIsInputRefusal(store.path("new.rnh"), list.NamedPaths()).has_value());
+  EXPECT_EQ(dir.Read("readme.txt"), "notes");
 }
 
 TEST(WithHistoryExtensionTest, AppendsOnlyWithoutExtension) {

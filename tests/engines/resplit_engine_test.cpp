@@ -251,14 +251,15 @@ TEST_F(ReSplitTest, RowsAndSourcesThatDoNotFitTheLogAreRefusedBeforeAnythingIsWr
 TEST_F(ReSplitTest, OutputThatIsTheSourceOrAnImageIsRefusedBeforeAnythingIsWritten) {
   const struct {
     const char* name;
-    std::string source_at;  // where the source lies, relative to the test folder
-    std::string link_at;    // a hard link to the source ("" none)
-    std::string image_at;   // a camouflage image ("" none)
-    std::string target;     // the target folder
-    std::string row;        // the second plan row
-    int list_mode;          // CRC32 list "movie.crc": 0 automatic, 1 ask, 2 none
-    std::string output;     // the output refused
-    std::string input;      // the input it is
+    std::string source_at;          // where the source lies, relative to the test folder
+    std::string link_at;            // a hard link to the source ("" none)
+    std::string image_at;           // a camouflage image ("" none)
+    std::string target;             // the target folder
+    std::string row;                // the second plan row
+    int list_mode;                  // CRC32 list "movie.crc": 0 automatic, 1 ask, 2 none
+    std::string output;             // the output refused
+    std::string input;              // the input it is
+    std::string plan_file_at = "";  // the divide log the plan comes from ("" none)
   } cases[] = {
       {"source is a piece", "re/movie.001", "", "", "re", "movie.001,-,2,1000,1000", 2,
        "re/movie.001", "元ファイル"},
@@ -270,6 +271,8 @@ TEST_F(ReSplitTest, OutputThatIsTheSourceOrAnImageIsRefusedBeforeAnythingIsWritt
        "re/movie.crc", "元ファイル"},
       {"image is a piece", "src.bin", "", "re/movie.001", "re", "movie.001,-,2,1000,1000", 2,
        "re/movie.001", "カモフラージュ画像"},
+      {"row names the divide log", "src.bin", "", "", "re", "movie.001,movie.log,2,1000,1000", 2,
+       "re/movie.log", "分割ログまたは不足リスト", "re/movie.log"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -281,6 +284,7 @@ TEST_F(ReSplitTest, OutputThatIsTheSourceOrAnImageIsRefusedBeforeAnythingIsWritt
       std::filesystem::create_hard_link(d.path(c.source_at), d.path(c.link_at));
     const std::string image = PatternBytes(700, 9);
     if (!c.image_at.empty()) d.Write(c.image_at, image);
+    if (!c.plan_file_at.empty()) d.Write(c.plan_file_at, "DivideLog for Vornadel\r\n");
     const size_t entries = EntriesIn(d.path("re"));
 
     ReSplitParams p;
@@ -292,6 +296,7 @@ TEST_F(ReSplitTest, OutputThatIsTheSourceOrAnImageIsRefusedBeforeAnythingIsWritt
     p.crc32_list_name = "movie.crc";
     p.crc32_list_mode = c.list_mode;
     if (!c.image_at.empty()) p.images = {d.path(c.image_at)};
+    if (!c.plan_file_at.empty()) p.plan_files = {d.path(c.plan_file_at)};
     ScriptedMessages m;
     RecordingProgress pr;
     const ReSplitResult r = ReSplitFile(p, pr, m);
@@ -306,9 +311,37 @@ TEST_F(ReSplitTest, OutputThatIsTheSourceOrAnImageIsRefusedBeforeAnythingIsWritt
     if (!c.image_at.empty()) {
       EXPECT_EQ(d.Read(c.image_at), image);
     }
+    if (!c.plan_file_at.empty()) {
+      EXPECT_EQ(d.Read(c.plan_file_at), "DivideLog for Vornadel\r\n");
+    }
     EXPECT_FALSE(d.Exists(c.target + "/movie.000"));
     EXPECT_EQ(EntriesIn(d.path("re")), entries);
   }
+}
+
+// A source cut short while it is read is an error naming it: the piece being made is removed and
+// the run reports no success.
+TEST_F(ReSplitTest, ASourceCutShortStopsTheRun) {
+  SplitSet(3000, 1024);
+  ReSplitParams p = Params(PlanFromLog(log, {1, 2, 3}));
+  const std::string second = dir.path("re/movie.001");
+  File::SetWriteFaultForTesting([&](const std::string& path, uint64_t offset, size_t) {
+    if (path == second && offset == 0) std::filesystem::resize_file(dir.path("src.bin"), 1500);
+    return 0;
+  });
+  std::string text;
+  try {
+    Run(p);
+  } catch (const FsError& e) {
+    text = e.what();
+  }
+  File::SetWriteFaultForTesting(nullptr);
+  EXPECT_EQ(text, "ファイル " + second + " の書き込み中: 元のファイル " + dir.path("src.bin") +
+                      " のサイズが処理中に変わりました（3,000 Bytes から 1,500 Bytes）。"
+                      "書きかけのファイルは削除しました");
+  EXPECT_TRUE(ReExists("movie.000"));
+  EXPECT_FALSE(ReExists("movie.001"));
+  EXPECT_FALSE(ReExists("movie.002"));
 }
 
 TEST_F(ReSplitTest, SymbolicLinksAreNeverWrittenThrough) {

@@ -10,7 +10,9 @@
 
 #include "common/fs_error.h"
 #include "engines/restore_fixture.h"
+#include "engines/restore_record.h"
 #include "support/scripted_sinks.h"
+#include "support/unmodifiable_folder.h"
 
 namespace vornadel {
 namespace {
@@ -398,6 +400,10 @@ TEST_F(RestoreTest, CancelAfterTheThirdPieceWithDeleteKeepsTheRest) {
   for (size_t i = 0; i < set.names.size(); ++i) {
     EXPECT_EQ(pieces_.Exists(set.names[i]), i >= 3) << set.names[i];
   }
+  // The end notice says where the bytes of the deleted pieces are.
+  EXPECT_EQ(RestoreEndNotice(run.result),
+            "復元に失敗しました\n削除した分割ファイル 3 個の内容は復元先 " + out_.path("data.bin") +
+                " にあります。残りの分割ファイルから続きを復元できます");
 }
 
 TEST_F(RestoreTest, DiskFullEndsWithTheFileErrorAndDeletesNoPiece) {
@@ -601,6 +607,7 @@ TEST_F(RestoreTest, StopsWhenTheOutputIsNoLongerTheFileBeingWritten) {
     p.target_folder = out.folder();
     p.reference = ReadFirstHeader(pieces.path(set.names[0]));
     p.delete_after_use = c.delete_after_use;
+    p.sync_policy = testing::SyncEveryPiece();
     p.block_size = 64;
     HookedProgress progress;
     progress.at_call = 0;
@@ -727,6 +734,7 @@ TEST_F(RestoreTest, ASetThatCannotEndSoundlyIsRefusedBeforeItsPiecesGo) {
     p.target_folder = out.folder();
     p.reference = ReadFirstHeader(pieces.path(set.names[0]));
     p.delete_after_use = true;
+    p.sync_policy = testing::SyncEveryPiece();
     p.block_size = 64;
     RunLog run;
     Restore(run, p);
@@ -791,6 +799,7 @@ TEST_F(RestoreTest, AWriteFailureTellsWhatBecameOfThePartialOutput) {
     p.target_folder = out.folder();
     p.reference = ReadFirstHeader(pieces.path(set.names[0]));
     p.delete_after_use = c.delete_after_use;
+    p.sync_policy = testing::SyncEveryPiece();
     p.block_size = 64;
     const std::string output = out.path("data.bin");
     File::SetWriteFaultForTesting([&](const std::string& path, uint64_t offset, size_t) {
@@ -809,6 +818,129 @@ TEST_F(RestoreTest, AWriteFailureTellsWhatBecameOfThePartialOutput) {
     EXPECT_EQ(run.progress.finishes, 1);
     EXPECT_EQ(out.Exists("data.bin"), c.output_left);
     EXPECT_EQ(PiecesLeft(pieces, set), c.pieces_left);
+  }
+}
+
+// One sync lets every piece it covered go: no piece is deleted before the output holds it on
+// disk, and the record beside the output says so before the pieces go.
+TEST_F(RestoreTest, PiecesGoTogetherAfterTheSyncThatCoversThem) {
+  const std::string source = SourceBytes(600);
+  BuiltSet set = WriteSet(pieces_, source, {100, 100, 100, 100, 100, 100}, {});
+  RestoreParams p = ParamsFor(set);
+  p.delete_after_use = true;
+  p.sync_policy.bytes = 250;
+  p.sync_policy.period = std::chrono::hours(1);
+  const std::string output = out_.path("data.bin");
+  std::vector<std::vector<bool>> left;
+  std::vector<int64_t> synced;
+  struct WatchingProgress : RecordingProgress {
+    std::function<void()> watch;
+    bool Progress(int64_t position, const std::string& l1, const std::string& l2) override {
+      watch();
+      return RecordingProgress::Progress(position, l1, l2);
+    }
+  } progress;
+  progress.watch = [&] {
+    left.push_back(PiecesLeft(pieces_, set));
+    const RecordRead read = ReadRestoreRecord(output);
+    synced.push_back(read.state == RecordState::Found ? read.record.synced : -1);
+    if (read.state == RecordState::Found) {
+      EXPECT_EQ(read.record.next_piece, 4);
+      EXPECT_EQ(read.record.output, IdentityOf(output));
+      EXPECT_EQ(read.record.synced_crc, testing::CrcOf(source.substr(0, 300)));
+    }
+  };
+  ScriptedMessages messages;
+  ScriptedPrompt prompt;
+  const RestoreResult result = RestoreFile(p, progress, messages, prompt);
+  EXPECT_EQ(result.result, 0);
+  EXPECT_EQ(Output(), source);
+  const std::vector<bool> all(6, true);
+  const std::vector<bool> first_three_gone = {false, false, false, true, true, true};
+  EXPECT_EQ(left, (std::vector<std::vector<bool>>{all, all, first_three_gone, first_three_gone,
+                                                  first_three_gone, first_three_gone}));
+  EXPECT_EQ(synced, (std::vector<int64_t>{-1, -1, 300, 300, 300, 300}));
+  EXPECT_EQ(PiecesLeft(pieces_, set), std::vector<bool>(6, false));
+  EXPECT_EQ(result.pieces_deleted, 6);
+  EXPECT_FALSE(EntryExists(RestoreRecordPath(output)));  // done: the record goes
+}
+
+// A file that takes a piece's name after the piece was read is never deleted: only the file
+// that was read goes (a sync tool dropping tonight's file into the folder meanwhile).
+TEST_F(RestoreTest, OnlyTheFileThatWasReadIsDeleted) {
+  const std::string source = SourceBytes(400);
+  BuiltSet set = WriteSet(pieces_, source, {100, 100, 100, 100}, {});
+  RestoreParams p = ParamsFor(set);
+  p.delete_after_use = true;
+  p.sync_policy = testing::SyncEveryPiece();
+  const std::string output = out_.path("data.bin");
+  bool renamed = false;
+  // While the second piece is read (its first bytes reach the output), another file is renamed
+  // over its name.
+  File::SetWriteFaultForTesting([&](const std::string& path, uint64_t offset, size_t) {
+    if (path == output && offset >= 100 && !renamed) {
+      renamed = true;
+      pieces_.Write("tonight.001", "tonight's database");
+      std::filesystem::rename(pieces_.path("tonight.001"), pieces_.path("data.001"));
+    }
+    return 0;
+  });
+  RunLog run;
+  Restore(run, p);
+  File::SetWriteFaultForTesting(nullptr);
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(run.result.result, 0);
+  EXPECT_TRUE(Output() == source);
+  EXPECT_EQ(PiecesLeft(pieces_, set), (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(pieces_.Read("data.001"), "tonight's database");
+  EXPECT_EQ(run.result.pieces_kept, 1);
+  EXPECT_EQ(RestoreEndNotice(run.result),
+            "復元が終了しました\n削除できなかった分割ファイルが 1 個あります（data.001）");
+}
+
+// Pieces in a folder where nothing can be deleted stay, and the end says how many.
+TEST_F(RestoreTest, PiecesThatCannotBeDeletedAreCounted) {
+  const std::string source = SourceBytes(900);
+  BuiltSet set = WriteSet(pieces_, source, {300, 300, 300}, {});
+  RestoreParams p = ParamsFor(set);
+  p.delete_after_use = true;
+  testing::UnmodifiableFolder locked(pieces_.path(""));
+  if (!locked.ok()) GTEST_SKIP() << "the folder cannot be made unchangeable here";
+  RunLog run;
+  Restore(run, p);
+  EXPECT_EQ(run.result.result, 0);
+  EXPECT_TRUE(Output() == source);
+  EXPECT_EQ(PiecesLeft(pieces_, set), std::vector<bool>(3, true));
+  EXPECT_EQ(run.result.pieces_kept, 3);
+  EXPECT_EQ(KeptPiecesText(run.result),
+            "削除できなかった分割ファイルが 3 個あります（data.000 ほか）");
+}
+
+// A piece count that needs more names than the suffixes have can never end: refused before the
+// output is created, whether the pieces would be deleted or not.
+TEST_F(RestoreTest, ASetWhoseNamesRunOutIsRefusedBeforeAnythingIsWritten) {
+  SetRecipe near_the_end;
+  near_the_end.first_suffix = "z98";  // "z98", "z99", and no name for a third piece
+  near_the_end.mark_last = false;
+  near_the_end.edit_header = [](size_t, Header& h) { h.piece_count = 3; };
+  for (const bool delete_after_use : {false, true}) {
+    SCOPED_TRACE(delete_after_use ? "while deleting" : "plain");
+    TempDir pieces;
+    TempDir out;
+    const std::string source = SourceBytes(300);
+    BuiltSet set = WriteSet(pieces, source, {150, 150}, near_the_end);
+    RestoreParams p;
+    p.parts = set.parts;
+    p.target_folder = out.folder();
+    p.reference = ReadFirstHeader(pieces.path(set.names[0]));
+    p.delete_after_use = delete_after_use;
+    RunLog run;
+    Restore(run, p);
+    EXPECT_EQ(run.result.end, RestoreEnd::PieceMissing);
+    EXPECT_EQ(run.messages.texts(),
+              std::vector<std::string>{"data.z99 の次のファイル が見つかりません"});
+    EXPECT_FALSE(out.Exists("data.bin"));
+    EXPECT_TRUE(pieces.Exists("data.z98") && pieces.Exists("data.z99"));
   }
 }
 

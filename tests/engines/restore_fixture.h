@@ -9,6 +9,8 @@
 
 #include "common/cp932.h"
 #include "common/file.h"
+#include "engines/deletion_batch.h"
+#include "engines/restore_record.h"
 #include "format/bit_permutation.h"
 #include "format/crc16.h"
 #include "format/piece_header.h"
@@ -33,6 +35,16 @@ inline uint16_t CrcOf(const std::string& bytes) {
   return Crc16Bytewise(kCrc16Init, bytes.data(), bytes.size());
 }
 
+// bytes followed by their CRC-16 (low byte first), which makes the CRC-16 of the whole 0: the
+// value that a header without the last-piece flag stores as the whole file's CRC-16, so that a
+// crafted set whose last piece lacks the flag still matches it.
+inline std::string WithZeroCrc(std::string bytes) {
+  const uint16_t crc = CrcOf(bytes);
+  bytes.push_back(static_cast<char>(crc & 0xFF));
+  bytes.push_back(static_cast<char>(crc >> 8));
+  return bytes;
+}
+
 // Block wrapping (code 0x100): length byte + up to 255 bytes, repeated, then 0x00 0x3B.
 inline std::string WrapBlocks(const std::string& payload, size_t block = 200) {
   std::string out;
@@ -55,6 +67,7 @@ struct SetRecipe {
   std::string question;               // UTF-8
   std::string answer;                 // UTF-8
   bool wrap = false;                  // store payloads with wrapping code 0x100
+  bool mark_last = true;              // the last piece carries the last-piece flag
   // Changes a header just before it is written (piece index from 0).
   std::function<void(size_t, Header&)> edit_header;
 };
@@ -106,7 +119,7 @@ inline BuiltSet WriteSet(const TempDir& dir, const std::string& source,
     h.payload_crc = CrcOf(payload);
     uint16_t flags = 0;
     if (i == 0) flags |= kFlagFirst;
-    if (i + 1 == sizes.size()) flags |= kFlagLast;
+    if (i + 1 == sizes.size() && recipe.mark_last) flags |= kFlagLast;
     if (recipe.edit_header) recipe.edit_header(i, h);
 
     std::string prefix;
@@ -151,12 +164,36 @@ inline SetKinds EveryKindOfSet() {
   return kinds;
 }
 
+// A restore while deleting that syncs its output and deletes after every piece, so that a test
+// sees each piece go as soon as its bytes are durable.
+inline SyncPolicy SyncEveryPiece() {
+  SyncPolicy policy;
+  policy.bytes = 1;
+  return policy;
+}
+
 // The header of a piece file as the inspection reads it (no comparison).
 inline Header ReadFirstHeader(const std::string& path) {
   File file = File::OpenRead(path);
   Header h;
   FindHeader(file, h, h);
   return h;
+}
+
+// The record that a restore while deleting, killed after it had synced `synced` bytes of its
+// output and deleted the pieces before next_piece, leaves beside the output; set: the header of
+// any piece of the set.
+inline void WriteInterruptedRestoreRecord(const std::string& output_path, const Header& set,
+                                          int64_t synced, int32_t next_piece) {
+  RestoreRecord record;
+  record.source_name = set.source_name;
+  record.source_size = set.source_size;
+  record.piece_count = set.piece_count;
+  record.output = File::OpenRead(output_path).Identity();
+  record.synced = synced;
+  record.next_piece = next_piece;
+  record.synced_crc = CrcOf(ReadWholeFile(output_path).substr(0, static_cast<size_t>(synced)));
+  WriteRestoreRecord(output_path, record);
 }
 
 }  // namespace vornadel::testing

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 
 #include "common/fs_error.h"
 #include "engines/restore_fixture.h"
@@ -139,6 +140,7 @@ TEST_F(ResumeTest, ContinuesAfterAFailedWriteInsideAPiece) {
   params.parts = set.parts;
   params.target_folder = out_.folder();
   params.delete_after_use = true;
+  params.sync_policy = testing::SyncEveryPiece();
   params.reference = set.first_header;
   params.block_size = 64;
   RecordingProgress progress;
@@ -191,6 +193,29 @@ TEST_F(ResumeTest, RefusalsChangeNothing) {
          fs::remove(out.path("data.bin"));
        },
        ResumeEnd::OutputMissing, "がありません"},
+      {"no record",
+       [](const BuiltSet&, const TempDir&, const TempDir& out) {
+         fs::remove(out.path("data.bin.vornadel-resume"));
+       },
+       ResumeEnd::NoRecord, "示す記録"},
+      {"output replaced by a copy of itself",
+       [](const BuiltSet&, const TempDir&, const TempDir& out) {
+         out.Write("copy.bin", out.Read("data.bin"));
+         fs::rename(out.path("copy.bin"), out.path("data.bin"));
+       },
+       ResumeEnd::RecordDiffers, "中断した復元が書き込んでいたファイルではありません"},
+      {"synced bytes changed",
+       [](const BuiltSet&, const TempDir&, const TempDir& out) {
+         std::fstream f(out.path("data.bin"), std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(10);
+         f.put('\x5A');
+       },
+       ResumeEnd::Unproven, "中断した復元が書き込んだ時から変わっています"},
+      {"a piece missing that the restore did not delete",
+       [](const BuiltSet& set, const TempDir& pieces, const TempDir&) {
+         fs::remove(pieces.path(set.names[2]));
+       },
+       ResumeEnd::Unproven, "data.002 がありませんが、中断した復元はそれを削除していません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -212,6 +237,106 @@ TEST_F(ResumeTest, RefusalsChangeNothing) {
     EXPECT_EQ(out.Exists("data.bin"), had_output);
     EXPECT_TRUE(out.Read("data.bin") == output);
   }
+}
+
+// Nothing proves that these outputs are the output of an interrupted restore of the set: a
+// file of the user's under the source's name next to a set whose first pieces are gone, and a
+// crafted remnant ("piece 2 of 2") whose source name is a file of the user's. Neither is cut.
+TEST_F(ResumeTest, RefusesAnOutputThatNoInterruptedRestoreWrote) {
+  struct Case {
+    const char* label;
+    std::vector<size_t> sizes;
+    std::string source_name;
+    size_t removed;  // first pieces removed by hand
+    std::string users_file;
+  };
+  const Case cases[] = {
+      {"another file under the source's name",
+       {3000, 2000, 4000, 1000, 2500},
+       "data.bin",
+       2,
+       SourceBytes(20'000, 8)},
+      {"a crafted remnant", {14, 28}, "notes.txt", 1, SourceBytes(1'000, 9)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir pieces;
+    TempDir out;
+    SetRecipe recipe;
+    recipe.source_name = c.source_name;
+    size_t total = 0;
+    for (size_t n : c.sizes) total += n;
+    const BuiltSet set = WriteSet(pieces, SourceBytes(total), c.sizes, recipe);
+    for (size_t i = 0; i < c.removed; ++i) fs::remove(pieces.path(set.names[i]));
+    out.Write(c.source_name, c.users_file);
+    messages_.shown.clear();
+
+    const ResumeResult result = Resume(set, c.sizes.size() - 1, out);
+    EXPECT_EQ(result.end, ResumeEnd::NoRecord);
+    ASSERT_FALSE(messages_.texts().empty());
+    EXPECT_NE(messages_.texts().back().find("何も変更していません"), std::string::npos);
+    EXPECT_TRUE(out.Read(c.source_name) == c.users_file);
+    EXPECT_EQ(Remaining(set).size(), c.sizes.size() - c.removed);
+  }
+}
+
+// Killed after the sync that covered pieces 1 to 3 and before piece 3 was deleted: the output
+// holds piece 3 on disk, and piece 3 is still there. The resume compares those bytes with the
+// piece before it cuts them; bytes that differ (another piece remade in its place) stop it.
+TEST_F(ResumeTest, CutsSyncedBytesOnlyWhenThePieceStillHoldsThem) {
+  const std::string source = SourceBytes(Prefix(kSizes.size()));
+  for (const bool same_piece : {true, false}) {
+    SCOPED_TRACE(same_piece ? "the piece read" : "another piece of the same size");
+    TempDir pieces;
+    TempDir out;
+    const BuiltSet set = WriteSet(pieces, source, kSizes, SetRecipe{});
+    const std::string third = pieces.Read(set.names[2]);
+    RestoreAndStopAfter(set, 3, out);
+    if (same_piece) {
+      pieces.Write(set.names[2], third);
+    } else {
+      TempDir other;
+      std::string changed = source;
+      changed[Prefix(2) + 5] ^= 1;
+      const BuiltSet remade = WriteSet(other, changed, kSizes, SetRecipe{});
+      pieces.Write(set.names[2], other.Read(remade.names[2]));
+    }
+    const std::string output = out.Read("data.bin");
+    messages_.shown.clear();
+
+    const ResumeResult result = Resume(set, 4, out);
+    if (same_piece) {
+      EXPECT_TRUE(result.done());
+      EXPECT_EQ(result.first_remaining, 3);
+      EXPECT_EQ(result.found, static_cast<int64_t>(Prefix(3)));
+      EXPECT_TRUE(out.Read("data.bin") == source);
+      EXPECT_EQ(Remaining(set), std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(result.end, ResumeEnd::Unproven);
+      ASSERT_FALSE(messages_.texts().empty());
+      EXPECT_NE(messages_.texts().back().find("data.002 の内容と一致しません"), std::string::npos)
+          << messages_.texts().back();
+      EXPECT_TRUE(out.Read("data.bin") == output);
+      EXPECT_EQ(Remaining(set).size(), 3u);
+    }
+  }
+}
+
+// A resume that is itself stopped leaves its record, and the next resume goes on from there.
+TEST_F(ResumeTest, AResumeCanBeResumed) {
+  const std::string source = SourceBytes(Prefix(kSizes.size()));
+  const BuiltSet set = WriteSet(pieces_, source, kSizes, SetRecipe{});
+  RestoreAndStopAfter(set, 1, out_);
+  progress_.cancel_at_call = 5;  // the check of the four remaining pieces, then two restored
+  ResumeResult first = Resume(set, 4, out_);
+  ASSERT_EQ(first.end, ResumeEnd::Restored);
+  ASSERT_EQ(first.restore.end, RestoreEnd::Cancelled);
+  ASSERT_EQ(Remaining(set), (std::vector<std::string>{"data.003", "data.004"}));
+  progress_.cancel_at_call = -1;
+  const ResumeResult second = Resume(set, 4, out_);
+  EXPECT_TRUE(second.done());
+  EXPECT_TRUE(out_.Read("data.bin") == source);
+  EXPECT_EQ(Remaining(set), std::vector<std::string>{});
 }
 
 TEST_F(ResumeTest, WithoutDeleteThePiecesAreKept) {

@@ -404,6 +404,36 @@ TEST_F(SplitSafetyTest, TheLogIsOnDiskBeforeEachPieceIsBegun) {
   EXPECT_EQ(log_writes, expected);
 }
 
+// A source that shrinks or grows while it is split is not the file its set would describe: the
+// run stops with an error naming it, the piece being written is removed, and the log never
+// gets its "[FileCRC]" (a script's `split && rm source` stops there).
+TEST_F(SplitSafetyTest, ASourceThatChangesSizeStopsTheSplit) {
+  for (const uintmax_t new_size : {uintmax_t{1500}, uintmax_t{4000}}) {
+    SCOPED_TRACE(new_size);
+    SplitParams p = Params();
+    const std::string second = dir.path("out/movie.001");
+    File::SetWriteFaultForTesting([&](const std::string& path, uint64_t offset, size_t) {
+      if (path == second && offset == 0) fs::resize_file(dir.path("src.bin"), new_size);
+      return 0;
+    });
+    std::string text;
+    try {
+      Run(p);
+    } catch (const FsError& e) {
+      text = e.what();
+    }
+    File::SetWriteFaultForTesting(nullptr);
+    EXPECT_EQ(text, "ファイル " + second + " の書き込み中: 元のファイル " + dir.path("src.bin") +
+                        " のサイズが処理中に変わりました（3,000 Bytes から " +
+                        (new_size == 1500 ? "1,500" : "4,000") +
+                        " Bytes）。書きかけのファイルは削除しました");
+    EXPECT_TRUE(dir.Exists("out/movie.000"));
+    EXPECT_FALSE(dir.Exists("out/movie.001"));
+    EXPECT_EQ(ReadFile(dir.path("out/movie.log")).find("[FileCRC]"), std::string::npos);
+    fs::remove_all(dir.path("out"));
+  }
+}
+
 // Names a restore would read as paths never reach a header or a log.
 TEST_F(SplitSafetyTest, NamesThatReadAsPathsAreRefusedBeforeAnythingIsWritten) {
   struct Case {

@@ -124,26 +124,36 @@ TEST(WriteCrc32List, MissingPieceIsAFileErrorAfterFinish) {
   EXPECT_FALSE(dir.Exists("a.crc"));
 }
 
-// A list cut short by a full disk would contradict the pieces: it is removed, and the report
-// names it and says so.
-TEST(WriteCrc32List, AListCutShortByAFullDiskIsRemoved) {
-  testing::TempDir dir;
-  dir.Write("a.000", "piece");
-  const std::string list = dir.path("a.crc");
-  File::SetWriteFaultForTesting(
-      [&list](const std::string& path, uint64_t, size_t) { return path == list ? ENOSPC : 0; });
-  testing::RecordingProgress progress;
-  std::string text;
-  try {
-    WriteCrc32List(dir.folder(), "a.crc", {"a.000"}, progress);
-  } catch (const FsError& e) {
-    text = e.what();
+// A list cut short by a full disk would contradict the pieces: it takes its name only whole, a
+// list of an earlier run stays as it was, and the report names the list and says so.
+TEST(WriteCrc32List, AListCutShortByAFullDiskNeverTakesItsName) {
+  for (const bool earlier_list : {false, true}) {
+    SCOPED_TRACE(earlier_list ? "an earlier list" : "no list yet");
+    testing::TempDir dir;
+    dir.Write("a.000", "piece");
+    if (earlier_list) dir.Write("a.crc", "the earlier list");
+    const std::string list = dir.path("a.crc");
+    // The list's bytes go to a temporary file beside it first.
+    File::SetWriteFaultForTesting([&dir](const std::string& path, uint64_t, size_t) {
+      return path.starts_with(dir.path(".a.crc.")) ? ENOSPC : 0;
+    });
+    testing::RecordingProgress progress;
+    std::string text;
+    try {
+      WriteCrc32List(dir.folder(), "a.crc", {"a.000"}, progress);
+    } catch (const FsError& e) {
+      text = e.what();
+    }
+    File::SetWriteFaultForTesting(nullptr);
+    EXPECT_EQ(text,
+              "ファイル " + list + " の書き込み中: ディスクがいっぱいです。" +
+                  (earlier_list ? "元のファイルはそのままです" : "ファイルは作成していません"));
+    EXPECT_EQ(dir.Exists("a.crc"), earlier_list);
+    if (earlier_list) {
+      EXPECT_EQ(dir.Read("a.crc"), "the earlier list");
+    }
+    EXPECT_EQ(dir.Read("a.000"), "piece");
   }
-  File::SetWriteFaultForTesting(nullptr);
-  EXPECT_EQ(text, "ファイル " + list +
-                      " の書き込み中: ディスクがいっぱいです。書きかけのファイルは削除しました");
-  EXPECT_FALSE(dir.Exists("a.crc"));
-  EXPECT_EQ(dir.Read("a.000"), "piece");
 }
 
 }  // namespace

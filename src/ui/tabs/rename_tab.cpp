@@ -12,6 +12,7 @@
 #include "common/path_text.h"
 #include "components/drop_convention.h"
 #include "dialogs/dialog_sinks.h"
+#include "engines/named_output.h"
 #include "shared/combo_box_state.h"
 #include "shared/text_edges.h"
 #include "ui_rename_tab.h"
@@ -157,7 +158,14 @@ void TReNameTab::Button22Click() {
   host_.SaveDialog1().Filter = kRenameHistoryFilter;
   const std::optional<std::string> chosen = host_.ExecuteSaveDialog();
   if (!chosen) return;
-  list_.SaveHistory(WithHistoryExtension(*chosen));
+  const std::string path = WithHistoryExtension(*chosen);
+  // The history never replaces a file that the list names.
+  if (const auto refusal = OutputIsInputRefusal(path, list_.NamedPaths())) {
+    DialogMessageSink messages(host_.Dialogs());
+    ShowError(messages, *refusal);
+    return;
+  }
+  list_.SaveHistory(path);
 }
 
 void TReNameTab::Button23Click() {

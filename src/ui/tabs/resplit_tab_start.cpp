@@ -108,6 +108,9 @@ ReSplitParams TReSplitTab::BuildParams(const std::string& source, const std::str
   }
   params.ask_before_overwrite = settings.check_same_name;
   params.crc32_list_mode = settings.crc32_list_mode;
+  // The log and the missing list are never written over by a piece of the plan.
+  params.plan_files = {FromQ(ui_->Edit6->text())};
+  if (!ui_->Edit12->text().isEmpty()) params.plan_files.push_back(FromQ(ui_->Edit12->text()));
   return params;
 }
 

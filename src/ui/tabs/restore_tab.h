@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/restore_engine.h"
 #include "engines/set_check.h"
 #include "format/piece_header.h"
 #include "format/piece_name.h"
@@ -77,6 +78,7 @@ class TRestoreTab : public TTabPage {
   void RunRestore(const std::string& target, bool delete_after_use, MessageSink& messages);
   void RunRestoreWhileDeleting(const std::string& target, MessageSink& messages);
   void RunResume(const std::string& target, MessageSink& messages);
+  void ShowRestoreEnd(const RestoreResult& result, MessageSink& messages);
   CheckResult CheckWholeSet(MessageSink& messages);
   CheckResult RunCheck(const CheckParams& params, MessageSink& messages);
   // After a check: a check that stopped early leaves a list that is not the set's, which may not

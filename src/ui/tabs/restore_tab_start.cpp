@@ -13,6 +13,7 @@
 #include "dialogs/dialog_sinks.h"
 #include "engines/error_list.h"
 #include "engines/interrupted_restore.h"
+#include "engines/named_output.h"
 #include "engines/restore_engine.h"
 #include "engines/restore_resume.h"
 #include "shared/remember_folder.h"
@@ -168,11 +169,16 @@ void TRestoreTab::RunRestore(const std::string& target, bool delete_after_use,
       return;
     }
   }
+  ShowRestoreEnd(result, messages);
+}
+
+// The end-of-work notice of a restore; it also says how many pieces could not be deleted.
+void TRestoreTab::ShowRestoreEnd(const RestoreResult& result, MessageSink& messages) {
   if (!host_.AnnounceEnd()) return;
   if (result.result == 0) {
-    ShowInformation(messages, kRestoreDoneText);
+    ShowInformation(messages, RestoreEndNotice(result));
   } else {
-    ShowError(messages, kRestoreFailedText);
+    ShowError(messages, RestoreEndNotice(result));
   }
 }
 
@@ -223,12 +229,7 @@ void TRestoreTab::RunResume(const std::string& target, MessageSink& messages) {
       }
     }
   }
-  if (!host_.AnnounceEnd()) return;
-  if (result.restore.result == 0) {
-    ShowInformation(messages, kRestoreDoneText);
-  } else {
-    ShowError(messages, kRestoreFailedText);
-  }
+  ShowRestoreEnd(result.restore, messages);
 }
 
 // --- The error list ---
@@ -239,7 +240,15 @@ void TRestoreTab::Button14Click() {
   dialog.Filter = kErrorListFilter;
   const std::optional<std::string> chosen = host_.ExecuteSaveDialog();
   if (!chosen) return;
-  SaveErrorList(ErrorListFileName(*chosen), Details());
+  const std::string path = ErrorListFileName(*chosen);
+  // The list never replaces a piece of the set it describes.
+  if (const auto refusal =
+          OutputIsInputRefusal(path, PiecePathsOfSet(parts_, reference_.piece_count))) {
+    DialogMessageSink messages(host_.Dialogs());
+    ShowError(messages, *refusal);
+    return;
+  }
+  SaveErrorList(path, Details());
 }
 
 void TRestoreTab::Button24Click() {

@@ -233,16 +233,21 @@ TEST_F(DistributeTabTest, FailedMoveShowsTheFailureNoticeInsteadOfTheFinishNotic
 
 TEST_F(DistributeTabTest, RunStoppedByAFileErrorIsReportedThenNamedAFailure) {
   OpenWithExample();
-  // The page of "000" cannot be written: the disk is full.
+  // The page of "000" cannot be written: the disk is full (the page is written beside its name
+  // first).
   File::SetWriteFaultForTesting([](const std::string& path, uint64_t, size_t) {
-    return path.ends_with("/000/index.html") ? ENOSPC : 0;
+    return path.find("/000/.index.html.") != std::string::npos ? ENOSPC : 0;
   });
   Type("ComboBox12", dir_.path("photos"));
   Click("Button27");
   File::SetWriteFaultForTesting({});
   ASSERT_EQ(dialogs_.boxes.size(), 2u);
   EXPECT_EQ(dialogs_.boxes[0].caption, " Vornadel");
-  EXPECT_EQ(dialogs_.boxes[0].text, "ディスクがいっぱいです.");
+  // The report names the page, and no part of a page is left under its name.
+  EXPECT_EQ(dialogs_.boxes[0].text, "ファイル " + dir_.path("photos/000/index.html") +
+                                        " の書き込み中: ディスクがいっぱいです。ファイルは作成"
+                                        "していません.");
+  EXPECT_FALSE(dir_.Exists("photos/000/index.html"));
   EXPECT_EQ(dialogs_.boxes[0].icon, BoxIcon::Error);
   EXPECT_EQ(dialogs_.boxes[1].caption, "エラー");
   EXPECT_EQ(dialogs_.boxes[1].text,

@@ -179,6 +179,27 @@ TEST_F(ReNameTabTest, ExampleFolderEndToEndThroughTheButtons) {
   EXPECT_EQ(TakeBoxTexts(), std::vector<std::string>{"作業が終了しました"});
 }
 
+// "履歴保存" never writes the history over a file that the list names (a piece, a file it lists).
+TEST_F(ReNameTabTest, AHistoryIsNeverSavedOverAFileOfTheList) {
+  OpenWithExample();
+  Type("ComboBox9", dir_.path("pieces"));
+  Type("ComboBox10", "*.*");
+  Click("SpeedButton3");
+  Click("Button21");
+  ASSERT_TRUE(dir_.Exists("pieces/movie.000"));
+  for (const char* name : {"pieces/readme.txt", "pieces/movie.000"}) {
+    SCOPED_TRACE(name);
+    const std::string before = dir_.Read(name);
+    dialogs_.save_answers.push_back(dir_.path(name));
+    Click("Button22");
+    ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    EXPECT_EQ(dialogs_.boxes[0].caption, "エラー");
+    EXPECT_NE(dialogs_.boxes[0].text.find("この処理で読むファイル"), std::string::npos);
+    dialogs_.boxes.clear();
+    EXPECT_EQ(dir_.Read(name), before);
+  }
+}
+
 TEST_F(ReNameTabTest, RelativeFolderIsListedAsAbsoluteSoThatStartAndUndoWorkThere) {
   OpenWithExample();
   const std::string listed = fs::current_path().string() + "/pieces/";
