@@ -35,21 +35,36 @@ const char* Translate(const char* text) {
 std::string FormatText(const char* format, std::initializer_list<std::string> arguments) {
   const std::string_view pattern = Translate(format);
   std::string text;
-  auto argument = arguments.begin();
+  size_t next = 0;  // the argument of the next "%s"
+  auto append = [&](size_t index) {
+    if (index < arguments.size()) text += *(arguments.begin() + index);
+  };
   for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size()) {
-      if (pattern[i + 1] == '%') {
-        text += '%';
-        ++i;
-        continue;
+    if (pattern[i] != '%' || i + 1 == pattern.size()) {
+      text += pattern[i];
+      continue;
+    }
+    if (pattern[i + 1] == '%') {
+      text += '%';
+      ++i;
+    } else if (pattern[i + 1] == 's') {
+      append(next++);
+      ++i;
+    } else {
+      // "%2$s": the argument of that number, where a translation needs another order.
+      size_t end = i + 1;
+      size_t number = 0;
+      while (end < pattern.size() && pattern[end] >= '0' && pattern[end] <= '9' && number < 100) {
+        number = number * 10 + static_cast<size_t>(pattern[end++] - '0');
       }
-      if (pattern[i + 1] == 's') {
-        if (argument != arguments.end()) text += *argument++;
-        ++i;
-        continue;
+      if (number > 0 && end + 1 < pattern.size() && pattern[end] == '$' &&
+          pattern[end + 1] == 's') {
+        append(number - 1);
+        i = end + 1;
+      } else {
+        text += pattern[i];
       }
     }
-    text += pattern[i];
   }
   return text;
 }

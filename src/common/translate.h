@@ -28,7 +28,8 @@ inline std::string Translate(const std::string& text) {
   return Translate(text.c_str());
 }
 
-// Translates format and puts each argument in place of the next "%s" of the translation; "%%"
+// Translates format and puts each argument in place of the next "%s" of the translation, or of
+// "%<n>$s" for the n-th argument (a translation that names them in another order); "%%"
 // stands for "%". An argument is inserted as it is and never read as a format.
 std::string FormatText(const char* format, std::initializer_list<std::string> arguments);
 

@@ -558,6 +558,42 @@ TEST_F(CliTest, FileErrorsAndRefusalsExitWithOne) {
   EXPECT_TRUE(Contains(run.err, "missing.log")) << run.err;
 }
 
+// The engines' messages and the captions of the command's lines follow the environment's
+// language: Japanese for ja and where no language is set, English otherwise.
+TEST(CliLanguageTest, MessagesComeInTheEnvironmentsLanguage) {
+  const TempDir dir;
+  dir.Write("not-a-piece.000", "just some text, no header");
+  const struct {
+    std::vector<std::string> environment;
+    const char* not_a_piece;  // the refusal of check, with its caption
+    const char* cannot_open;  // a file-system error of the general error report
+  } cases[] = {
+      {{"LANG=ja_JP.UTF-8"}, "エラー: Vornadelの分割ファイルではありません", "は開けません"},
+      {{"LANG=C"}, "エラー: Vornadelの分割ファイルではありません", "は開けません"},
+      {{"LANG=C.UTF-8", "LANGUAGE=en"},
+       "エラー: Vornadelの分割ファイルではありません",
+       "は開けません"},
+      {{"LANG=en_US.UTF-8"}, "Error: This is not a piece made by Vornadel", "Cannot open the file"},
+      {{"LANG=ja_JP.UTF-8", "LC_MESSAGES=de_DE.UTF-8"},
+       "Error: This is not a piece made by Vornadel",
+       "Cannot open the file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment.back());
+    CliRun run =
+        RunCli(dir.folder(), {"check", "not-a-piece.000"}, std::chrono::seconds(60), c.environment);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.err, c.not_a_piece)) << run.err;
+    run = RunCli(dir.folder(), {"rename", "--undo", "missing.rnh"}, std::chrono::seconds(60),
+                 c.environment);
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(Contains(run.err, c.cannot_open)) << run.err;
+    // The command's own lines and its help are English in every language.
+    run = RunCli(dir.folder(), {"frobnicate"}, std::chrono::seconds(60), c.environment);
+    EXPECT_TRUE(Contains(run.err, "unknown command 'frobnicate'")) << run.err;
+  }
+}
+
 TEST(CliHelpTest, HelpAndVersion) {
   const TempDir dir;
   for (const std::string command :

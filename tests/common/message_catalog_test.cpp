@@ -21,6 +21,7 @@ const CatalogEntries kEntries = {
     {"", "Content-Type: text/plain; charset=UTF-8\n"},
     {"パスワードが違います", "The answer is wrong"},
     {"ファイル %s は開けません", "Cannot open the file %s"},
+    {"%s の %s バイト目", "byte %2$s of %1$s"},
     {"context\x04text", "in context"},
     {std::string("one piece\0%s pieces", 19), std::string("One piece\0%s pieces", 19)},
     {"not translated", ""},
@@ -32,7 +33,7 @@ TEST(MessageCatalogTest, ReadsBothByteOrders) {
     const auto catalog = MessageCatalog::Parse(MoFile(kEntries, big_endian));
     ASSERT_TRUE(catalog.has_value());
     // The header and the empty translation are no texts.
-    EXPECT_EQ(catalog->size(), 4u);
+    EXPECT_EQ(catalog->size(), 5u);
     ASSERT_NE(catalog->Find("パスワードが違います"), nullptr);
     EXPECT_EQ(*catalog->Find("パスワードが違います"), "The answer is wrong");
     EXPECT_EQ(*catalog->Find("context\x04text"), "in context");
@@ -103,6 +104,10 @@ TEST_F(TranslateTest, FormattedTextsTakeTheirArgumentsAsTheyAre) {
   // An argument that looks like a format stays as it is.
   EXPECT_EQ(FormatText("ファイル %s は開けません", {"%s %d %%"}), "Cannot open the file %s %d %%");
   EXPECT_EQ(FormatText("%s and %s, 100%% %d", {"a", "b"}), "a and b, 100% %d");
+  // A translation that names the arguments in another order.
+  EXPECT_EQ(FormatText("%s の %s バイト目", {"a.bin", "1,024"}), "byte 1,024 of a.bin");
+  EXPECT_EQ(FormatText("%2$s, %1$s, %1$s, %3$s", {"a", "b"}), "b, a, a, ");
+  EXPECT_EQ(FormatText("%0$s %x %12", {"a"}), "%0$s %x %12");
   // Missing arguments leave their places empty; extra ones are not shown.
   EXPECT_EQ(FormatText("[%s|%s]", {"a"}), "[a|]");
   EXPECT_EQ(FormatText("[%s]", {"a", "b"}), "[a]");

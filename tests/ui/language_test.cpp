@@ -20,10 +20,14 @@ struct Texts {
   const char* start;         // the Split tab's start button
   const char* exit;          // the Exit button
   const char* settings_tab;  // panel 0 on the Settings tab
+  const char* caption;       // a box of the core: its caption
+  const char* missing;       // and its text (a file handed to the program is not there)
 };
 
-const Texts kJapanese = {"分割", "分割開始", "終了", "各種設定をします"};
-const Texts kEnglish = {"Split", "Split", "Exit", "Settings of the program"};
+const Texts kJapanese = {
+    "分割", "分割開始", "終了", "各種設定をします", "エラー", "指定されたファイルは存在しません"};
+const Texts kEnglish = {
+    "Split", "Split", "Exit", "Settings of the program", "Error", "The file does not exist"};
 
 class WindowLanguageTest : public WindowTest {
  protected:
@@ -37,6 +41,12 @@ class WindowLanguageTest : public WindowTest {
     // Texts that are not translated stay as they are in every language.
     ShowTab(0);
     EXPECT_EQ(window.StatusPanelText(0).toStdString(), "SourceFileSize : ??? Bytes");
+    // A message of the core, as the window shows it.
+    dialogs_.boxes.clear();
+    window.OpenStartFile(dir_.path("missing.bin"));
+    ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    EXPECT_EQ(dialogs_.boxes[0].caption, texts.caption);
+    EXPECT_EQ(dialogs_.boxes[0].text, std::string(texts.missing) + "\n" + dir_.path("missing.bin"));
     window_.reset();
   }
 };
