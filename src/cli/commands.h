@@ -45,8 +45,9 @@ struct Session {
 // refusal "指定したフォルダを作ることができません" was shown.
 bool PrepareTargetFolder(std::string& target, MessageSink& messages);
 
-// The camouflage images for a disguising extension: the files of the folder (default
-// "camouflage" in the current folder) matching "*" + extension below the size limit, sorted.
+// The camouflage images for a disguising extension: the files of the folder (default: the
+// window's camouflage folder, in the StartFolder of settings/start_folder.h) matching "*" +
+// extension below the size limit, sorted.
 std::vector<std::string> CamouflageImages(const std::optional<std::string>& folder_option,
                                           const std::string& extension);
 

@@ -6,9 +6,10 @@
 #include "common/fs_error.h"
 #include "common/input_refusals.h"
 #include "common/path_text.h"
+#include "engines/resplit_inputs.h"
 #include "engines/split_checks.h"
 #include "format/camouflage.h"
-#include "engines/resplit_inputs.h"
+#include "settings/start_folder.h"
 
 namespace vornadel::cli {
 
@@ -30,8 +31,9 @@ bool PrepareTargetFolder(std::string& target, MessageSink& messages) {
 
 std::vector<std::string> CamouflageImages(const std::optional<std::string>& folder_option,
                                           const std::string& extension) {
-  const std::string folder =
-      WithTrailingSeparator(AbsolutePath(folder_option.value_or("camouflage")));
+  const std::string folder = folder_option
+                                 ? WithTrailingSeparator(AbsolutePath(*folder_option))
+                                 : CamouflageFolder(ChooseStartFolder(CurrentFolder()).folder);
   return CamouflageList(folder, extension);
 }
 

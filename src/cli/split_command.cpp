@@ -13,6 +13,7 @@
 #include "common/fs_error.h"
 #include "common/input_refusals.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "engines/split_checks.h"
 #include "engines/split_engine.h"
 
@@ -107,7 +108,7 @@ int RunSplit(const Args& args) {
     } else {
       const auto first = AskAnswerOnTerminal(question, kAnswerPromptText);
       if (!first) return AfterRun(kExitFailed);
-      const auto second = AskAnswerOnTerminal(Cp932String(), "回答 (確認): ");
+      const auto second = AskAnswerOnTerminal(Cp932String(), N_("回答 (確認): "));
       if (!second) return AfterRun(kExitFailed);
       if (*first != *second) {
         ReportLine("the two answers differ; nothing was written");

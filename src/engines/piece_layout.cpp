@@ -11,17 +11,17 @@ std::string PieceStateText(PieceState state, const std::string& name) {
     case PieceState::Sound:
       return name;
     case PieceState::Missing:
-      return name + kMissingText;
+      return PieceMissingText(name);
     case PieceState::NotAPiece:
-      return name + " : " + kNotAPieceText;
+      return name + " : " + Translate(kNotAPieceText);
     case PieceState::NewerFormat:
-      return name + " : " + kNewerFormatText;
+      return name + " : " + Translate(kNewerFormatText);
     case PieceState::SetDiffers:
-      return name + " : " + kSetDiffersText;
+      return name + " : " + Translate(kSetDiffersText);
     case PieceState::NumberDiffers:
-      return name + " : " + kNumberDiffersText;
+      return name + " : " + Translate(kNumberDiffersText);
     case PieceState::PayloadDamaged:
-      return name + kCrcText;
+      return CrcDiffersText(name);
   }
   return name;
 }
