@@ -42,6 +42,9 @@ Options:
       --log-only          write the divide log only, no pieces
       --log-dir DIR       folder of the divide log (default: the target folder)
       --crc32 MODE        CRC32 list: auto (default), ask, never
+      --recovery PERCENT  also write recovery files of about PERCENT % (1 to 100; 0, the
+                          default: none) of the source beside the pieces: NAME.r01_.vrec, ...
+                          They let check, restore and repair make up for lost or damaged pieces
   -y, --yes               answer the questions yes
 
 The answer is never taken from the command line. The divide log keeps the question and the
