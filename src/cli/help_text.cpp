@@ -71,6 +71,13 @@ Options:
                           is asked on the terminal without echo)
   -y, --yes               answer the questions yes (replace an existing file)
 
+Recovery files: when a piece is missing or damaged and recovery files (NAME.r01_.vrec, ...) are
+beside the set, the lost bytes are rebuilt from them, the whole file is compared with its CRC-16
+as always, and the output takes its name only once it is complete, synced and matches; with
+--delete the pieces and the recovery files are deleted only then. When they cannot repair the
+set nothing is written, and the message says how many more recovery files are needed. A sound
+set is restored without reading them.
+
 )") + kQuestions + "\n" +
                       kExitStatuses + R"(
 Resuming: vornadel-cli restore PIECE --resume [-o DIR] [--delete]
@@ -132,7 +139,14 @@ Exit status:
   2    bad usage
   3    every piece is sound but the whole file would not match (its CRC-16 or its size)
   4    the check stopped at a piece of a newer format ("最新版をお使いください")
+  5    there are bad or missing pieces, but the recovery files beside the set repair them
+       (restore then rebuilds the lost bytes)
   130  interrupted by Ctrl-C
+
+When pieces are bad or missing and recovery files (NAME.r01_.vrec, ...) are beside the set, the
+check also prints how many there are, the bytes lost, the bytes they can rebuild and, when that
+is not enough, how many more recovery files the repair needs. A damaged recovery file counts
+only with its sound parts.
 
 Example:
   vornadel-cli check /srv/in/backup.000 --save-errors /srv/in/backup.err

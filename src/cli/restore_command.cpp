@@ -15,9 +15,12 @@
 #include "common/fs_error.h"
 #include "common/input_refusals.h"
 #include "common/path_text.h"
+#include "engines/engine_texts.h"
 #include "engines/error_list.h"
 #include "engines/first_piece.h"
 #include "engines/named_output.h"
+#include "engines/recovery_assessment.h"
+#include "engines/recovery_restore.h"
 #include "engines/restore_engine.h"
 #include "engines/restore_resume.h"
 #include "engines/set_check.h"
@@ -52,6 +55,21 @@ void PrintLines(const std::vector<std::string>& lines) {
   std::fflush(stdout);
 }
 
+// After a check that found bad or missing pieces: what the recovery files beside the set can do
+// (lines on standard output, the verdict as a message). True when they repair the set.
+bool ReportRecovery(const PieceInspection& inspection, Session& session) {
+  const SetRecovery recovery = AssessSetRecovery(inspection.parts.folder, inspection.parts.base,
+                                                 inspection.header, session.progress);
+  if (recovery.files.empty()) return false;
+  PrintLines(RecoveryAssessmentLines(recovery));
+  if (recovery.repairable()) {
+    ShowInformation(session.messages, kRepairableText);
+    return true;
+  }
+  ShowError(session.messages, kNotRepairableText);
+  return false;
+}
+
 // After a restore ran: its output path on standard output when it succeeded; on standard error
 // what became of the pieces (some could not be deleted; the output holds those deleted).
 int EndOfRestore(const RestoreResult& result, MessageSink& messages) {
@@ -62,6 +80,52 @@ int EndOfRestore(const RestoreResult& result, MessageSink& messages) {
   if (const std::string kept = KeptPiecesText(result); !kept.empty()) ShowError(messages, kept);
   if (result.result != 0) {
     if (!Interrupted()) ShowError(messages, kRestoreFailedText);
+    return AfterRun(kExitFailed);
+  }
+  PrintLine(result.output_path);
+  std::fflush(stdout);
+  return AfterRun(kExitOk);
+}
+
+bool HasRecoveryFiles(const PieceInspection& inspection) {
+  return !FindRecoveryFiles(inspection.parts.folder, inspection.parts.base).empty();
+}
+
+// True when a piece file of the set is not there (nothing is read).
+bool PieceFileMissing(const PieceInspection& inspection) {
+  for (const std::string& path : PiecePathsOfSet(inspection.parts, inspection.header.piece_count)) {
+    if (!FileExists(path)) return true;
+  }
+  return false;
+}
+
+// The restore of a set with bad or missing pieces from its recovery files.
+int RestoreFromRecovery(const PieceInspection& inspection, const std::string& target,
+                        bool delete_after_use, const std::optional<Cp932String>& answer,
+                        Session& session) {
+  const SetRecovery recovery = AssessSetRecovery(inspection.parts.folder, inspection.parts.base,
+                                                 inspection.header, session.progress);
+  RecoveryRestoreParams params;
+  params.piece_folder = WithTrailingSeparator(inspection.parts.folder);
+  params.target_folder = WithTrailingSeparator(target);
+  params.delete_after_use = delete_after_use;
+  if (recovery.repairable()) {
+    // The overwrite question, as the restore asks it, before anything is written.
+    const std::optional<std::string> output =
+        RestoreOutputPath(params.target_folder, recovery.plan->description().source_name);
+    if (output && EntryExists(*output)) {
+      if (!AskQuestion(session.messages, kOverwriteQuestionText)) return kExitFailed;
+      params.replace = true;
+    }
+  }
+  CliAnswerPrompt prompt(answer, &session.progress);
+  const RecoveryRestoreResult result =
+      RestoreWithRecovery(recovery, params, session.progress, session.messages, prompt);
+  if (!result.ok()) {
+    if (result.end == RecoveryRestoreEnd::AnswerCancelled && Interrupted()) {
+      return AfterRun(kExitInterrupted);
+    }
+    ReportLine("nothing was restored and no piece was deleted");
     return AfterRun(kExitFailed);
   }
   PrintLine(result.output_path);
@@ -135,7 +199,8 @@ int RunCheck(const Args& args) {
   if (!result.sound()) {
     ShowCheckFailure(result, session.messages);
     // A piece missing after the last name is a missing piece.
-    return (result.bits & (kCheckBadPieces | kCheckUnended)) != 0 ? kExitFailed : kExitFileCrc;
+    if ((result.bits & (kCheckBadPieces | kCheckUnended)) == 0) return kExitFileCrc;
+    return ReportRecovery(*inspection, session) ? kExitRepairable : kExitFailed;
   }
   ShowInformation(session.messages, kCheckSoundText);
   return kExitOk;
@@ -181,10 +246,19 @@ int RunRestore(const Args& args) {
       if (!check.stopped()) {
         for (const std::string& row : ErrorListRows(details)) ReportLine(row);
         ShowCheckFailure(check, messages);
+        // Bad or missing pieces that the recovery files repair: restored from them instead.
+        if ((check.bits & (kCheckBadPieces | kCheckUnended)) != 0 &&
+            HasRecoveryFiles(*inspection)) {
+          return RestoreFromRecovery(*inspection, target, true, answer, session);
+        }
       }
       ReportLine("nothing was restored and no piece was deleted");
       return kExitFailed;
     }
+  } else if (PieceFileMissing(*inspection) && HasRecoveryFiles(*inspection)) {
+    // A piece is missing (seen without reading any piece or recovery file): the recovery files
+    // beside the set restore it when they can; nothing is written when they cannot.
+    return RestoreFromRecovery(*inspection, target, false, answer, session);
   }
 
   RestoreParams params;
@@ -193,8 +267,14 @@ int RunRestore(const Args& args) {
   params.delete_after_use = delete_after_use;
   params.reference = inspection->header;
   params.ask_before_overwrite = true;
+  const bool recovery_files = !delete_after_use && HasRecoveryFiles(*inspection);
+  params.remove_output_on_piece_fault = recovery_files;
   CliAnswerPrompt prompt(answer, &session.progress);
   const RestoreResult result = RestoreFile(params, session.progress, messages, prompt);
+  if (recovery_files && result.output_removed && !Interrupted()) {
+    ReportLine("a piece is damaged or missing; restoring from the recovery files");
+    return RestoreFromRecovery(*inspection, target, false, answer, session);
+  }
   return EndOfRestore(result, messages);
 }
 
