@@ -57,9 +57,10 @@ void PrintLines(const std::vector<std::string>& lines) {
 
 // After a check that found bad or missing pieces: what the recovery files beside the set can do
 // (lines on standard output, the verdict as a message). True when they repair the set.
-bool ReportRecovery(const PieceInspection& inspection, Session& session) {
-  const SetRecovery recovery = AssessSetRecovery(inspection.parts.folder, inspection.parts.base,
-                                                 inspection.header, session.progress);
+// reference: the first piece's header, nullptr when it is lost.
+bool ReportRecovery(const FileNameParts& parts, const Header* reference, Session& session) {
+  const SetRecovery recovery =
+      AssessSetRecovery(parts.folder, parts.base, reference, session.progress);
   if (recovery.files.empty()) return false;
   PrintLines(RecoveryAssessmentLines(recovery));
   if (recovery.repairable()) {
@@ -87,8 +88,8 @@ int EndOfRestore(const RestoreResult& result, MessageSink& messages) {
   return AfterRun(kExitOk);
 }
 
-bool HasRecoveryFiles(const PieceInspection& inspection) {
-  return !FindRecoveryFiles(inspection.parts.folder, inspection.parts.base).empty();
+bool HasRecoveryFiles(const FileNameParts& parts) {
+  return !FindRecoveryFiles(parts.folder, parts.base).empty();
 }
 
 // True when a piece file of the set is not there (nothing is read).
@@ -100,13 +101,14 @@ bool PieceFileMissing(const PieceInspection& inspection) {
 }
 
 // The restore of a set with bad or missing pieces from its recovery files.
-int RestoreFromRecovery(const PieceInspection& inspection, const std::string& target,
-                        bool delete_after_use, const std::optional<Cp932String>& answer,
-                        Session& session) {
-  const SetRecovery recovery = AssessSetRecovery(inspection.parts.folder, inspection.parts.base,
-                                                 inspection.header, session.progress);
+// reference: the header of the set's first piece, nullptr when it is lost.
+int RestoreFromRecovery(const FileNameParts& parts, const Header* reference,
+                        const std::string& target, bool delete_after_use,
+                        const std::optional<Cp932String>& answer, Session& session) {
+  const SetRecovery recovery =
+      AssessSetRecovery(parts.folder, parts.base, reference, session.progress);
   RecoveryRestoreParams params;
-  params.piece_folder = WithTrailingSeparator(inspection.parts.folder);
+  params.piece_folder = WithTrailingSeparator(parts.folder);
   params.target_folder = WithTrailingSeparator(target);
   params.delete_after_use = delete_after_use;
   if (recovery.repairable()) {
@@ -175,6 +177,13 @@ int RunCheck(const Args& args) {
   Session session(parsed.Has("yes"), [](const std::string&) { return false; });
 
   const std::string first_piece = AbsolutePath(parsed.positionals()[0]);
+  if (!EntryExists(first_piece)) {
+    const FileNameParts parts = NamingPartsFromPath(first_piece);
+    if (!parts.base.empty() && HasRecoveryFiles(parts)) {
+      ReportLine("the first piece is missing; only the recovery files can tell about the set");
+      return ReportRecovery(parts, nullptr, session) ? kExitRepairable : kExitFailed;
+    }
+  }
   const auto inspection = InspectForRun(first_piece, session.messages);
   if (!inspection) return kExitFailed;
   // The error list never replaces a piece of the set; another file under its name only when
@@ -200,7 +209,8 @@ int RunCheck(const Args& args) {
     ShowCheckFailure(result, session.messages);
     // A piece missing after the last name is a missing piece.
     if ((result.bits & (kCheckBadPieces | kCheckUnended)) == 0) return kExitFileCrc;
-    return ReportRecovery(*inspection, session) ? kExitRepairable : kExitFailed;
+    return ReportRecovery(inspection->parts, &inspection->header, session) ? kExitRepairable
+                                                                           : kExitFailed;
   }
   ShowInformation(session.messages, kCheckSoundText);
   return kExitOk;
@@ -217,7 +227,20 @@ int RunRestore(const Args& args) {
 
   Session session(parsed.Has("yes"), [](const std::string& title) { return title != kCheckTitle; });
   MessageSink& messages = session.messages;
-  const auto inspection = InspectForRun(AbsolutePath(parsed.positionals()[0]), messages);
+  const std::string first_piece = AbsolutePath(parsed.positionals()[0]);
+  if (!EntryExists(first_piece)) {
+    // The first piece is lost: the recovery files beside its name may restore the set.
+    const FileNameParts parts = NamingPartsFromPath(first_piece);
+    if (!parts.base.empty() && HasRecoveryFiles(parts)) {
+      const std::string target =
+          parsed.Value("output") ? AbsolutePath(*parsed.Value("output")) : parts.folder;
+      std::string prepared = target;
+      if (!PrepareTargetFolder(prepared, messages)) return kExitFailed;
+      ReportLine("the first piece is missing; restoring from the recovery files");
+      return RestoreFromRecovery(parts, nullptr, prepared, delete_after_use, answer, session);
+    }
+  }
+  const auto inspection = InspectForRun(first_piece, messages);
   if (!inspection) return kExitFailed;
 
   // Without a terminal and without --answer-file nobody can give the answer: refuse before the
@@ -248,17 +271,19 @@ int RunRestore(const Args& args) {
         ShowCheckFailure(check, messages);
         // Bad or missing pieces that the recovery files repair: restored from them instead.
         if ((check.bits & (kCheckBadPieces | kCheckUnended)) != 0 &&
-            HasRecoveryFiles(*inspection)) {
-          return RestoreFromRecovery(*inspection, target, true, answer, session);
+            HasRecoveryFiles(inspection->parts)) {
+          return RestoreFromRecovery(inspection->parts, &inspection->header, target, true, answer,
+                                     session);
         }
       }
       ReportLine("nothing was restored and no piece was deleted");
       return kExitFailed;
     }
-  } else if (PieceFileMissing(*inspection) && HasRecoveryFiles(*inspection)) {
+  } else if (PieceFileMissing(*inspection) && HasRecoveryFiles(inspection->parts)) {
     // A piece is missing (seen without reading any piece or recovery file): the recovery files
     // beside the set restore it when they can; nothing is written when they cannot.
-    return RestoreFromRecovery(*inspection, target, false, answer, session);
+    return RestoreFromRecovery(inspection->parts, &inspection->header, target, false, answer,
+                               session);
   }
 
   RestoreParams params;
@@ -267,13 +292,14 @@ int RunRestore(const Args& args) {
   params.delete_after_use = delete_after_use;
   params.reference = inspection->header;
   params.ask_before_overwrite = true;
-  const bool recovery_files = !delete_after_use && HasRecoveryFiles(*inspection);
+  const bool recovery_files = !delete_after_use && HasRecoveryFiles(inspection->parts);
   params.remove_output_on_piece_fault = recovery_files;
   CliAnswerPrompt prompt(answer, &session.progress);
   const RestoreResult result = RestoreFile(params, session.progress, messages, prompt);
   if (recovery_files && result.output_removed && !Interrupted()) {
     ReportLine("a piece is damaged or missing; restoring from the recovery files");
-    return RestoreFromRecovery(*inspection, target, false, answer, session);
+    return RestoreFromRecovery(inspection->parts, &inspection->header, target, false, answer,
+                               session);
   }
   return EndOfRestore(result, messages);
 }

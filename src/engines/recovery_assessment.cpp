@@ -64,14 +64,26 @@ std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std:
 }
 
 SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base,
-                              const Header& reference, ProgressSink& progress) {
+                              const Header* reference, ProgressSink& progress) {
   SetRecovery recovery;
   recovery.files = FindRecoveryFiles(folder, base);
   const std::string dir = WithTrailingSeparator(folder);
   if (recovery.files.empty()) return recovery;
   progress.Tick(0);
   recovery.scanned = ScanRecoveryFiles(recovery.files);
-  const auto description = FindSetDescription(recovery.scanned, reference);
+  Header header;
+  if (reference != nullptr) {
+    header = *reference;
+  } else {
+    for (const ScannedRecoveryFile& file : recovery.scanned) {
+      if (!file.usable()) continue;
+      header.source_name = file.description->source_name;
+      header.source_size = file.description->source_size;
+      header.piece_count = file.description->piece_count;
+      break;
+    }
+  }
+  const auto description = FindSetDescription(recovery.scanned, header);
   if (!description) return recovery;
   StreamDamage damage;
   LocateLosses(dir, *description, recovery, damage);

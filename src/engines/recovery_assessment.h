@@ -31,12 +31,12 @@ struct SetRecovery {
 // The recovery files under base's names in folder (with its separator), by their names only.
 std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std::string& base);
 
-// Finds the recovery files of the set in folder (with its separator) under base's names,
-// scans them and, when one describes the set whose pieces carry `reference` (any piece's
-// header), locates the lost and damaged bytes of every piece. Throws FsError when a recovery
-// file cannot be read.
+// Finds the recovery files of the set in folder under base's names, scans them and, when one
+// describes the set whose pieces carry `reference` (any piece's header; nullptr when no piece
+// could be read: the set the most usable files describe), locates the lost and damaged bytes of
+// every piece. Throws FsError when a recovery file cannot be read.
 SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base,
-                              const Header& reference, ProgressSink& progress);
+                              const Header* reference, ProgressSink& progress);
 
 // The lines that tell the user what the recovery files can do (UTF-8): the files found, the
 // bytes lost and the bytes they rebuild, and for a set beyond repair how much more is needed.
