@@ -31,6 +31,7 @@ int RunResplit(const Args& args);
 int RunRename(const Args& args);
 int RunDistribute(const Args& args);
 int RunMount(const Args& args);
+int RunRepair(const Args& args);
 
 // --crc32 auto|ask|never as the CRC32 list modes 0, 1 and 2 (auto when not given). Throws
 // UsageError for another text.

@@ -121,6 +121,27 @@ Example:
   vornadel-cli mount /mnt/usb/movie/movie.000 ~/view
   fusermount3 -u ~/view
 )"},
+      {"repair", std::string(R"(Usage: vornadel-cli repair FIRST_PIECE [-o DIR] [--camouflage DIR]
+
+Re-makes the missing and damaged piece files of the set whose first piece is FIRST_PIECE (the
+first piece itself may be missing) from the recovery files beside it (NAME.r01_.vrec, ...),
+byte for byte as the split wrote them, so that the set can be passed on whole. Prints the names
+of the files made. Each is made under a hidden name and verified before it takes the piece's
+name; a damaged piece under that name is kept aside under a hidden name (printed), never
+replaced. A disguised piece needs its camouflage image: it is looked for by size and CRC-16 in
+the camouflage folder, and the message names the image when it is not there.
+
+Options:
+  -o, --output DIR        where the pieces are re-made (default: the folder of FIRST_PIECE)
+      --camouflage DIR    the folder of the camouflage images (default: ./camouflage)
+
+)") + kExitStatuses + R"(
+Exit status 1 also when the recovery files cannot repair the set (nothing is made; the message
+says how many more are needed) or some piece could not be made (its line says why).
+
+Example:
+  vornadel-cli repair /srv/in/backup.000
+)"},
       {"check", R"(Usage: vornadel-cli check FIRST_PIECE [--save-errors FILE] [-y]
 
 Checks every piece of the set without restoring it and prints the details of the first piece
@@ -231,6 +252,7 @@ Commands:
   split       cut a file into a set of pieces, with a divide log and a CRC32 list
   restore     join a set back into its source file (--resume: finish an interrupted one)
   check       check a set without restoring it
+  repair      re-make missing or damaged pieces from the recovery files beside the set
   mount       show a set as its source file, read-only, without restoring it (FUSE)
   resplit     make chosen pieces again from the source file and the divide log
   rename      rename pieces to the names stored in their headers, or undo that

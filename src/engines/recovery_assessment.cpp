@@ -1,11 +1,15 @@
 #include "engines/recovery_assessment.h"
 
+#include <algorithm>
+
 #include "common/file.h"
 #include "common/fs_error.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "engines/block_buffer.h"
 #include "engines/recovery/damage_locator.h"
 #include "engines/recovery/piece_payloads.h"
+#include "format/crc16.h"
 #include "format/recovery_name.h"
 
 namespace vornadel {
@@ -13,6 +17,19 @@ namespace {
 
 // Recovery files number at most 254 (one parity shard each, with one data shard at least).
 constexpr int kMaxRecoveryFiles = 254;
+
+uint16_t PayloadCrc(PiecePayloadReader& reader, const RecoveryPiece& piece) {
+  std::vector<uint8_t> block(kDefaultBlockSize);
+  uint16_t crc = kCrc16Init;
+  for (uint64_t done = 0; done < piece.payload_length;) {
+    const size_t n =
+        static_cast<size_t>(std::min<uint64_t>(block.size(), piece.payload_length - done));
+    reader.Read(piece.stream_offset + done, block.data(), n);
+    crc = Crc16(crc, block.data(), n);
+    done += n;
+  }
+  return crc;
+}
 
 // Marks the pieces missing (their whole payload lost) and, for each run of pieces present, the
 // units whose bytes differ from the recovery data. A piece that cannot be read counts as missing.
@@ -50,6 +67,13 @@ void LocateLosses(const std::string& folder, const RecoveryDescription& descript
     damage.Add(pieces[i].stream_offset, pieces[i].payload_length);
   }
   close_run(pieces.size());
+  // A unit that straddles a missing neighbour marks a sound piece too: only a piece whose payload
+  // differs from its CRC-16 is damaged.
+  std::vector<size_t> damaged;
+  for (size_t i : recovery.damaged) {
+    if (PayloadCrc(reader, pieces[i]) != pieces[i].payload_crc) damaged.push_back(i);
+  }
+  recovery.damaged = damaged;
 }
 
 }  // namespace

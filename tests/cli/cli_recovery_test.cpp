@@ -166,6 +166,57 @@ TEST_F(CliRecoveryTest, LossesBeyondCapacityAreRefusedWithNothingWritten) {
     EXPECT_TRUE(!dir.Exists("out") || FilesIn(dir.path("out")).empty());
     EXPECT_EQ(FilesIn(dir.path("pieces")), left);
   }
+  const CliRun repair = Cli({"repair", "pieces/src.000"});
+  EXPECT_EQ(repair.status, 1);
+  EXPECT_TRUE(Contains(repair.err, "修復にはさらにリカバリファイル 1 個")) << repair.err;
+  EXPECT_EQ(FilesIn(dir.path("pieces")), left);
+}
+
+// repair re-makes the lost first piece, a piece with a damaged payload and one with a damaged
+// header byte for byte; the damaged files are kept aside, never replaced.
+TEST_F(CliRecoveryTest, RepairRemakesPlainPiecesByteForByte) {
+  ASSERT_GE(SplitWithRecovery(), 2);
+  std::vector<std::string> names;
+  for (const std::string& name : FilesIn(dir.path("pieces"))) {
+    if (name.rfind("src.0", 0) == 0) names.push_back(name);
+  }
+  std::vector<std::string> originals;
+  for (const std::string& name : names) originals.push_back(dir.Read("pieces/" + name));
+  fs::remove(dir.path("pieces/src.000"));
+  Flip("pieces/src.005", 3000);
+  std::string seventh = dir.Read("pieces/src.007");
+  seventh[10] ^= 0x01;  // inside the header
+  dir.Write("pieces/src.007", seventh);
+
+  const CliRun run = Cli({"repair", "pieces/src.000"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(Contains(run.out, "src.000\nsrc.005\nsrc.007\n")) << run.out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_TRUE(dir.Read("pieces/" + names[i]) == originals[i]) << names[i];
+  }
+  int kept = 0;
+  for (const std::string& name : FilesIn(dir.path("pieces"))) {
+    if (name.size() > 8 && name.substr(name.size() - 8) == ".damaged") ++kept;
+  }
+  EXPECT_EQ(kept, 2);
+  EXPECT_EQ(Cli({"check", "pieces/src.000"}).status, 0);
+}
+
+// A disguised piece needs its image: without it the message names the image by size and
+// CRC-16 and that piece is not made; with the image folder given it is made byte for byte.
+TEST_F(CliRecoveryTest, RepairOfADisguisedPieceNeedsItsImage) {
+  fs::create_directories(dir.path("images"));
+  dir.Write("images/a.jpg", std::string("\xFF\xD8\xFF\xE0 camouflage image", 22));
+  ASSERT_GE(SplitWithRecovery({"--ext", ".jpg", "--camouflage", "images"}), 2);
+  const std::string original = dir.Read("pieces/src003.jpg");
+  fs::remove(dir.path("pieces/src003.jpg"));
+  CliRun run = Cli({"repair", "pieces/src000.jpg", "--camouflage", "elsewhere"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "src003.jpg: 偽装用の画像 (22 Bytes, CRC-16 ")) << run.err;
+  EXPECT_FALSE(dir.Exists("pieces/src003.jpg"));
+  run = Cli({"repair", "pieces/src000.jpg", "--camouflage", "images"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(dir.Read("pieces/src003.jpg") == original);
 }
 
 }  // namespace
