@@ -12,9 +12,8 @@
 #   rebuild one lost piece                   against  cat source > /dev/null
 #
 # The file is taken as a plain set of pieces of --piece bytes. The recovery files are made as a
-# split makes them (the file read once in order, then again as far as 32 MiB of memory could not
-# keep the parity) but on their own, without writing pieces. par2 is installed by
-# bench/setup-bench-deps.sh; without it its rows are left out. Before every timed command the
+# split makes them (the file read once, in bands) but on their own, without writing pieces. par2
+# is installed by bench/setup-bench-deps.sh; without it its rows are left out. Before every timed command the
 # source is read once and what earlier commands left dirty is flushed; even rounds run each
 # program before its reference. Only the ratios measured side by side in one run mean anything.
 set -euo pipefail

@@ -2,8 +2,8 @@
 // stream of a plain set cut into pieces of PIECE bytes (a plain set's stream is its source).
 //
 //   recovery_bench encode SOURCE OUT_FOLDER PERCENT PIECE
-//       reads SOURCE once in order (the split's first pass), then again as far as the memory did
-//       not keep the parity (its second pass), and writes the recovery files into OUT_FOLDER;
+//       reads SOURCE once, in the bands in which the split takes it, and writes the recovery
+//       files into OUT_FOLDER;
 //   recovery_bench rebuild SOURCE OUT_FOLDER NUMBER
 //       scans the recovery files there and rebuilds the payload of piece NUMBER (from 1) from the
 //       other pieces' bytes and the recovery files, compared with SOURCE at the end.
@@ -82,27 +82,14 @@ int Encode(const std::string& source, const std::string& folder, int percent, ui
   const auto start = std::chrono::steady_clock::now();
   SourceStream stream(source);
   RecoveryDescription d = DescribeFile(stream.file().Size(), piece, percent);
-  RecoveryEncoder encoder(d.coding);
-  BlockBuffer buffer(0);
-  for (uint64_t at = 0; at < d.coding.stream_length;) {
-    const size_t n = buffer.ReadLength(at, d.coding.stream_length);
-    uint8_t* data = buffer.For(at);
-    if (stream.file().ReadAt(at, data, n) != n) return 1;
-    encoder.Consume(data, n);
-    at += n;
-  }
-  const double first = Seconds(start);
-  d.unit_crcs = encoder.unit_crcs();
-  WriteRecoveryFiles(d, encoder, stream,
-                     OneFilePerShard(WithTrailingSeparator(folder), "source", d.coding), true);
+  WriteRecoveryFiles(d, stream, OneFilePerShard(WithTrailingSeparator(folder), "source", d.coding),
+                     true);
+  const RecoveryEncoder probe(d.coding);
   std::fprintf(stderr,
-               "k %d, P %d, shard %llu bytes, unit %u; first pass %.3f s keeping %.0f %%, "
-               "the rest %.3f s\n",
+               "k %d, P %d, shard %llu bytes, unit %u, band %llu bytes; %.3f s\n",
                d.coding.data_shards, d.coding.parity_shards,
-               static_cast<unsigned long long>(d.coding.shard_length), d.coding.unit_size, first,
-               100.0 * static_cast<double>(encoder.first_pass_length()) /
-                   static_cast<double>(d.coding.shard_length),
-               Seconds(start) - first);
+               static_cast<unsigned long long>(d.coding.shard_length), d.coding.unit_size,
+               static_cast<unsigned long long>(probe.band_length()), Seconds(start));
   return 0;
 }
 

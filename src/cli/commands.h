@@ -18,6 +18,8 @@ inline constexpr int kExitFailed = 1;  // also: check found bad or missing piece
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitFileCrc = 3;  // check: the whole file's CRC-16 or size would not match
 inline constexpr int kExitCheckStopped = 4;  // check: stopped at a piece of a newer format
+// check: pieces are bad or missing, but the recovery files present can repair the set
+inline constexpr int kExitRepairable = 5;
 inline constexpr int kExitInterrupted = 130;
 
 using Args = std::vector<std::string>;
@@ -29,6 +31,7 @@ int RunResplit(const Args& args);
 int RunRename(const Args& args);
 int RunDistribute(const Args& args);
 int RunMount(const Args& args);
+int RunRepair(const Args& args);
 
 // --crc32 auto|ask|never as the CRC32 list modes 0, 1 and 2 (auto when not given). Throws
 // UsageError for another text.

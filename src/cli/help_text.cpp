@@ -44,6 +44,9 @@ Options:
       --log-only          write the divide log only, no pieces
       --log-dir DIR       folder of the divide log (default: the target folder)
       --crc32 MODE        CRC32 list: auto (default), ask, never
+      --recovery PERCENT  also write recovery files of about PERCENT % (1 to 100; 0, the
+                          default: none) of the source beside the pieces: NAME.r01_.vrec, ...
+                          They let check, restore and repair make up for lost or damaged pieces
   -y, --yes               answer the questions yes
 
 The answer is never taken from the command line. The divide log keeps the question and the
@@ -69,6 +72,13 @@ Options:
       --answer-file FILE  the answer of a protected set: the first line of FILE (otherwise it
                           is asked on the terminal without echo)
   -y, --yes               answer the questions yes (replace an existing file)
+
+Recovery files: when a piece is missing or damaged and recovery files (NAME.r01_.vrec, ...) are
+beside the set, the lost bytes are rebuilt from them, the whole file is compared with its CRC-16
+as always, and the output takes its name only once it is complete, synced and matches; with
+--delete the pieces and the recovery files are deleted only then. When they cannot repair the
+set nothing is written, and the message says how many more recovery files are needed. A sound
+set is restored without reading them.
 
 )") + kQuestions + "\n" +
                       kExitStatuses + R"(
@@ -113,6 +123,27 @@ Example:
   vornadel-cli mount /mnt/usb/movie/movie.000 ~/view
   fusermount3 -u ~/view
 )"},
+      {"repair", std::string(R"(Usage: vornadel-cli repair FIRST_PIECE [-o DIR] [--camouflage DIR]
+
+Re-makes the missing and damaged piece files of the set whose first piece is FIRST_PIECE (the
+first piece itself may be missing) from the recovery files beside it (NAME.r01_.vrec, ...),
+byte for byte as the split wrote them, so that the set can be passed on whole. Prints the names
+of the files made. Each is made under a hidden name and verified before it takes the piece's
+name; a damaged piece under that name is kept aside under a hidden name (printed), never
+replaced. A disguised piece needs its camouflage image: it is looked for by size and CRC-16 in
+the camouflage folder, and the message names the image when it is not there.
+
+Options:
+  -o, --output DIR        where the pieces are re-made (default: the folder of FIRST_PIECE)
+      --camouflage DIR    the folder of the camouflage images (default: ./camouflage)
+
+)") + kExitStatuses + R"(
+Exit status 1 also when the recovery files cannot repair the set (nothing is made; the message
+says how many more are needed) or some piece could not be made (its line says why).
+
+Example:
+  vornadel-cli repair /srv/in/backup.000
+)"},
       {"check", R"(Usage: vornadel-cli check FIRST_PIECE [--save-errors FILE] [-y]
 
 Checks every piece of the set without restoring it and prints the details of the first piece
@@ -131,7 +162,14 @@ Exit status:
   2    bad usage
   3    every piece is sound but the whole file would not match (its CRC-16 or its size)
   4    the check stopped at a piece of a newer format ("最新版をお使いください")
+  5    there are bad or missing pieces, but the recovery files beside the set repair them
+       (restore then rebuilds the lost bytes)
   130  interrupted by Ctrl-C
+
+When pieces are bad or missing and recovery files (NAME.r01_.vrec, ...) are beside the set, the
+check also prints how many there are, the bytes lost, the bytes they can rebuild and, when that
+is not enough, how many more recovery files the repair needs. A damaged recovery file counts
+only with its sound parts.
 
 Example:
   vornadel-cli check /srv/in/backup.000 --save-errors /srv/in/backup.err
@@ -216,6 +254,7 @@ Commands:
   split       cut a file into a set of pieces, with a divide log and a CRC32 list
   restore     join a set back into its source file (--resume: finish an interrupted one)
   check       check a set without restoring it
+  repair      re-make missing or damaged pieces from the recovery files beside the set
   mount       show a set as its source file, read-only, without restoring it (FUSE)
   resplit     make chosen pieces again from the source file and the divide log
   rename      rename pieces to the names stored in their headers, or undo that

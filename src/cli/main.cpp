@@ -35,7 +35,7 @@ int Run(const std::string& command, const Args& args) {
   static const std::map<std::string, int (*)(const Args&)> commands = {
       {"split", RunSplit},     {"restore", RunRestore}, {"check", RunCheck},
       {"resplit", RunResplit}, {"rename", RunRename},   {"distribute", RunDistribute},
-      {"mount", RunMount}};
+      {"mount", RunMount},     {"repair", RunRepair}};
   const auto it = commands.find(command);
   if (it == commands.end()) {
     ReportLine("unknown command '" + command + "'; see 'vornadel-cli --help'");

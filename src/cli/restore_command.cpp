@@ -15,9 +15,12 @@
 #include "common/fs_error.h"
 #include "common/input_refusals.h"
 #include "common/path_text.h"
+#include "engines/engine_texts.h"
 #include "engines/error_list.h"
 #include "engines/first_piece.h"
 #include "engines/named_output.h"
+#include "engines/recovery_assessment.h"
+#include "engines/recovery_restore.h"
 #include "engines/restore_engine.h"
 #include "engines/restore_resume.h"
 #include "engines/set_check.h"
@@ -52,6 +55,22 @@ void PrintLines(const std::vector<std::string>& lines) {
   std::fflush(stdout);
 }
 
+// After a check that found bad or missing pieces: what the recovery files beside the set can do
+// (lines on standard output, the verdict as a message). True when they repair the set.
+// reference: the first piece's header, nullptr when it is lost.
+bool ReportRecovery(const FileNameParts& parts, const Header* reference, Session& session) {
+  const SetRecovery recovery =
+      AssessSetRecovery(parts.folder, parts.base, reference, session.progress);
+  if (recovery.files.empty()) return false;
+  PrintLines(RecoveryAssessmentLines(recovery));
+  if (recovery.repairable()) {
+    ShowInformation(session.messages, kRepairableText);
+    return true;
+  }
+  ShowError(session.messages, kNotRepairableText);
+  return false;
+}
+
 // After a restore ran: its output path on standard output when it succeeded; on standard error
 // what became of the pieces (some could not be deleted; the output holds those deleted).
 int EndOfRestore(const RestoreResult& result, MessageSink& messages) {
@@ -62,6 +81,53 @@ int EndOfRestore(const RestoreResult& result, MessageSink& messages) {
   if (const std::string kept = KeptPiecesText(result); !kept.empty()) ShowError(messages, kept);
   if (result.result != 0) {
     if (!Interrupted()) ShowError(messages, kRestoreFailedText);
+    return AfterRun(kExitFailed);
+  }
+  PrintLine(result.output_path);
+  std::fflush(stdout);
+  return AfterRun(kExitOk);
+}
+
+bool HasRecoveryFiles(const FileNameParts& parts) {
+  return !FindRecoveryFiles(parts.folder, parts.base).empty();
+}
+
+// True when a piece file of the set is not there (nothing is read).
+bool PieceFileMissing(const PieceInspection& inspection) {
+  for (const std::string& path : PiecePathsOfSet(inspection.parts, inspection.header.piece_count)) {
+    if (!FileExists(path)) return true;
+  }
+  return false;
+}
+
+// The restore of a set with bad or missing pieces from its recovery files.
+// reference: the header of the set's first piece, nullptr when it is lost.
+int RestoreFromRecovery(const FileNameParts& parts, const Header* reference,
+                        const std::string& target, bool delete_after_use,
+                        const std::optional<Cp932String>& answer, Session& session) {
+  const SetRecovery recovery =
+      AssessSetRecovery(parts.folder, parts.base, reference, session.progress);
+  RecoveryRestoreParams params;
+  params.piece_folder = WithTrailingSeparator(parts.folder);
+  params.target_folder = WithTrailingSeparator(target);
+  params.delete_after_use = delete_after_use;
+  if (recovery.repairable()) {
+    // The overwrite question, as the restore asks it, before anything is written.
+    const std::optional<std::string> output =
+        RestoreOutputPath(params.target_folder, recovery.plan->description().source_name);
+    if (output && EntryExists(*output)) {
+      if (!AskQuestion(session.messages, kOverwriteQuestionText)) return kExitFailed;
+      params.replace = true;
+    }
+  }
+  CliAnswerPrompt prompt(answer, &session.progress);
+  const RecoveryRestoreResult result =
+      RestoreWithRecovery(recovery, params, session.progress, session.messages, prompt);
+  if (!result.ok()) {
+    if (result.end == RecoveryRestoreEnd::AnswerCancelled && Interrupted()) {
+      return AfterRun(kExitInterrupted);
+    }
+    ReportLine("nothing was restored and no piece was deleted");
     return AfterRun(kExitFailed);
   }
   PrintLine(result.output_path);
@@ -111,6 +177,13 @@ int RunCheck(const Args& args) {
   Session session(parsed.Has("yes"), [](const std::string&) { return false; });
 
   const std::string first_piece = AbsolutePath(parsed.positionals()[0]);
+  if (!EntryExists(first_piece)) {
+    const FileNameParts parts = NamingPartsFromPath(first_piece);
+    if (!parts.base.empty() && HasRecoveryFiles(parts)) {
+      ReportLine("the first piece is missing; only the recovery files can tell about the set");
+      return ReportRecovery(parts, nullptr, session) ? kExitRepairable : kExitFailed;
+    }
+  }
   const auto inspection = InspectForRun(first_piece, session.messages);
   if (!inspection) return kExitFailed;
   // The error list never replaces a piece of the set; another file under its name only when
@@ -135,7 +208,9 @@ int RunCheck(const Args& args) {
   if (!result.sound()) {
     ShowCheckFailure(result, session.messages);
     // A piece missing after the last name is a missing piece.
-    return (result.bits & (kCheckBadPieces | kCheckUnended)) != 0 ? kExitFailed : kExitFileCrc;
+    if ((result.bits & (kCheckBadPieces | kCheckUnended)) == 0) return kExitFileCrc;
+    return ReportRecovery(inspection->parts, &inspection->header, session) ? kExitRepairable
+                                                                           : kExitFailed;
   }
   ShowInformation(session.messages, kCheckSoundText);
   return kExitOk;
@@ -152,7 +227,20 @@ int RunRestore(const Args& args) {
 
   Session session(parsed.Has("yes"), [](const std::string& title) { return title != kCheckTitle; });
   MessageSink& messages = session.messages;
-  const auto inspection = InspectForRun(AbsolutePath(parsed.positionals()[0]), messages);
+  const std::string first_piece = AbsolutePath(parsed.positionals()[0]);
+  if (!EntryExists(first_piece)) {
+    // The first piece is lost: the recovery files beside its name may restore the set.
+    const FileNameParts parts = NamingPartsFromPath(first_piece);
+    if (!parts.base.empty() && HasRecoveryFiles(parts)) {
+      const std::string target =
+          parsed.Value("output") ? AbsolutePath(*parsed.Value("output")) : parts.folder;
+      std::string prepared = target;
+      if (!PrepareTargetFolder(prepared, messages)) return kExitFailed;
+      ReportLine("the first piece is missing; restoring from the recovery files");
+      return RestoreFromRecovery(parts, nullptr, prepared, delete_after_use, answer, session);
+    }
+  }
+  const auto inspection = InspectForRun(first_piece, messages);
   if (!inspection) return kExitFailed;
 
   // Without a terminal and without --answer-file nobody can give the answer: refuse before the
@@ -181,10 +269,21 @@ int RunRestore(const Args& args) {
       if (!check.stopped()) {
         for (const std::string& row : ErrorListRows(details)) ReportLine(row);
         ShowCheckFailure(check, messages);
+        // Bad or missing pieces that the recovery files repair: restored from them instead.
+        if ((check.bits & (kCheckBadPieces | kCheckUnended)) != 0 &&
+            HasRecoveryFiles(inspection->parts)) {
+          return RestoreFromRecovery(inspection->parts, &inspection->header, target, true, answer,
+                                     session);
+        }
       }
       ReportLine("nothing was restored and no piece was deleted");
       return kExitFailed;
     }
+  } else if (PieceFileMissing(*inspection) && HasRecoveryFiles(inspection->parts)) {
+    // A piece is missing (seen without reading any piece or recovery file): the recovery files
+    // beside the set restore it when they can; nothing is written when they cannot.
+    return RestoreFromRecovery(inspection->parts, &inspection->header, target, false, answer,
+                               session);
   }
 
   RestoreParams params;
@@ -193,8 +292,15 @@ int RunRestore(const Args& args) {
   params.delete_after_use = delete_after_use;
   params.reference = inspection->header;
   params.ask_before_overwrite = true;
+  const bool recovery_files = !delete_after_use && HasRecoveryFiles(inspection->parts);
+  params.remove_output_on_piece_fault = recovery_files;
   CliAnswerPrompt prompt(answer, &session.progress);
   const RestoreResult result = RestoreFile(params, session.progress, messages, prompt);
+  if (recovery_files && result.output_removed && !Interrupted()) {
+    ReportLine("a piece is damaged or missing; restoring from the recovery files");
+    return RestoreFromRecovery(inspection->parts, &inspection->header, target, false, answer,
+                               session);
+  }
   return EndOfRestore(result, messages);
 }
 

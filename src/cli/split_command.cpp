@@ -26,6 +26,7 @@ const std::vector<OptionDef> kSplitOptions = {
     {"rename", 0, true},   {"rename-prefix", 0, true}, {"rename-suffix", 0, true},
     {"question", 0, true}, {"answer-file", 0, true},   {"log-only", 0, false},
     {"log-dir", 0, true},  {"crc32", 0, true},         {"yes", 'y', false},
+    {"recovery", 0, true},
 };
 
 std::string DisguisingExtension(const std::string& text) {
@@ -42,6 +43,18 @@ uint8_t RenameLength(const std::optional<std::string>& text) {
     return static_cast<uint8_t>((*text)[0] - '0');
   }
   throw UsageError("option --rename: LEN is a number of characters from 4 to 8");
+}
+
+// --recovery PERCENT: 0 (none) … 100.
+int RecoveryPercent(const std::optional<std::string>& text) {
+  if (!text) return 0;
+  const std::string& t = *text;
+  const bool digits =
+      !t.empty() && t.size() <= 3 && t.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits || std::stoi(t) > 100) {
+    throw UsageError("option --recovery: PERCENT is a whole number from 0 to 100");
+  }
+  return std::stoi(t);
 }
 
 }  // namespace
@@ -63,6 +76,12 @@ int RunSplit(const Args& args) {
   const int crc32_mode = Crc32ListMode(parsed.Value("crc32"));
   const uint8_t rename_length = RenameLength(parsed.Value("rename"));
   const std::string extension = DisguisingExtension(parsed.Value("ext").value_or(""));
+  const int recovery_percent = RecoveryPercent(parsed.Value("recovery"));
+  try {
+    ValidateRecoveryInputs(recovery_percent, extension);
+  } catch (const SplitInputError& error) {
+    throw UsageError(error.what());
+  }
   if (parsed.Has("answer-file") && !parsed.Has("question")) {
     throw UsageError("option --answer-file needs --question");
   }
@@ -144,6 +163,7 @@ int RunSplit(const Args& args) {
                           ? WithTrailingSeparator(AbsolutePath(*parsed.Value("log-dir")))
                           : target;
   params.crc32_list_mode = crc32_mode;
+  params.recovery_percent = recovery_percent;
 
   const SplitResult result = SplitFile(params, session.progress, messages);
   if (result.result != 0) {

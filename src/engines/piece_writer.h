@@ -1,16 +1,20 @@
-// Writing one piece file by streaming its payload from the source: camouflage prefix, header
-// with placeholder checksums, payload in blocks, then the final header at its offset. Shared
-// by the split and the re-split; the files are the same as those of a whole-piece write.
+// Writing one piece file: camouflage prefix, header with placeholder checksums, payload, then the
+// final header at its offset. Shared by the split and the re-split; the files are the same as
+// those of a whole-piece write. The payload comes in stretches, each streamed in blocks: one
+// stretch for a piece read in order from the source (WritePiece), or several in any order for
+// the split that makes recovery data as it goes, which writes its pieces band by band.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "common/file.h"
 #include "engines/block_buffer.h"
+#include "format/camouflage.h"
 #include "format/crc32_list.h"
 #include "format/piece_header.h"
 
@@ -44,17 +48,83 @@ struct PieceJob {
   // again. A run that writes no list leaves the CRC-32 out.
   bool sum_file = true;
   FileSum written;
+  // Set by WritePiece: what the camouflage prefix written was (size 0 without one).
+  PrefixSums prefix;
+};
+
+// A piece file being written. Created with its camouflage prefix and a header whose numbers are
+// placeholders; its payload stored in stretches (any order of stretches, each stretch's bytes in
+// order); completed with the final header once every payload byte is in. Until it is completed
+// the file is removed when the object goes (an error, a cancel), so that no piece with a
+// placeholder header stays under a piece name.
+class PieceInProgress {
+ public:
+  // Creates job.path (see PieceJob::replace) and writes the prefix and the placeholder header.
+  // Throws FsError (a file it created is removed first).
+  explicit PieceInProgress(const PieceJob& job);
+  ~PieceInProgress();
+  PieceInProgress(const PieceInProgress&) = delete;
+  PieceInProgress& operator=(const PieceInProgress&) = delete;
+
+  // Stores payload bytes [offset, offset + n), given plain: a protected piece scrambles them in
+  // place first. Throws std::logic_error for bytes outside the payload or stored twice.
+  void Store(uint64_t offset, uint8_t* data, size_t n);
+  bool complete() const { return stored_ == job_.length; }
+
+  // Writes the final header and closes the file. When running_file_crc is given it is continued
+  // over the plain payload and stored as the header's whole-file CRC-16 (kept only when flags
+  // has the last-piece bit); otherwise the header's own value is used.
+  void Complete(uint16_t* running_file_crc);
+  // Closes the file until the next Store or Complete, which open it again: the file under the
+  // name must then still be this one (otherwise FsError).
+  void Park();
+  // Closes the file and removes it unless it was completed or another file has its name by
+  // now. True when it was removed.
+  bool Abandon();
+
+  const std::string& path() const { return job_.path; }
+  // The final header (once completed), the prefix, and the whole file's CRC-32 and size (once
+  // completed, when job.sum_file).
+  const Header& header() const { return job_.header; }
+  const PrefixSums& prefix() const { return prefix_; }
+  const FileSum& written() const { return job_.written; }
+
+ private:
+  // One run of payload bytes stored one after the other: its CRCs so far.
+  struct Stretch {
+    uint64_t length = 0;
+    uint16_t stored_crc = 0xFFFF;  // CRC-16 of the bytes as stored
+    uint16_t plain_crc = 0xFFFF;   // CRC-16 of the plain bytes (protected piece only)
+    uint32_t stored_crc32 = 0;     // CRC-32 of the bytes as stored (job.sum_file)
+  };
+  File& Open();
+  Stretch& StretchAt(uint64_t offset, size_t n);
+
+  PieceJob job_;
+  File file_;
+  FileIdentity identity_;
+  uint8_t key_ = 0;
+  PrefixSums prefix_;
+  uint64_t header_offset_ = 0;
+  uint64_t payload_offset_ = 0;
+  std::map<uint64_t, Stretch> stretches_;  // by payload offset
+  uint64_t stored_ = 0;
+  bool completed_ = false;
+  bool abandoned_ = false;
 };
 
 // The source of a split or a re-split changed size while it was read: an FsError naming it.
 [[noreturn]] void ThrowSourceChanged(const File& source, uint64_t expected_size);
+
+// Reads n bytes of the source at offset into data, or throws ThrowSourceChanged.
+void ReadSourceBytes(File& source, uint64_t offset, uint8_t* data, size_t n, uint64_t source_size);
 
 // Writes the piece and returns the number of payload bytes read and stored (job.length). When
 // running_file_crc is given it is fed with the plain payload bytes and stored as the header's
 // whole-file CRC-16 (kept only when flags has the last-piece bit); otherwise the header's own
 // value is used. The piece file is closed on every way out; a piece whose writing failed is
 // removed, so that no truncated piece stays under a piece name, and the FsError then names the
-// piece and says so (WriteAndCloseOutput).
+// piece and says so (ThrowWriteFailure).
 uint64_t WritePiece(File& source, PieceJob& job, BlockBuffer& buffer, uint16_t* running_file_crc,
                     const BlockTick& tick);
 

@@ -197,6 +197,10 @@ RestoreResult Restorer::Run() {
       result.first_kept = batch_->first_kept();
       result.kept_aside = batch_->kept_aside();
     }
+    if (params_.remove_output_on_piece_fault && EndedOnPieceFault(end) && created_new_ &&
+        pieces_deleted_ == 0 && output_.is_open() && output_.IsStillAt(output_path_)) {
+      result.output_removed = DeleteFileQuietly(output_path_);
+    }
     if (output_.is_open()) output_.Close();
     scope.Finish();
     return result;
@@ -568,6 +572,19 @@ FsError Restorer::WithOutputState(const FsError& error) {
 }
 
 }  // namespace
+
+bool EndedOnPieceFault(RestoreEnd end) {
+  switch (end) {
+    case RestoreEnd::PieceMissing:
+    case RestoreEnd::NotAPiece:
+    case RestoreEnd::SetDiffers:
+    case RestoreEnd::NumberDiffers:
+    case RestoreEnd::PieceCrc:
+      return true;
+    default:
+      return false;
+  }
+}
 
 std::optional<std::string> RestoreOutputPath(const std::string& target_folder,
                                              const Cp932String& source_name) {

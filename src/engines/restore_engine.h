@@ -40,6 +40,11 @@ struct RestoreParams {
   // While deleting: how often the output is synced and the pieces that sync covered deleted.
   SyncPolicy sync_policy;
 
+  // A refusal for a fault of a piece (missing, damaged, not a piece, of another set or number)
+  // removes the partial output when this run created it and deleted no piece, so that another
+  // way of restoring (the recovery files) can write it whole.
+  bool remove_output_on_piece_fault = false;
+
   // Test seams: bytes per streamed block (0: kDefaultBlockSize); a call after the output name
   // was examined and before the output is created (another process's file appearing there).
   size_t block_size = 0;
@@ -89,7 +94,12 @@ struct RestoreResult {
   int64_t pieces_kept = 0;
   std::string first_kept;
   std::string kept_aside;
+  bool output_removed = false;  // remove_output_on_piece_fault removed the partial output
 };
+
+// Whether a restore ended on a fault of a piece (missing, damaged, not a piece, of another set or
+// number): what recovery files can make up for.
+bool EndedOnPieceFault(RestoreEnd end);
 
 // The end-of-work notice: kRestoreDoneText or kRestoreFailedText, then, on lines of their own,
 // how many pieces could not be deleted and, after a failure that deleted pieces, that the output

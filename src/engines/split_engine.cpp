@@ -1,5 +1,6 @@
 #include "engines/split_engine.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -17,12 +18,15 @@
 #include "common/visible_text.h"
 #include "engines/engine_texts.h"
 #include "engines/piece_writer.h"
+#include "engines/recovery/recovery_layout.h"
 #include "engines/split_outputs.h"
+#include "engines/split_recovery.h"
 #include "format/crc16.h"
 #include "format/crc32_list.h"
 #include "format/divide_log.h"
 #include "format/piece_header.h"
 #include "format/piece_name.h"
+#include "format/recovery_name.h"
 
 namespace vornadel {
 
@@ -106,6 +110,7 @@ class Renamer {
 
 void ValidateSplitInputs(const SplitParams& params) {
   ValidateSplitBounds(params.size_bound_a, params.size_bound_b);
+  ValidateRecoveryInputs(params.recovery_percent, params.extension);
   if (params.first_suffix != "000" && params.first_suffix != "aaa") {
     throw SplitInputError(
         FormatText(N_("最初の番号は 000 か aaa です: %s"), {QuotedInput(params.first_suffix)}));
@@ -276,7 +281,15 @@ class SplitRun {
     const SizePlan plan = BuildSizePlan(source_size, params_.size_bound_a, params_.size_bound_b,
                                         random_, kMaxLetterPieces);
     result_.piece_count = plan.count;
-    const SplitOutputs outputs = PlanSplitOutputs(params_, target_, log_folder_, plan.count);
+    if (!params_.log_only) {
+      recovery_coding_ = SplitRecoveryCoding(static_cast<uint64_t>(source_size), plan.sizes,
+                                             params_.recovery_percent);
+    }
+    const std::vector<std::string> recovery_names =
+        recovery_coding_ ? SplitRecoveryNames(params_.base, *recovery_coding_)
+                         : std::vector<std::string>();
+    const SplitOutputs outputs =
+        PlanSplitOutputs(params_, target_, log_folder_, plan.count, recovery_names);
     if (const auto refusal = RefuseSplitOutputs(
             outputs, source.Identity(),
             params_.log_only ? std::vector<std::string>() : params_.camouflage_images)) {
@@ -297,9 +310,25 @@ class SplitRun {
                   SetHeader(plan.count, source_size),
                   BlockBuffer(params_.block_size),
                   PieceCursor{params_.first_suffix}};
-    if (CutPieces(cut)) {
+    if (recovery_coding_) recovery_.emplace(*recovery_coding_);
+    if (CutPieces(cut) && WriteRecovery()) {
       log_->Finish(cut.cursor.file_crc);  // the end of a complete log
       result_.result = 0;
+    }
+    return true;
+  }
+
+  // The recovery files, after the last piece; they join the names and sums of the CRC32 list
+  // but not the log. False when the user declined replacing a file of their names.
+  bool WriteRecovery() {
+    if (!recovery_) return true;
+    for (const std::string& name : SplitRecoveryNames(params_.base, *recovery_coding_)) {
+      if (!overwrite_.MayWrite(target_ + name)) return false;
+    }
+    for (const WrittenRecoveryFile& file :
+         recovery_->WriteFiles(target_, params_.base, overwrite_.replace(), progress_)) {
+      names_.Add(file.name);
+      sums_[file.name] = file.sum;
     }
     return true;
   }
@@ -373,6 +402,7 @@ class SplitRun {
     job.sum_file = params_.crc32_list_mode == 0 || params_.crc32_list_mode == 1;
     const uint64_t n = WritePiece(cut.source, job, cut.buffer, &cursor.file_crc, tick);
     last_written_ = job.written;
+    last_job_ = job;
     return n;
   }
 
@@ -382,9 +412,11 @@ class SplitRun {
     if (params_.rename_length == 0) {
       names_.Add(piece.utf8);
       sums_[piece.utf8] = last_written_;
+      if (recovery_) recovery_->AddPiece(last_job_, piece.cp932);
       return piece;
     }
     const PieceName new_name = renamer.Rename(target_, piece.utf8, piece.cp932, names_);
+    if (recovery_) recovery_->AddPiece(last_job_, new_name.cp932);
     names_.Add(new_name.utf8);
     sums_[new_name.utf8] = last_written_;
     return {piece.utf8 + " > " + new_name.utf8, piece.cp932 + Cp932String(" > ") + new_name.cp932};
@@ -408,6 +440,9 @@ class SplitRun {
   SortedNameList names_;
   FileSums sums_;         // of the pieces as written, by name, for the CRC32 list
   FileSum last_written_;  // of the piece just written
+  PieceJob last_job_;     // the piece just written, its final header and prefix
+  std::optional<RecoveryCoding> recovery_coding_;
+  std::optional<SplitRecoveryRecorder> recovery_;
   OverwriteGate overwrite_;
   std::optional<DivideLogWriter> log_;
 };
@@ -421,6 +456,20 @@ RandomBelow MakeClockRandom() {
 
 RandomBelow MakeSeededRandom(uint64_t seed) {
   return MakeEngineRandom(seed);
+}
+
+void ValidateRecoveryInputs(int percent, const std::string& extension) {
+  if (percent != 0 && (percent < kMinRecoveryPercent || percent > kMaxRecoveryPercent)) {
+    throw SplitInputError("リカバリの割合は 1 から 100 (%) です: " + std::to_string(percent));
+  }
+  std::string lower = extension;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string vrec(kRecoveryExtension);
+  if (percent != 0 && lower.size() >= vrec.size() &&
+      lower.compare(lower.size() - vrec.size(), vrec.size(), vrec) == 0) {
+    throw SplitInputError("リカバリファイルを作るときは偽装拡張子 " + vrec +
+                          " は使えません: " + QuotedInput(extension));
+  }
 }
 
 void ValidateSplitBounds(int64_t bound_a, int64_t bound_b) {

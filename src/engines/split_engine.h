@@ -57,6 +57,11 @@ class SplitInputError : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
+// Throws SplitInputError for a recovery percent outside 0 … 100, and, when recovery files are
+// asked for, for a disguising extension ending in ".vrec" (in any case): a piece of that name,
+// renamed, could be taken for a recovery file.
+void ValidateRecoveryInputs(int percent, const std::string& extension);
+
 // Throws SplitInputError when a bound is outside kMinSplitBound … kMaxSplitBound.
 void ValidateSplitBounds(int64_t bound_a, int64_t bound_b);
 
@@ -85,6 +90,9 @@ struct SplitParams {
   bool log_only = false;
   std::string log_folder;   // ends with the separator; the target folder or the settings folder
   int crc32_list_mode = 2;  // 0 create automatically, 1 ask, anything else never
+  // Recovery data in percent of the source size (0 none, else 1 … 100): recovery files written
+  // beside the pieces after the last one, listed in the CRC32 list like the pieces.
+  int recovery_percent = 0;
 
   // Test seam: the random source for the size plan and the random names. Empty: seeded from
   // the clock at the start of the call.
@@ -108,6 +116,7 @@ struct SplitResult {
 // pieces completed). Before anything is written it refuses, with an error box and result 1,
 // outputs that are the source or a camouflage image (same device and inode, whatever the
 // names), symbolic links or folders, and pieces under the name of the log or the CRC32 list.
+// Recovery files are outputs like the pieces: checked alike, replaced only as pieces are.
 SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, MessageSink& messages);
 
 }  // namespace vornadel

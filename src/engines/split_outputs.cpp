@@ -43,8 +43,10 @@ bool SameFolder(const std::string& a, const std::string& b) {
 }  // namespace
 
 SplitOutputs PlanSplitOutputs(const SplitParams& params, const std::string& target,
-                              const std::string& log_folder, int64_t piece_count) {
+                              const std::string& log_folder, int64_t piece_count,
+                              const std::vector<std::string>& recovery_names) {
   SplitOutputs outputs;
+  outputs.recovery_names = recovery_names;
   outputs.target = target;
   outputs.pieces_keep_names = params.rename_length == 0;
   outputs.log_path = log_folder + params.base + ".log";
@@ -63,6 +65,7 @@ SplitOutputs PlanSplitOutputs(const SplitParams& params, const std::string& targ
   }
   outputs.reserved_names.insert(params.base + ".log");
   outputs.reserved_names.insert(params.base + ".crc");
+  for (const std::string& name : recovery_names) outputs.reserved_names.insert(name);
   return outputs;
 }
 
@@ -89,6 +92,9 @@ std::optional<std::string> RefuseSplitOutputs(const SplitOutputs& outputs,
       return FormatText(N_("分割ファイルの名前が分割ログか CRC32 リストと同じになります: %s"),
                         {QuotedPath(path)});
     }
+  }
+  for (const std::string& name : outputs.recovery_names) {
+    if (auto refusal = RefuseOutput(outputs.target + name, inputs)) return refusal;
   }
   if (auto refusal = RefuseOutput(outputs.log_path, inputs)) return refusal;
   if (!outputs.crc32_list_path.empty()) return RefuseOutput(outputs.crc32_list_path, inputs);

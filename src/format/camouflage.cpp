@@ -4,16 +4,21 @@
 #include <cstring>
 
 #include "format/bit_permutation.h"
+#include "format/crc16.h"
 #include "format/crc32.h"
 #include "format/piece_header.h"
 
 namespace vornadel {
 
-uint8_t WriteCamouflage(File& file, const std::string& image_path, uint32_t* prefix_crc32) {
+uint8_t WriteCamouflage(File& file, const std::string& image_path, PrefixSums* sums) {
   // Camouflage images are below kCamouflageSizeLimit bytes: read whole, written with one write.
   const std::string image = ReadWholeFile(image_path);
   if (!image.empty()) file.Write(image);
-  if (prefix_crc32 != nullptr) *prefix_crc32 = Crc32(kCrc32Init, image.data(), image.size());
+  if (sums != nullptr) {
+    sums->size = image.size();
+    sums->crc32 = Crc32(kCrc32Init, image.data(), image.size());
+    sums->crc16 = Crc16(kCrc16Init, image.data(), image.size());
+  }
   return KeyForPrefix(reinterpret_cast<const uint8_t*>(image.data()), image.size());
 }
 

@@ -12,10 +12,17 @@ namespace vornadel {
 // Images below this size (bytes) are usable as camouflage.
 inline constexpr int64_t kCamouflageSizeLimit = 5120000;
 
-// Reads the image whole, writes it at the file's position and returns the key byte. When
-// prefix_crc32 is given it receives the CRC-32 of the bytes written (kCrc32Init for none).
-uint8_t WriteCamouflage(File& file, const std::string& image_path,
-                        uint32_t* prefix_crc32 = nullptr);
+// What a camouflage prefix written was: its length, its CRC-32 (for the CRC32 list) and its
+// CRC-16 (by which recovery files name the image).
+struct PrefixSums {
+  uint64_t size = 0;
+  uint32_t crc32 = 0;
+  uint16_t crc16 = 0xFFFF;
+};
+
+// Reads the image whole, writes it at the file's position and returns the key byte. When sums is
+// given it describes the bytes written.
+uint8_t WriteCamouflage(File& file, const std::string& image_path, PrefixSums* sums = nullptr);
 
 // Wrapping code 0x100: removes the block length bytes of buffer[offset .. length-1] in place and
 // returns the new payload length. Never reads or writes outside buffer[offset .. length-1] and

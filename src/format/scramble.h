@@ -20,6 +20,8 @@ uint16_t ScrambleWithAnswer(uint8_t* buffer, size_t count, size_t first, size_t 
 class AnswerScrambler {
  public:
   explicit AnswerScrambler(const Cp932String& answer);
+  // Starting at byte `position` of the payload: the key stream as it stands there.
+  AnswerScrambler(const Cp932String& answer, uint64_t position);
   // XORs n bytes in place and feeds them (after the XOR) into crc().
   void Apply(uint8_t* data, size_t n);
   uint16_t crc() const { return crc_; }

@@ -4,123 +4,123 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engines/block_buffer.h"
+
 namespace vornadel {
 namespace {
 
-// Parity bytes per shard that the first pass keeps: whole units within the budget.
-uint64_t FirstPassLength(const RecoveryCoding& c, size_t memory) {
-  const uint64_t units = memory / c.parity_shards / c.unit_size;
-  return std::min(c.shard_length, units * c.unit_size);
+// Bands are whole pages (whole units for the small units of tests), so that the reads of a
+// stretch start at page boundaries of the source.
+uint64_t BandGrain(const RecoveryCoding& c) {
+  return std::min<uint64_t>(4096, c.unit_size);
 }
 
-// Bytes per shard of one band of the second pass: k + P buffers within the budget.
-size_t BandLength(const RecoveryCoding& c, size_t memory) {
-  const size_t band = memory / (size_t{c.data_shards} + c.parity_shards);
-  return std::max<size_t>(1, band);
+// Bytes per shard of one band: the parity of a band within the memory, at least kMinParityBand
+// (a memory below that, in tests, allows a grain), at most the shard.
+uint64_t BandLength(const RecoveryCoding& c, size_t memory) {
+  const uint64_t grain = BandGrain(c);
+  const uint64_t fitting = memory / std::max<uint64_t>(1, c.parity_shards) / grain * grain;
+  const uint64_t least = memory >= kMinParityBand ? kMinParityBand : grain;
+  return std::min<uint64_t>(c.shard_length, std::max(least, fitting));
 }
 
 }  // namespace
 
 RecoveryEncoder::RecoveryEncoder(const RecoveryCoding& coding, size_t memory)
     : coding_(coding),
-      memory_(memory),
-      first_(FirstPassLength(coding, memory)),
+      band_(BandLength(coding, memory)),
       generator_(coding.data_shards, coding.parity_shards),
       tables_(coding.data_shards, coding.parity_shards, generator_.ParityRows()),
-      memory_block_(static_cast<size_t>(std::max<uint64_t>(
-          first_ * coding.parity_shards,
-          first_ < coding.shard_length
-              ? uint64_t{BandLength(coding, memory)} * (coding.data_shards + coding.parity_shards)
-              : 0))),
-      units_(coding) {
-  const size_t kept = static_cast<size_t>(first_) * coding_.parity_shards;
-  if (kept > 0) std::memset(memory_block_.data(), 0, kept);  // the parity accumulates from 0
+      parity_(static_cast<size_t>(band_) * coding.parity_shards),
+      next_(coding.data_shards, 0),
+      unit_crcs_(static_cast<size_t>(coding.stream_units()), 0) {
+  std::memset(parity_.data(), 0, parity_.size());  // the parity accumulates from 0
   for (int p = 0; p < coding_.parity_shards; ++p) {
-    accumulator_rows_.push_back(memory_block_.data() + static_cast<size_t>(p) * first_);
+    rows_.push_back(parity_.data() + static_cast<size_t>(p) * band_);
+  }
+  for (int i = 0; i < coding_.data_shards; ++i) {
+    walks_.emplace_back(coding_, static_cast<uint64_t>(i) * coding_.shard_length);
+    next_[static_cast<size_t>(i)] = Stretch(i).offset;
   }
 }
 
-void RecoveryEncoder::Consume(const uint8_t* data, size_t n) {
-  units_.Feed(data, n);  // refuses bytes beyond the stream
-  std::vector<uint8_t*> rows(accumulator_rows_.size());
-  while (n > 0) {
-    const uint64_t shard = position_ / coding_.shard_length;
-    const uint64_t q = position_ % coding_.shard_length;
-    const size_t part = static_cast<size_t>(std::min<uint64_t>(n, coding_.shard_length - q));
-    if (q < first_) {
-      const size_t kept = static_cast<size_t>(std::min<uint64_t>(part, first_ - q));
-      for (size_t p = 0; p < rows.size(); ++p) rows[p] = accumulator_rows_[p] + q;
-      tables_.Update(kept, static_cast<int>(shard), data, rows.data());
-    }
-    position_ += part;
-    data += part;
-    n -= part;
-  }
+uint64_t RecoveryEncoder::band_count() const {
+  return (coding_.shard_length + band_ - 1) / band_;
 }
 
-void RecoveryEncoder::Finish(PayloadStreamReader& stream, ParitySink& sink,
-                             const StreamTick& tick) {
-  if (position_ != coding_.stream_length) {
-    throw std::logic_error("the recovery data is finished before the whole stream was consumed");
-  }
-  if (first_ > 0) {
-    for (int p = 0; p < coding_.parity_shards; ++p) {
-      sink.WriteParity(p, 0, accumulator_rows_[static_cast<size_t>(p)],
-                       static_cast<size_t>(first_));
-    }
-  }
-  accumulator_rows_.clear();
-  if (first_ < coding_.shard_length) SecondPass(stream, sink, tick);
+ByteRange RecoveryEncoder::Stretch(int shard) const {
+  const uint64_t base = static_cast<uint64_t>(shard) * coding_.shard_length;
+  const uint64_t from = std::min(coding_.stream_length, base + band_index_ * band_);
+  const uint64_t to =
+      std::min({coding_.stream_length, base + coding_.shard_length, base + (band_index_ + 1) * band_});
+  return {from, to > from ? to - from : 0};
 }
 
-void RecoveryEncoder::SecondPass(PayloadStreamReader& stream, ParitySink& sink,
-                                 const StreamTick& tick) {
-  const size_t band = BandLength(coding_, memory_);
-  const size_t k = coding_.data_shards;
-  const size_t parity = coding_.parity_shards;
-  // The accumulators are handed out: their memory takes the band's k sources and P outputs.
-  std::vector<uint8_t*> sources(k);
-  std::vector<uint8_t*> outputs(parity);
-  for (size_t i = 0; i < k; ++i) sources[i] = memory_block_.data() + i * band;
-  for (size_t p = 0; p < parity; ++p) outputs[p] = memory_block_.data() + (k + p) * band;
-
-  std::vector<UnitCrcCheck> checks;
-  for (size_t i = 0; i < k; ++i) {
-    checks.emplace_back(coding_, units_.crcs(), i * coding_.shard_length + first_);
+void RecoveryEncoder::Add(int shard, uint64_t offset, const uint8_t* data, size_t n) {
+  uint64_t& next = next_.at(static_cast<size_t>(shard));
+  const ByteRange stretch = Stretch(shard);
+  if (offset != next || n > stretch.end() - offset) {
+    throw std::logic_error("recovery data out of the band's order");
   }
-  const auto changed = [](uint64_t offset, uint64_t) {
-    throw RecoveryDataError(ChangedUnitText(offset));
-  };
+  next += n;
+  const uint64_t q = offset - static_cast<uint64_t>(shard) * coding_.shard_length - band_index_ * band_;
+  std::vector<uint8_t*> rows(rows_.size());
+  for (size_t p = 0; p < rows.size(); ++p) rows[p] = rows_[p] + q;
+  tables_.Update(n, shard, data, rows.data());
+  walks_[static_cast<size_t>(shard)].Feed(
+      data, n, [this](uint64_t unit, uint64_t, uint64_t, uint32_t crc) {
+        unit_crcs_[static_cast<size_t>(unit)] = crc;
+      });
+}
 
-  uint64_t read = 0;
-  for (uint64_t q = first_; q < coding_.shard_length; q += band) {
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(band, coding_.shard_length - q));
-    for (size_t i = 0; i < k; ++i) {
-      const uint64_t offset = i * coding_.shard_length + q;
-      const size_t have =
-          offset < coding_.stream_length
-              ? static_cast<size_t>(std::min<uint64_t>(n, coding_.stream_length - offset))
-              : 0;
-      if (have > 0) {
-        stream.Read(offset, sources[i], have);
-        checks[i].Feed(sources[i], have, changed);
-        read += have;
-      }
-      std::memset(sources[i] + have, 0, n - have);  // the padding behind the stream
+void RecoveryEncoder::FinishBand(ParitySink& sink) {
+  if (finished()) throw std::logic_error("recovery data: every band was finished");
+  for (int i = 0; i < coding_.data_shards; ++i) {
+    if (next_[static_cast<size_t>(i)] != Stretch(i).end()) {
+      throw std::logic_error("recovery data: a band finished before its stretches were in");
     }
-    tables_.Encode(n, sources.data(), outputs.data());
-    for (size_t p = 0; p < parity; ++p) sink.WriteParity(static_cast<int>(p), q, outputs[p], n);
-    if (tick) tick(read);
+  }
+  const uint64_t at = band_index_ * band_;
+  const size_t n = static_cast<size_t>(std::min(band_, coding_.shard_length - at));
+  for (int p = 0; p < coding_.parity_shards; ++p) {
+    sink.WriteParity(p, at, rows_[static_cast<size_t>(p)], n);
+  }
+  std::memset(parity_.data(), 0, parity_.size());
+  ++band_index_;
+  if (!finished()) {
+    for (int i = 0; i < coding_.data_shards; ++i) next_[static_cast<size_t>(i)] = Stretch(i).offset;
   }
 }
 
 uint64_t RecoveryEncoder::MemoryFor(const RecoveryCoding& coding, size_t memory) {
   const uint64_t k = coding.data_shards;
   const uint64_t parity = coding.parity_shards;
-  const uint64_t first = FirstPassLength(coding, memory) * parity;
-  const uint64_t second = (k + parity) * BandLength(coding, memory);
   const uint64_t tables = 32 * k * parity + (k + parity) * k;
-  return std::max(first, second) + 4 * coding.stream_units() + tables;
+  return BandLength(coding, memory) * parity + 4 * coding.stream_units() + tables;
+}
+
+std::vector<uint32_t> EncodeStream(const RecoveryCoding& coding, PayloadStreamReader& stream,
+                                   ParitySink& sink, const StreamTick& tick, size_t memory,
+                                   size_t block) {
+  RecoveryEncoder encoder(coding, memory);
+  BlockBuffer buffer(block);
+  uint64_t taken = 0;
+  while (!encoder.finished()) {
+    for (int i = 0; i < coding.data_shards; ++i) {
+      const ByteRange stretch = encoder.Stretch(i);
+      for (uint64_t at = stretch.offset; at < stretch.end();) {
+        const size_t n = buffer.ReadLength(at, stretch.end());
+        uint8_t* data = buffer.For(at);
+        stream.Read(at, data, n);
+        encoder.Add(i, at, data, n);
+        at += n;
+        taken += n;
+        if (tick) tick(taken);
+      }
+    }
+    encoder.FinishBand(sink);
+  }
+  return encoder.unit_crcs();
 }
 
 }  // namespace vornadel

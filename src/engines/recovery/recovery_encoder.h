@@ -1,21 +1,17 @@
-// The streaming encoder of the recovery data.
+// The encoder of the recovery data: the parity of every parity shard and the CRC-32 of every unit
+// of the stream, in one pass over the stream taken band by band.
 //
-// Codeword r takes unit r of every data shard, and the shards are contiguous stretches of the
-// stream, so a pass over the stream in order (as the split writes it) meets every codeword once
-// in each shard: all P x D parity bytes stay open until the last shard has gone by. They are
-// kept in memory only as far as the budget allows:
-//   1. First pass (Consume, fed by the split with each payload block as it is stored): the first
-//      `first_pass_length()` bytes of every parity shard are accumulated in memory, each data
-//      block added in by ISA-L's update kernel; the CRC-32 of every unit is taken on the way.
-//      When the whole parity fits (P x D within the budget), that is all of it.
-//   2. Finish: that parity is handed out, and the rest is made band by band: for each band of
-//      codewords, the same stretch of every data shard is read again (k reads, each one
-//      contiguous) and the band's parity computed in one encode. Every unit read again is
-//      compared with its CRC-32 from the first pass, so that a piece that changed in between
-//      cannot give recovery data that rebuilds other bytes than the set holds.
-// So the stream is read at most once more, and only the part the first pass could not keep; the
-// memory stays within the budget (accumulators, or the k + P buffers of one band) whatever the
-// set's size.
+// Byte q of a parity shard combines byte q of every data shard, and the data shards are
+// contiguous stretches of the stream: taken in stream order, every parity byte would stay open
+// until the last shard has gone by, and P x D bytes of parity do not fit the memory a run may
+// hold (100 MiB for 10 % of a 1 GiB set). So the stream is taken in bands instead: band b is
+// bytes [b·W, (b+1)·W) of every data shard, shard after shard; once the last shard's stretch is
+// in, that band of every parity shard is complete and handed out. Only P x W bytes of parity are
+// held, few enough to stay in the processor's cache while the k stretches of the band are added
+// in (ISA-L's update kernel; with the parity in cache that costs about a tenth of what it costs
+// with 32 MiB of it in memory), and every byte of the stream is taken once. A split that writes
+// its pieces in this order makes its recovery data without reading anything again; when the
+// whole parity fits, the one band is the stream in order.
 #pragma once
 
 #include <cstddef>
@@ -25,12 +21,19 @@
 #include "engines/recovery/coding_memory.h"
 #include "engines/recovery/payload_stream.h"
 #include "engines/recovery/reed_solomon.h"
+#include "engines/recovery/stream_damage.h"
 #include "engines/recovery/unit_crcs.h"
 #include "format/recovery_file.h"
 
 namespace vornadel {
 
-// The memory the recovery coding may hold for its blocks of parity and stream.
+// The parity held for one band (P x W bytes), unless a band of kMinParityBand bytes per shard
+// needs more: with 2 MiB it stays in the processor's cache.
+inline constexpr size_t kParityBandMemory = size_t{2} << 20;
+// Bands shorter than this would cut the reads of the stream and the writes of the pieces into
+// too many small parts; P x 64 KiB is at most 16 MiB.
+inline constexpr size_t kMinParityBand = size_t{64} << 10;
+// The memory the rebuilding of lost bytes may hold for its blocks.
 inline constexpr size_t kRecoveryMemory = size_t{32} << 20;
 
 // Receives the parity of the set; each shard's bytes come in order.
@@ -43,38 +46,49 @@ class ParitySink {
 
 class RecoveryEncoder {
  public:
-  explicit RecoveryEncoder(const RecoveryCoding& coding, size_t memory = kRecoveryMemory);
+  explicit RecoveryEncoder(const RecoveryCoding& coding, size_t memory = kParityBandMemory);
 
-  // The first pass: the next n bytes of the stream, in order, in blocks of any size.
-  void Consume(const uint8_t* data, size_t n);
-  uint64_t consumed() const { return position_; }
-  // The CRC-32 of each unit of the stream, complete once all of it was consumed.
-  const std::vector<uint32_t>& unit_crcs() const { return units_.crcs(); }
-  // The bytes of each parity shard that the first pass makes (all of them, or a multiple of
-  // the unit size).
-  uint64_t first_pass_length() const { return first_; }
+  // W: the bytes of each shard in one band (a multiple of 4 KiB, or the whole shard).
+  uint64_t band_length() const { return band_; }
+  uint64_t band_count() const;
+  // The band being filled, from 0; band_count() once every band was finished.
+  uint64_t band() const { return band_index_; }
+  bool finished() const { return band_index_ == band_count(); }
 
-  // After the whole stream was consumed: hands every parity byte to sink, reading from stream
-  // what the first pass could not keep. Throws RecoveryDataError when a unit read again differs
-  // from the first pass.
-  void Finish(PayloadStreamReader& stream, ParitySink& sink, const StreamTick& tick = {});
+  // The stream bytes of data shard `shard` in the band being filled: empty behind the stream's
+  // end (the zeros that fill the last shard add nothing to the parity).
+  ByteRange Stretch(int shard) const;
+  // Adds n stored bytes of the stream at `offset`, within Stretch(shard); each shard's bytes in
+  // order, in blocks of any size. Takes their unit CRC-32s on the way.
+  void Add(int shard, uint64_t offset, const uint8_t* data, size_t n);
+  // Once every shard's stretch of the band is in: hands the band of every parity shard to sink
+  // and begins the next band.
+  void FinishBand(ParitySink& sink);
 
-  // The most memory an encoder of coding holds for its blocks and tables under this budget.
-  static uint64_t MemoryFor(const RecoveryCoding& coding, size_t memory = kRecoveryMemory);
+  // The CRC-32 of each unit of the stream, complete once finished.
+  const std::vector<uint32_t>& unit_crcs() const { return unit_crcs_; }
+
+  // The most memory an encoder of coding holds: its parity band, its tables and unit CRCs.
+  static uint64_t MemoryFor(const RecoveryCoding& coding, size_t memory = kParityBandMemory);
 
  private:
-  void SecondPass(PayloadStreamReader& stream, ParitySink& sink, const StreamTick& tick);
-
   RecoveryCoding coding_;
-  size_t memory_;
-  uint64_t first_;  // parity bytes per shard kept by the first pass
+  uint64_t band_;
+  uint64_t band_index_ = 0;
   CauchyGenerator generator_;
   CodingTables tables_;
-  // The accumulators of the first pass (P x first_ bytes), then the bands of the second.
-  CodingMemory memory_block_;
-  std::vector<uint8_t*> accumulator_rows_;
-  UnitCrcRecorder units_;
-  uint64_t position_ = 0;
+  CodingMemory parity_;  // P x band_ bytes
+  std::vector<uint8_t*> rows_;
+  std::vector<UnitCrcWalk> walks_;   // one per data shard, on from its start
+  std::vector<uint64_t> next_;       // the next stream offset of each shard's stretch
+  std::vector<uint32_t> unit_crcs_;  // stream_units() entries
 };
+
+// The whole stream taken in band order from stream, read once in blocks (block 0:
+// kDefaultBlockSize): every band of parity to sink. Returns the unit CRCs. tick counts the
+// stream bytes taken.
+std::vector<uint32_t> EncodeStream(const RecoveryCoding& coding, PayloadStreamReader& stream,
+                                   ParitySink& sink, const StreamTick& tick = {},
+                                   size_t memory = kParityBandMemory, size_t block = 0);
 
 }  // namespace vornadel

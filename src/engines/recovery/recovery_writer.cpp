@@ -46,7 +46,13 @@ class RecoveryFilesWriter::Output {
     written_[i] += n;
   }
 
-  void Complete() {
+  void Complete(const RecoveryDescription& description) {
+    const uint64_t parity_offset = info_.parity_offset;
+    info_.description = description;
+    PlaceRecoveryParity(info_);
+    if (info_.parity_offset != parity_offset) {
+      throw std::logic_error("recovery file metadata changed its length");
+    }
     const uint64_t shard_length = info_.description.coding.shard_length;
     info_.parity_crcs.clear();
     for (size_t i = 0; i < units_.size(); ++i) {
@@ -94,9 +100,6 @@ std::vector<RecoveryFileTarget> OneFilePerShard(const std::string& folder, const
 RecoveryFilesWriter::RecoveryFilesWriter(const RecoveryDescription& description,
                                          const std::vector<RecoveryFileTarget>& targets,
                                          bool replace) {
-  if (description.unit_crcs.size() != description.coding.stream_units()) {
-    throw std::logic_error("recovery files written before the unit CRCs are known");
-  }
   for (const RecoveryFileTarget& target : targets) {
     if (target.parity_count < 1 ||
         target.first_parity + target.parity_count > description.coding.parity_shards) {
@@ -114,8 +117,11 @@ void RecoveryFilesWriter::WriteParity(int shard, uint64_t offset, const uint8_t*
   }
 }
 
-void RecoveryFilesWriter::Complete() {
-  for (auto& output : outputs_) output->Complete();
+void RecoveryFilesWriter::Complete(const RecoveryDescription& description) {
+  if (description.unit_crcs.size() != description.coding.stream_units()) {
+    throw std::logic_error("recovery files completed before the unit CRCs are known");
+  }
+  for (auto& output : outputs_) output->Complete(description);
   completed_ = true;
 }
 
@@ -126,13 +132,13 @@ std::vector<FileSum> RecoveryFilesWriter::Sums() const {
   return sums;
 }
 
-std::vector<FileSum> WriteRecoveryFiles(const RecoveryDescription& description,
-                                        RecoveryEncoder& encoder, PayloadStreamReader& stream,
+std::vector<FileSum> WriteRecoveryFiles(RecoveryDescription& description,
+                                        PayloadStreamReader& stream,
                                         const std::vector<RecoveryFileTarget>& targets,
                                         bool replace, const StreamTick& tick) {
   RecoveryFilesWriter writer(description, targets, replace);
-  encoder.Finish(stream, writer, tick);
-  writer.Complete();
+  description.unit_crcs = EncodeStream(description.coding, stream, writer, tick);
+  writer.Complete(description);
   return writer.Sums();
 }
 

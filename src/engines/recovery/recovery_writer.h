@@ -30,8 +30,10 @@ std::vector<RecoveryFileTarget> OneFilePerShard(const std::string& folder, const
 class RecoveryFilesWriter : public ParitySink {
  public:
   // Creates the files. replace: a regular file of a target's name is replaced; otherwise a file
-  // is created only when nothing is under its name. description must be complete (its unit CRCs
-  // too). Throws FsError, after removing what it created, when a file cannot be created.
+  // is created only when nothing is under its name. description gives the counts and the lengths
+  // of the texts, which place the parity in each file; its values may still change until
+  // Complete (a split learns the CRCs and the renamed pieces' names as it goes). Throws FsError,
+  // after removing what it created, when a file cannot be created.
   RecoveryFilesWriter(const RecoveryDescription& description,
                       const std::vector<RecoveryFileTarget>& targets, bool replace);
   // Removes every file that was not completed.
@@ -40,8 +42,10 @@ class RecoveryFilesWriter : public ParitySink {
   // Parity shards that no target holds are dropped.
   void WriteParity(int shard, uint64_t offset, const uint8_t* data, size_t n) override;
 
-  // After all the parity: writes each file's metadata, makes the file durable and closes it.
-  void Complete();
+  // After all the parity: writes each file's metadata from description, which must be complete
+  // (its unit CRCs too) and place the parity where the constructor's did, makes the file durable
+  // and closes it.
+  void Complete(const RecoveryDescription& description);
 
   // The CRC-32 and size of each file as written, in target order, once completed (for the CRC32
   // list).
@@ -53,9 +57,10 @@ class RecoveryFilesWriter : public ParitySink {
   bool completed_ = false;
 };
 
-// The whole write: the writer over targets, the encoder's parity into it, Complete.
-std::vector<FileSum> WriteRecoveryFiles(const RecoveryDescription& description,
-                                        RecoveryEncoder& encoder, PayloadStreamReader& stream,
+// The whole write for a stream that is read from stream: the writer over targets, the parity of
+// EncodeStream into it, the unit CRCs into description, Complete.
+std::vector<FileSum> WriteRecoveryFiles(RecoveryDescription& description,
+                                        PayloadStreamReader& stream,
                                         const std::vector<RecoveryFileTarget>& targets,
                                         bool replace, const StreamTick& tick = {});
 

@@ -1,9 +1,12 @@
-// The encoder's parity is the documented combination of the data shards, whichever way the
-// stream is fed and however much of it the first pass keeps; a stream that changes between the
-// passes is refused; and its memory stays bounded at any set size.
+// The encoder's parity is the documented combination of the data shards, whatever the bands and
+// the blocks it is taken in; each byte of the stream is read once; a failure leaves no recovery
+// file; and its memory stays bounded at any set size.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "common/fs_error.h"
+#include "format/crc32.h"
 
 #include "engines/recovery/recovery_fixture.h"
 #include "engines/recovery/recovery_layout.h"
@@ -53,14 +56,10 @@ std::vector<std::string> DocumentedParity(const std::string& stream, const Recov
 }
 
 std::vector<std::string> Encode(MemoryStream& stream, const RecoveryCoding& c, size_t memory,
-                                size_t block) {
-  RecoveryEncoder encoder(c, memory);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(stream.bytes().data());
-  for (size_t at = 0; at < stream.bytes().size(); at += block) {
-    encoder.Consume(bytes + at, std::min(block, stream.bytes().size() - at));
-  }
+                                size_t block, std::vector<uint32_t>* unit_crcs = nullptr) {
   ParityBytes sink(c);
-  encoder.Finish(stream, sink);
+  const std::vector<uint32_t> crcs = EncodeStream(c, stream, sink, {}, memory, block);
+  if (unit_crcs != nullptr) *unit_crcs = crcs;
   for (uint64_t n : sink.next) EXPECT_EQ(n, c.shard_length);
   return sink.shards;
 }
@@ -69,45 +68,65 @@ TEST(RecoveryEncoder, ParityIsTheDocumentedCombinationInEveryWayOfFeeding) {
   const RecoveryCoding c = CodingFor(20'000, 2600, 3, 256);  // k = 7, D = 3,072
   MemoryStream stream(PatternBytes(20'000, 2));
   const std::vector<std::string> expected = DocumentedParity(stream.bytes(), c);
+  std::vector<uint32_t> expected_crcs;
+  for (uint64_t at = 0; at < 20'000; at += 256) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(256, 20'000 - at));
+    expected_crcs.push_back(Crc32(kCrc32Init, stream.bytes().data() + at, n));
+  }
   const struct {
     size_t memory;
     size_t block;
-    uint64_t first_pass;  // parity bytes per shard the first pass keeps
+    uint64_t band;  // bytes of each shard per band
   } ways[] = {
-      {kRecoveryMemory, 20'000, 3072},  // all in the first pass, the stream in one block
-      {kRecoveryMemory, 1, 3072},       // byte by byte
-      {3 * 256 * 5, 333, 1280},         // five units in the first pass, the rest read again
-      {700, 4096, 0},                   // less than a unit per shard: all read again
+      {kParityBandMemory, 20'000, 3072},  // one band: the stream in order, in one block
+      {kParityBandMemory, 1, 3072},       // byte by byte
+      {3 * 256 * 5, 333, 1280},           // bands of five units, the last one shorter
+      {700, 4096, 256},                   // less than a unit per shard: bands of one unit
   };
   for (const auto& way : ways) {
     RecoveryEncoder probe(c, way.memory);
-    EXPECT_EQ(probe.first_pass_length(), way.first_pass) << way.memory;
+    EXPECT_EQ(probe.band_length(), way.band) << way.memory;
     const uint64_t reads_before = stream.bytes_read();
-    EXPECT_EQ(Encode(stream, c, way.memory, way.block), expected)
+    std::vector<uint32_t> crcs;
+    EXPECT_EQ(Encode(stream, c, way.memory, way.block, &crcs), expected)
         << way.memory << " / " << way.block;
-    // The second pass reads each byte behind the first pass's part of every shard once.
-    uint64_t behind = 0;
-    for (int i = 0; i < c.data_shards; ++i) {
-      const uint64_t from = i * c.shard_length + way.first_pass;
-      const uint64_t to = std::min<uint64_t>((i + 1) * c.shard_length, 20'000);
-      if (to > from) behind += to - from;
-    }
-    EXPECT_EQ(stream.bytes_read() - reads_before, behind) << way.memory;
+    EXPECT_EQ(crcs, expected_crcs) << way.memory;
+    EXPECT_EQ(stream.bytes_read() - reads_before, 20'000u) << "each byte read once";
   }
 }
 
-TEST(RecoveryEncoder, AStreamChangedBetweenThePassesIsRefusedAndNoFileIsLeft) {
+TEST(RecoveryEncoder, BytesOutOfTheBandsOrderAreRefused) {
+  const RecoveryCoding c = CodingFor(20'000, 2600, 3, 256);
+  RecoveryEncoder encoder(c, 3 * 256 * 5);
+  const std::string bytes = PatternBytes(2000, 4);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  EXPECT_THROW(encoder.Add(0, 256, data, 10), std::logic_error);   // not where shard 0 stands
+  EXPECT_THROW(encoder.Add(1, 3072, data, 1281), std::logic_error);  // past its band
+  encoder.Add(0, 0, data, 1280);
+  ParityBytes sink(c);
+  EXPECT_THROW(encoder.FinishBand(sink), std::logic_error);  // the other shards are not in
+}
+
+TEST(RecoveryEncoder, AFailureLeavesNoRecoveryFile) {
   TempDir dir;
   MemoryStream stream(PatternBytes(20'000, 3));
   RecoveryDescription d =
       Describe(stream.bytes(), {10'000, 10'000}, CodingFor(20'000, 10'000, 1, 512));
-  RecoveryEncoder encoder(d.coding, 4 * 512);  // four units in the first pass
-  encoder.Consume(reinterpret_cast<const uint8_t*>(stream.bytes().data()), 20'000);
-  d.unit_crcs = encoder.unit_crcs();
-  stream.bytes()[15'000] ^= 1;  // in a part that is read again
-  EXPECT_THROW(WriteRecoveryFiles(d, encoder, stream,
-                                  OneFilePerShard(dir.folder(), "source", d.coding), false),
-               RecoveryDataError);
+  // The stream cannot be read past its first 15,000 bytes, as when a piece is gone meanwhile.
+  class ShortStream : public PayloadStreamReader {
+   public:
+    explicit ShortStream(MemoryStream& stream) : stream_(stream) {}
+    void Read(uint64_t offset, uint8_t* data, size_t n) override {
+      if (offset + n > 15'000) ThrowShortRead();
+      stream_.Read(offset, data, n);
+    }
+
+   private:
+    MemoryStream& stream_;
+  } short_stream(stream);
+  EXPECT_THROW(
+      WriteRecoveryFiles(d, short_stream, OneFilePerShard(dir.folder(), "source", d.coding), false),
+      FsError);
   EXPECT_TRUE(std::filesystem::is_empty(dir.folder()));
 }
 
@@ -126,7 +145,7 @@ TEST(RecoveryEncoder, MemoryStaysBelowTheBudgetAtAnySetSize) {
   for (const auto& set : sets) {
     for (int percent : {1, 10, 50, 100}) {
       const RecoveryCoding c = PlanRecoveryCoding(set.stream, set.largest, percent);
-      EXPECT_LT(RecoveryEncoder::MemoryFor(c), 48 * MiB)
+      EXPECT_LT(RecoveryEncoder::MemoryFor(c), 24 * MiB)
           << set.stream << " / " << set.largest << " at " << percent << " %";
     }
   }

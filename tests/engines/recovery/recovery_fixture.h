@@ -83,21 +83,18 @@ inline RecoveryDescription Describe(const std::string& stream, const std::vector
   return d;
 }
 
-// Feeds the stream to an encoder in blocks of `block` bytes, completes the description with
-// its unit CRCs and writes one recovery file per parity shard into folder. Returns the paths.
+// Encodes the stream in bands within `memory`, read in blocks of `block` bytes, completes the
+// description with its unit CRCs and writes one recovery file per parity shard into folder.
+// Returns the paths.
 inline std::vector<std::string> WriteRecovery(RecoveryDescription& description,
                                               MemoryStream& stream, const std::string& folder,
-                                              size_t memory = kRecoveryMemory,
+                                              size_t memory = kParityBandMemory,
                                               size_t block = 1000) {
-  RecoveryEncoder encoder(description.coding, memory);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(stream.bytes().data());
-  for (size_t at = 0; at < stream.bytes().size(); at += block) {
-    encoder.Consume(bytes + at, std::min(block, stream.bytes().size() - at));
-  }
-  description.unit_crcs = encoder.unit_crcs();
   const std::vector<RecoveryFileTarget> targets =
       OneFilePerShard(folder, "source", description.coding);
-  WriteRecoveryFiles(description, encoder, stream, targets, false);
+  RecoveryFilesWriter writer(description, targets, false);
+  description.unit_crcs = EncodeStream(description.coding, stream, writer, {}, memory, block);
+  writer.Complete(description);
   std::vector<std::string> paths;
   for (const RecoveryFileTarget& target : targets) paths.push_back(target.path);
   return paths;

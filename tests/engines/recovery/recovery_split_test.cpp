@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
+#include "common/path_text.h"
 #include "engines/recovery/piece_payloads.h"
 #include "engines/recovery/recovery_decoder.h"
 #include "engines/recovery/recovery_encoder.h"
@@ -15,12 +17,15 @@
 #include "engines/split_engine.h"
 #include "engines/split_test_helpers.h"
 #include "format/bit_permutation.h"
+#include "format/crc32.h"
+#include "format/recovery_name.h"
 #include "support/scripted_sinks.h"
 #include "support/temp_dir.h"
 
 namespace vornadel {
 namespace {
 
+using testing::Lines;
 using testing::ParsePiece;
 using testing::PatternBytes;
 using testing::ReadPiece;
@@ -96,18 +101,15 @@ TEST(RecoveryOfASplitSet, RebuildsLostPieceFilesByteForByte) {
   RecoveryDescription d = DescribeSet(pieces, 50);
   ASSERT_EQ(d.coding.parity_shards, 2);
 
-  // The first pass takes the payloads as stored, in order; the second reads the pieces.
-  RecoveryEncoder encoder(d.coding, 3 * d.coding.unit_size);
-  for (const SetPiece& piece : pieces) {
-    encoder.Consume(reinterpret_cast<const uint8_t*>(piece.read.payload.data()),
-                    piece.read.payload.size());
-  }
-  ASSERT_LT(encoder.first_pass_length(), d.coding.shard_length);
-  d.unit_crcs = encoder.unit_crcs();
+  // The payloads as stored, read from the pieces in bands of four units.
   PiecePayloadReader written(p.target_folder, d);
   const std::vector<RecoveryFileTarget> targets =
       OneFilePerShard(p.target_folder, "data", d.coding);
-  WriteRecoveryFiles(d, encoder, written, targets, false);
+  RecoveryFilesWriter writer(d, targets, false);
+  RecoveryEncoder probe(d.coding, 4 * d.coding.unit_size);
+  ASSERT_LT(probe.band_length(), d.coding.shard_length);
+  d.unit_crcs = EncodeStream(d.coding, written, writer, {}, 4 * d.coding.unit_size);
+  writer.Complete(d);
 
   // The protected first piece and a piece in the middle are lost.
   const std::vector<size_t> lost = {0, 3};
@@ -143,6 +145,107 @@ TEST(RecoveryOfASplitSet, RebuildsLostPieceFilesByteForByte) {
     });
     EXPECT_EQ(file, i == 0 ? original_first : original_middle) << "piece " << i + 1;
   }
+}
+
+// The split itself asked for recovery data: the files beside the pieces, in the CRC32 list with
+// their own sums (the log untouched), describing the set as its pieces do; a lost protected first
+// piece and a lost piece in the middle are rebuilt byte for byte from what is left.
+TEST(RecoveryOfASplitSet, SplitWritesRecoveryFilesThatRebuildLostPieces) {
+  TempDir dir;
+  dir.Write("data.bin", PatternBytes(60'000, 3));
+  dir.Write("image.jpg", PatternBytes(3000, 4));
+  SplitParams p;
+  p.source_path = dir.path("data.bin");
+  p.target_folder = dir.path("set") + "/";
+  p.base = "data";
+  p.extension = ".jpg";
+  p.camouflage_images = {dir.path("image.jpg")};
+  p.size_bound_a = 7000;
+  p.size_bound_b = 9000;
+  p.rename_length = 5;
+  p.question = Cp932String("question");
+  p.answer = Cp932String("answer");
+  p.crc32_list_mode = 0;
+  p.recovery_percent = 50;
+  p.random = MakeSeededRandom(11);
+  RecordingProgress progress;
+  ScriptedMessages messages;
+  const SplitResult split = SplitFile(p, progress, messages);
+  ASSERT_EQ(split.result, 0);
+
+  std::vector<SetPiece> pieces;
+  std::vector<std::string> recovery_paths;
+  for (const std::string& name : split.names) {
+    if (RecoveryFileNumber(name, "data")) {
+      recovery_paths.push_back(p.target_folder + name);
+      continue;
+    }
+    pieces.push_back({name, ParsePiece(dir.Read("set/" + name))});
+  }
+  std::sort(pieces.begin(), pieces.end(), [](const SetPiece& a, const SetPiece& b) {
+    return a.read.header.piece_number < b.read.header.piece_number;
+  });
+  const RecoveryDescription expected = DescribeSet(pieces, 50);
+  ASSERT_GE(expected.coding.parity_shards, 2);
+  ASSERT_EQ(recovery_paths.size(), expected.coding.parity_shards);
+  EXPECT_EQ(recovery_paths.front(), p.target_folder + "data.r01_.vrec");
+
+  // Listed with their sums; the log names the pieces only.
+  const std::vector<std::string> list = Lines(dir.Read("set/data.crc"));
+  for (const std::string& path : recovery_paths) {
+    const std::string bytes = dir.Read("set/" + NameOf(path));
+    char hex[12];
+    std::snprintf(hex, sizeof hex, "%08x", Crc32(kCrc32Init, bytes.data(), bytes.size()));
+    const std::string name = NameOf(path);
+    const auto row = std::find_if(list.begin(), list.end(), [&](const std::string& line) {
+      return line.rfind(name + " ", 0) == 0;
+    });
+    ASSERT_NE(row, list.end()) << name;
+    EXPECT_NE(row->find(hex), std::string::npos) << *row;
+    EXPECT_NE(row->find(std::to_string(bytes.size())), std::string::npos) << *row;
+  }
+  EXPECT_EQ(dir.Read("set/data.log").find(".vrec"), std::string::npos);
+
+  const std::vector<size_t> lost = {0, 4};
+  std::vector<std::string> originals;
+  for (size_t i : lost) {
+    originals.push_back(dir.Read("set/" + pieces[i].file_name));
+    std::filesystem::remove(dir.path("set/" + pieces[i].file_name));
+  }
+  const std::vector<ScannedRecoveryFile> files = ScanRecoveryFiles(recovery_paths);
+  const auto description = FindSetDescription(files, pieces[1].read.header);
+  ASSERT_NE(description, nullptr);
+  RecoveryDescription without_crcs = *description;
+  without_crcs.unit_crcs.clear();
+  EXPECT_EQ(without_crcs, expected);
+  StreamDamage damage;
+  for (size_t i : lost)
+    damage.Add(expected.pieces[i].stream_offset, expected.pieces[i].payload_length);
+  const RepairPlan plan(description, damage, files);
+  ASSERT_TRUE(plan.assessment().repairable());
+  PiecePayloadReader survivors(p.target_folder, *description);
+  RecoveryDecoder decoder(plan, survivors);
+  for (size_t n = 0; n < lost.size(); ++n) {
+    const RecoveryPiece& piece = description->pieces[lost[n]];
+    std::string payload;
+    decoder.Read(piece.stream_offset, piece.payload_length, [&](const uint8_t* data, size_t len) {
+      payload.append(reinterpret_cast<const char*>(data), len);
+    });
+    const std::string& original = originals[n];
+    EXPECT_EQ(payload, original.substr(original.size() - payload.size()))
+        << "piece " << lost[n] + 1;
+  }
+}
+
+// A piece disguised as ".vrec" could be renamed into a recovery file's name: refused, in any
+// case, when recovery files are asked for; a percent beyond 100 is refused as well.
+TEST(RecoveryOfASplitSet, RefusesVrecDisguiseAndPercentOutOfRange) {
+  EXPECT_THROW(ValidateRecoveryInputs(10, ".vrec"), SplitInputError);
+  EXPECT_THROW(ValidateRecoveryInputs(10, ".x.VRec"), SplitInputError);
+  EXPECT_NO_THROW(ValidateRecoveryInputs(0, ".vrec"));
+  EXPECT_NO_THROW(ValidateRecoveryInputs(10, ".jpg"));
+  EXPECT_THROW(ValidateRecoveryInputs(101, ""), SplitInputError);
+  EXPECT_THROW(ValidateRecoveryInputs(-1, ""), SplitInputError);
 }
 
 }  // namespace

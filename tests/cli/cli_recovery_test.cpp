@@ -1,0 +1,223 @@
+// Sets split with recovery files, run through vornadel-cli as a user would: the check says
+// whether the set can be repaired, the restore rebuilds what is lost within the recovery files'
+// capacity and writes nothing beyond it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli/cli_run.h"
+#include "support/temp_dir.h"
+
+namespace vornadel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CliRun;
+using testing::Contains;
+using testing::FilesIn;
+using testing::RunCli;
+using testing::TempDir;
+
+// The exit status of a check that found bad or missing pieces the recovery files repair.
+constexpr int kRepairableStatus = 5;
+
+std::string RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(n, '\0');
+  for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
+  return bytes;
+}
+
+class CliRecoveryTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    source = RandomBytes(600'000, 21);
+    dir.Write("src.bin", source);
+    dir.Write("answer.txt", "secret\n");
+  }
+  CliRun Cli(const std::vector<std::string>& args) const { return RunCli(dir.folder(), args); }
+
+  // Splits src.bin into pieces/ (60 to 80 KB: eight to ten pieces) with 30 % recovery; returns
+  // the number of recovery files written.
+  int SplitWithRecovery(const std::vector<std::string>& extra = {}) {
+    fs::remove_all(dir.path("pieces"));
+    fs::remove_all(dir.path("out"));
+    std::vector<std::string> args = {"split", "src.bin", "-o",         "pieces",
+                                     "-s",    "60-80",   "--recovery", "30"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    int files = 0;
+    for (const std::string& name : FilesIn(dir.path("pieces"))) {
+      if (name.size() > 5 && name.substr(name.size() - 5) == ".vrec") ++files;
+    }
+    return files;
+  }
+  void Flip(const std::string& name, size_t from_end) {
+    std::string bytes = dir.Read(name);
+    bytes[bytes.size() - from_end] ^= 0x5A;
+    dir.Write(name, bytes);
+  }
+
+  TempDir dir;
+  std::string source;
+};
+
+TEST_F(CliRecoveryTest, SplitListsTheRecoveryFilesAndASoundSetNeedsNone) {
+  const int files = SplitWithRecovery();
+  ASSERT_GE(files, 2);
+  EXPECT_TRUE(dir.Exists("pieces/src.r01_.vrec"));
+  const std::string list = dir.Read("pieces/src.crc");
+  EXPECT_TRUE(Contains(list, "src.r01_.vrec  ")) << list;
+  EXPECT_FALSE(Contains(dir.Read("pieces/src.log"), ".vrec"));
+  EXPECT_EQ(Cli({"check", "pieces/src.000"}).status, 0);
+  // The recovery files may even be damaged: a sound set is restored without them.
+  Flip("pieces/src.r01_.vrec", 10);
+  const CliRun restore = Cli({"restore", "pieces/src.000", "-o", "out"});
+  ASSERT_EQ(restore.status, 0) << restore.err;
+  EXPECT_TRUE(dir.Read("out/src.bin") == source);
+}
+
+// Every loss within the capacity (one recovery file per lost or damaged piece): the check says it
+// is repairable and the restore gives the source byte for byte.
+TEST_F(CliRecoveryTest, LossesWithinCapacityAreRestoredByteForByte) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> split_options;
+    std::function<void(CliRecoveryTest&)> lose;
+    std::vector<std::string> restore_options;
+  };
+  const std::vector<Case> cases = {
+      {"one piece missing",
+       {},
+       [](CliRecoveryTest& t) { fs::remove(t.dir.path("pieces/src.003")); },
+       {}},
+      {"two pieces damaged",
+       {},
+       [](CliRecoveryTest& t) {
+         t.Flip("pieces/src.002", 100);
+         t.Flip("pieces/src.005", 5000);
+       },
+       {}},
+      {"a piece missing and a recovery file damaged",
+       {},
+       [](CliRecoveryTest& t) {
+         fs::remove(t.dir.path("pieces/src.001"));
+         t.Flip("pieces/src.r01_.vrec", 20);
+       },
+       {}},
+      {"the protected first piece damaged",
+       {"--question", "q?", "--answer-file", "answer.txt"},
+       [](CliRecoveryTest& t) { t.Flip("pieces/src.000", 1000); },
+       {"--answer-file", "answer.txt"}},
+      {"the protected first piece lost",
+       {"--question", "q?", "--answer-file", "answer.txt"},
+       [](CliRecoveryTest& t) { fs::remove(t.dir.path("pieces/src.000")); },
+       {"--answer-file", "answer.txt"}},
+      {"a piece missing, restored while deleting",
+       {},
+       [](CliRecoveryTest& t) { fs::remove(t.dir.path("pieces/src.004")); },
+       {"--delete"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GE(SplitWithRecovery(c.split_options), 2);
+    c.lose(*this);
+    const CliRun check = Cli({"check", "pieces/src.000"});
+    EXPECT_EQ(check.status, kRepairableStatus) << check.out << check.err;
+    EXPECT_TRUE(Contains(check.err, "リカバリファイルで修復できます")) << check.err;
+    std::vector<std::string> args = {"restore", "pieces/src.000", "-o", "out"};
+    args.insert(args.end(), c.restore_options.begin(), c.restore_options.end());
+    const CliRun restore = Cli(args);
+    ASSERT_EQ(restore.status, 0) << restore.out << restore.err;
+    EXPECT_EQ(restore.out, dir.path("out/src.bin") + "\n");
+    EXPECT_TRUE(dir.Read("out/src.bin") == source);
+    EXPECT_EQ(FilesIn(dir.path("out")), std::vector<std::string>{"src.bin"});
+    if (c.restore_options == std::vector<std::string>{"--delete"}) {
+      for (const std::string& name : FilesIn(dir.path("pieces"))) {
+        EXPECT_TRUE(name == "src.log" || name == "src.crc") << name << " was not deleted";
+      }
+    }
+  }
+}
+
+// More lost than the recovery files make up for: the check says how much more is needed, the
+// restore refuses with nothing written in its folder and every file of the set kept.
+TEST_F(CliRecoveryTest, LossesBeyondCapacityAreRefusedWithNothingWritten) {
+  const int files = SplitWithRecovery();
+  ASSERT_GE(files, 2);
+  for (int i = 1; i <= files + 1; ++i) fs::remove(dir.path("pieces/src.00" + std::to_string(i)));
+  const std::vector<std::string> left = FilesIn(dir.path("pieces"));
+  const CliRun check = Cli({"check", "pieces/src.000"});
+  EXPECT_EQ(check.status, 1) << check.out << check.err;
+  EXPECT_TRUE(Contains(check.out, "修復にはさらにリカバリファイル 1 個")) << check.out;
+  EXPECT_TRUE(Contains(check.err, "リカバリファイルでは修復できません")) << check.err;
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{}, std::vector<std::string>{"--delete"}}) {
+    std::vector<std::string> args = {"restore", "pieces/src.000", "-o", "out"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const CliRun restore = Cli(args);
+    EXPECT_EQ(restore.status, 1) << restore.out << restore.err;
+    EXPECT_TRUE(Contains(restore.err, "修復にはさらにリカバリファイル 1 個")) << restore.err;
+    EXPECT_TRUE(!dir.Exists("out") || FilesIn(dir.path("out")).empty());
+    EXPECT_EQ(FilesIn(dir.path("pieces")), left);
+  }
+  const CliRun repair = Cli({"repair", "pieces/src.000"});
+  EXPECT_EQ(repair.status, 1);
+  EXPECT_TRUE(Contains(repair.err, "修復にはさらにリカバリファイル 1 個")) << repair.err;
+  EXPECT_EQ(FilesIn(dir.path("pieces")), left);
+}
+
+// repair re-makes the lost first piece, a piece with a damaged payload and one with a damaged
+// header byte for byte; the damaged files are kept aside, never replaced.
+TEST_F(CliRecoveryTest, RepairRemakesPlainPiecesByteForByte) {
+  ASSERT_GE(SplitWithRecovery(), 2);
+  std::vector<std::string> names;
+  for (const std::string& name : FilesIn(dir.path("pieces"))) {
+    if (name.rfind("src.0", 0) == 0) names.push_back(name);
+  }
+  std::vector<std::string> originals;
+  for (const std::string& name : names) originals.push_back(dir.Read("pieces/" + name));
+  fs::remove(dir.path("pieces/src.000"));
+  Flip("pieces/src.005", 3000);
+  std::string seventh = dir.Read("pieces/src.007");
+  seventh[10] ^= 0x01;  // inside the header
+  dir.Write("pieces/src.007", seventh);
+
+  const CliRun run = Cli({"repair", "pieces/src.000"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(Contains(run.out, "src.000\nsrc.005\nsrc.007\n")) << run.out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_TRUE(dir.Read("pieces/" + names[i]) == originals[i]) << names[i];
+  }
+  int kept = 0;
+  for (const std::string& name : FilesIn(dir.path("pieces"))) {
+    if (name.size() > 8 && name.substr(name.size() - 8) == ".damaged") ++kept;
+  }
+  EXPECT_EQ(kept, 2);
+  EXPECT_EQ(Cli({"check", "pieces/src.000"}).status, 0);
+}
+
+// A disguised piece needs its image: without it the message names the image by size and
+// CRC-16 and that piece is not made; with the image folder given it is made byte for byte.
+TEST_F(CliRecoveryTest, RepairOfADisguisedPieceNeedsItsImage) {
+  fs::create_directories(dir.path("images"));
+  dir.Write("images/a.jpg", std::string("\xFF\xD8\xFF\xE0 camouflage image", 22));
+  ASSERT_GE(SplitWithRecovery({"--ext", ".jpg", "--camouflage", "images"}), 2);
+  const std::string original = dir.Read("pieces/src003.jpg");
+  fs::remove(dir.path("pieces/src003.jpg"));
+  CliRun run = Cli({"repair", "pieces/src000.jpg", "--camouflage", "elsewhere"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "src003.jpg: 偽装用の画像 (22 Bytes, CRC-16 ")) << run.err;
+  EXPECT_FALSE(dir.Exists("pieces/src003.jpg"));
+  run = Cli({"repair", "pieces/src000.jpg", "--camouflage", "images"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(dir.Read("pieces/src003.jpg") == original);
+}
+
+}  // namespace
+}  // namespace vornadel
