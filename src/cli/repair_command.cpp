@@ -9,6 +9,7 @@
 #include "cli/terminal.h"
 #include "common/file.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "engines/first_piece.h"
 #include "engines/recovery_assessment.h"
 #include "engines/recovery_repair.h"
@@ -37,7 +38,7 @@ int RunRepair(const Args& args) {
   const std::string first_piece = AbsolutePath(parsed.positionals()[0]);
   const FileNameParts parts = NamingPartsFromPath(first_piece);
   if (parts.base.empty() || FindRecoveryFiles(parts.folder, parts.base).empty()) {
-    ShowError(session.messages, "リカバリファイルがありません");
+    ShowError(session.messages, Translate(N_("リカバリファイルがありません")));
     return kExitFailed;
   }
   std::string output = parsed.Value("output") ? AbsolutePath(*parsed.Value("output"))

@@ -15,6 +15,7 @@
 #include "common/fs_error.h"
 #include "common/input_refusals.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "engines/engine_texts.h"
 #include "engines/error_list.h"
 #include "engines/first_piece.h"
@@ -64,10 +65,10 @@ bool ReportRecovery(const FileNameParts& parts, const Header* reference, Session
   if (recovery.files.empty()) return false;
   PrintLines(RecoveryAssessmentLines(recovery));
   if (recovery.repairable()) {
-    ShowInformation(session.messages, kRepairableText);
+    ShowInformation(session.messages, Translate(kRepairableText));
     return true;
   }
-  ShowError(session.messages, kNotRepairableText);
+  ShowError(session.messages, Translate(kNotRepairableText));
   return false;
 }
 

@@ -49,8 +49,8 @@ File& PieceInProgress::Open() {
     if (file_.Identity() != identity_) {
       file_ = File();  // never written: it is another file
       abandoned_ = true;
-      throw FsError("書き込み中の分割ファイル " + QuotedPath(job_.path) +
-                        " が別のファイルに置き換えられました",
+      throw FsError(FormatText(N_("書き込み中の分割ファイル %s が別のファイルに置き換えられました"),
+                               {QuotedPath(job_.path)}),
                     EIO);
     }
   }

@@ -6,6 +6,7 @@
 #include "common/fs_error.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "engines/block_buffer.h"
 #include "engines/recovery/damage_locator.h"
 #include "engines/recovery/piece_payloads.h"
@@ -121,21 +122,22 @@ std::vector<std::string> RecoveryAssessmentLines(const SetRecovery& recovery) {
   for (const ScannedRecoveryFile& file : recovery.scanned) {
     if (file.usable() && file.DamagedUnitCount() == 0) ++usable;
   }
-  lines.push_back("リカバリファイル: " + std::to_string(recovery.files.size()) + " 個 (うち無傷 " +
-                  std::to_string(usable) + " 個)");
+  lines.push_back(FormatText(N_("リカバリファイル: %s 個 (うち無傷 %s 個)"),
+                             {std::to_string(recovery.files.size()), std::to_string(usable)}));
   if (!recovery.plan) {
-    lines.push_back(recovery.files.empty() ? "リカバリファイルがありません"
-                                           : "このセットのリカバリファイルがありません");
+    lines.push_back(Translate(recovery.files.empty()
+                                  ? N_("リカバリファイルがありません")
+                                  : N_("このセットのリカバリファイルがありません")));
     return lines;
   }
   const RepairAssessment& a = recovery.plan->assessment();
-  lines.push_back("失われたバイト数: " + GroupDigits(static_cast<int64_t>(a.bytes_lost)) +
-                  " Bytes / 修復できるバイト数: " +
-                  GroupDigits(static_cast<int64_t>(a.bytes_recoverable)) + " Bytes");
+  lines.push_back(FormatText(N_("失われたバイト数: %s Bytes / 修復できるバイト数: %s Bytes"),
+                             {GroupDigits(static_cast<int64_t>(a.bytes_lost)),
+                              GroupDigits(static_cast<int64_t>(a.bytes_recoverable))}));
   if (!a.repairable()) {
-    lines.push_back("修復にはさらにリカバリファイル " + std::to_string(a.more_shards_needed) +
-                    " 個 (" + GroupDigits(static_cast<int64_t>(a.more_bytes_needed)) +
-                    " Bytes) が必要です");
+    lines.push_back(FormatText(N_("修復にはさらにリカバリファイル %s 個 (%s Bytes) が必要です"),
+                               {std::to_string(a.more_shards_needed),
+                                GroupDigits(static_cast<int64_t>(a.more_bytes_needed))}));
   }
   return lines;
 }

@@ -43,7 +43,7 @@ SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base
 std::vector<std::string> RecoveryAssessmentLines(const SetRecovery& recovery);
 
 // "リカバリファイルで修復できます" and its opposite, for the message box after a check.
-inline constexpr const char* kRepairableText = "リカバリファイルで修復できます";
-inline constexpr const char* kNotRepairableText = "リカバリファイルでは修復できません";
+inline constexpr const char* kRepairableText = N_("リカバリファイルで修復できます");
+inline constexpr const char* kNotRepairableText = N_("リカバリファイルでは修復できません");
 
 }  // namespace vornadel

@@ -8,6 +8,7 @@
 #include "common/file.h"
 #include "common/fs_error.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "engines/recovery/piece_payloads.h"
 #include "engines/recovery/recovery_decoder.h"
 #include "format/bit_permutation.h"
@@ -104,17 +105,17 @@ RepairResult RepairSet(const SetRecovery& recovery, const RepairParams& params,
                        ProgressSink& progress, MessageSink& messages) {
   RepairResult result;
   if (!recovery.repairable()) {
-    std::string text = kNotRepairableText;
+    std::string text = Translate(kNotRepairableText);
     for (const std::string& line : RecoveryAssessmentLines(recovery)) text += "\n" + line;
     ShowError(messages, text);
-    result.not_made.push_back(kNotRepairableText);
+    result.not_made.push_back(Translate(kNotRepairableText));
     return result;
   }
   const RecoveryDescription& d = recovery.plan->description();
   const std::vector<size_t> pieces = PiecesToRepair(recovery, params.piece_folder);
   PiecePayloadReader survivors(params.piece_folder, d);
   RecoveryDecoder decoder(*recovery.plan, survivors);
-  progress.SetTitle("修復中");
+  progress.SetTitle(Translate(N_("修復中")));
   progress.SetMaximum(static_cast<int64_t>(pieces.size()));
   ProgressScope scope(progress);
 
@@ -135,8 +136,9 @@ RepairResult RepairSet(const SetRecovery& recovery, const RepairParams& params,
       if (!found) {
         char crc[8];
         std::snprintf(crc, sizeof crc, "%04X", piece.image_crc);
-        result.not_made.push_back(name + ": 偽装用の画像 (" + std::to_string(piece.image_size) +
-                                  " Bytes, CRC-16 " + crc + ") が見つかりません");
+        result.not_made.push_back(
+            FormatText(N_("%s: 偽装用の画像 (%s Bytes, CRC-16 %s) が見つかりません"),
+                       {name, std::to_string(piece.image_size), crc}));
         continue;
       }
       image = *found;
@@ -160,13 +162,14 @@ RepairResult RepairSet(const SetRecovery& recovery, const RepairParams& params,
       // A damaged piece under the name: kept aside, never replaced.
       const std::string aside = HiddenNameBeside(made.name, ".damaged");
       if (!RenameWithoutReplacing(target, params.output_folder + aside)) {
-        result.not_made.push_back(made.name + ": 同じ名前のファイルを移動できません");
+        result.not_made.push_back(
+            FormatText(N_("%s: 同じ名前のファイルを移動できません"), {made.name}));
         continue;
       }
       result.kept_aside.push_back(made.name + " -> " + aside);
     }
     if (!made.file->Name(target)) {
-      result.not_made.push_back(made.name + ": 同じ名前のファイルがあります");
+      result.not_made.push_back(FormatText(N_("%s: 同じ名前のファイルがあります"), {made.name}));
       continue;
     }
     result.made.push_back(made.name);

@@ -6,6 +6,7 @@
 #include "common/file.h"
 #include "common/fs_error.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "common/visible_text.h"
 #include "engines/engine_texts.h"
 #include "engines/named_output.h"
@@ -70,7 +71,7 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
                                           AnswerPrompt& prompt) {
   RecoveryRestoreResult result;
   if (!recovery.repairable()) {
-    std::string text = kNotRepairableText;
+    std::string text = Translate(kNotRepairableText);
     for (const std::string& line : RecoveryAssessmentLines(recovery)) text += "\n" + line;
     ShowError(messages, text);
     return result;
@@ -80,7 +81,7 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
   const std::string source_text = d.source_name.ToUtf8ForDisplay();
   const std::optional<std::string> output = RestoreOutputPath(params.target_folder, d.source_name);
   if (!output) {
-    ShowError(messages, "復元ファイル名が正しくありません : " + source_text);
+    ShowError(messages, BadOutputNameText(source_text));
     result.end = RecoveryRestoreEnd::BadOutputName;
     return result;
   }
@@ -93,7 +94,7 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
     return result;
   }
   if (EntryExists(*output) && !params.replace) {
-    ShowError(messages, "同じ名前のファイルがあります: " + QuotedPath(*output));
+    ShowError(messages, FormatText(N_("同じ名前のファイルがあります: %s"), {QuotedPath(*output)}));
     result.end = RecoveryRestoreEnd::OutputExists;
     return result;
   }
@@ -106,7 +107,7 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
     }
   }
 
-  progress.SetTitle("復元中   " + source_text);
+  progress.SetTitle(FormatText(N_("復元中   %s"), {source_text}));
   progress.SetMaximum(d.source_size / 1024);
   ProgressScope scope(progress);
   HiddenOutput hidden(params.target_folder, NameOf(*output));
@@ -150,7 +151,7 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
     return result;
   }
   if (!hidden.Name(*output, params.replace)) {
-    ShowError(messages, "同じ名前のファイルがあります: " + QuotedPath(*output));
+    ShowError(messages, FormatText(N_("同じ名前のファイルがあります: %s"), {QuotedPath(*output)}));
     result.end = RecoveryRestoreEnd::OutputExists;
     return result;
   }

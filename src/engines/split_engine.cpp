@@ -460,15 +460,17 @@ RandomBelow MakeSeededRandom(uint64_t seed) {
 
 void ValidateRecoveryInputs(int percent, const std::string& extension) {
   if (percent != 0 && (percent < kMinRecoveryPercent || percent > kMaxRecoveryPercent)) {
-    throw SplitInputError("リカバリの割合は 1 から 100 (%) です: " + std::to_string(percent));
+    throw SplitInputError(
+        FormatText(N_("リカバリの割合は 1 から 100 (%%) です: %s"), {std::to_string(percent)}));
   }
   std::string lower = extension;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::string vrec(kRecoveryExtension);
   if (percent != 0 && lower.size() >= vrec.size() &&
       lower.compare(lower.size() - vrec.size(), vrec.size(), vrec) == 0) {
-    throw SplitInputError("リカバリファイルを作るときは偽装拡張子 " + vrec +
-                          " は使えません: " + QuotedInput(extension));
+    throw SplitInputError(
+        FormatText(N_("リカバリファイルを作るときは偽装拡張子 %s は使えません: %s"),
+                   {vrec, QuotedInput(extension)}));
   }
 }
 

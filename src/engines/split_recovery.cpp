@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/translate.h"
 #include "engines/recovery/piece_payloads.h"
 #include "engines/recovery/recovery_layout.h"
 #include "engines/recovery/recovery_writer.h"
@@ -52,7 +53,7 @@ std::vector<WrittenRecoveryFile> SplitRecoveryRecorder::WriteFiles(const std::st
                                                                    ProgressSink& progress) {
   description_.coding = coding_;
   const std::vector<RecoveryFileTarget> targets = OneFilePerShard(target, base, coding_);
-  progress.SetTitle("リカバリファイルの作成中");
+  progress.SetTitle(Translate(N_("リカバリファイルの作成中")));
   progress.SetMaximum(static_cast<int64_t>(coding_.stream_length / 1024));
   PiecePayloadReader pieces(target, description_);
   const StreamTick tick = [&progress](uint64_t done) {
