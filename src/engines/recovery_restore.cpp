@@ -141,12 +141,12 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
     }
   }
   if (written != static_cast<uint64_t>(d.source_size)) {
-    ShowError(messages, source_text + kSizeText);
+    ShowError(messages, SizeDiffersText(source_text));
     result.end = RecoveryRestoreEnd::FileDiffers;
     return result;
   }
   if (file_crc != d.file_crc) {
-    ShowError(messages, source_text + kCrcText);
+    ShowError(messages, CrcDiffersText(source_text));
     result.end = RecoveryRestoreEnd::FileDiffers;
     return result;
   }
