@@ -30,6 +30,7 @@
 #include "engines/distribute_files.h"
 #include "engines/interrupted_restore.h"
 #include "engines/split_engine.h"
+#include "format/camouflage.h"
 #include "format/piece_header.h"
 #include "main_window.h"
 #include "shared/form_font.h"
@@ -110,7 +111,7 @@ void FillRestoreTab(QWidget& window) {
   params.question = vornadel::Cp932String::FromUtf8OrThrow("最初に飼った犬の名前は？");
   params.answer = vornadel::Cp932String::FromUtf8OrThrow("ポチ");
   params.log_folder = folder;
-  params.crc32_list_mode = 2;
+  params.crc32_list_mode = vornadel::Crc32ListMode::kNever;
   vornadel::NullProgress progress;
   SilentMessages messages;
   vornadel::SplitFile(params, progress, messages);
@@ -191,7 +192,8 @@ void FillSplitTab(QWidget& window) {
   qobject_cast<QComboBox*>(find("ComboBox3"))->setEditText(QStringLiteral("51,200"));
   auto* extension = qobject_cast<QComboBox*>(find("ComboBox1"));
   extension->clear();
-  extension->addItems({QStringLiteral("[non]"), QStringLiteral(".jpg"), QStringLiteral(".png")});
+  extension->addItems({QString::fromUtf8(vornadel::kNoCamouflageEntry), QStringLiteral(".jpg"),
+                       QStringLiteral(".png")});
   extension->setCurrentIndex(1);
   emit extension->activated(1);  // Label10 shows the extension as a choice would
   qobject_cast<QCheckBox*>(find("CheckBox11"))->setChecked(true);

@@ -10,6 +10,7 @@
 #include "cli/terminal_messages.h"
 #include "cli/terminal_progress.h"
 #include "common/path_text.h"  // AbsolutePath for the paths given on the command line
+#include "format/crc32_list.h"
 
 namespace vornadel::cli {
 
@@ -30,9 +31,9 @@ int RunRename(const Args& args);
 int RunDistribute(const Args& args);
 int RunMount(const Args& args);
 
-// --crc32 auto|ask|never as the CRC32 list modes 0, 1 and 2 (auto when not given). Throws
-// UsageError for another text.
-int Crc32ListMode(const std::optional<std::string>& text);
+// --crc32 auto|ask|never as the CRC32 list mode (auto when not given). Throws UsageError for
+// another text.
+Crc32ListMode Crc32ListModeOption(const std::optional<std::string>& text);
 
 // The sinks of one command run on this terminal.
 struct Session {

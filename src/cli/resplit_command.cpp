@@ -38,7 +38,7 @@ int RunResplit(const Args& args) {
   if (choices != 1) {
     throw UsageError("choose the pieces with exactly one of --pieces LIST, --missing FILE, --all");
   }
-  const int crc32_mode = Crc32ListMode(parsed.Value("crc32"));
+  const Crc32ListMode crc32_mode = Crc32ListModeOption(parsed.Value("crc32"));
 
   Session session(parsed.Has("yes"), [](const std::string&) { return false; });
   MessageSink& messages = session.messages;
@@ -132,8 +132,8 @@ int RunResplit(const Args& args) {
     params.plan_files.push_back(AbsolutePath(*missing));
 
   const ReSplitResult result = ReSplitFile(params, session.progress, messages);
-  if (result.refused) return kExitFailed;  // the engine said why; nothing was written
-  if (result.failed) {
+  if (result.refused()) return kExitFailed;  // the engine said why; nothing was written
+  if (result.failed()) {
     if (!Interrupted()) ShowError(messages, kResplitFailedText);
     return AfterRun(kExitFailed);
   }

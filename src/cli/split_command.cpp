@@ -15,6 +15,7 @@
 #include "common/path_text.h"
 #include "engines/split_checks.h"
 #include "engines/split_engine.h"
+#include "format/camouflage.h"
 
 namespace vornadel::cli {
 namespace {
@@ -28,7 +29,7 @@ const std::vector<OptionDef> kSplitOptions = {
 };
 
 std::string DisguisingExtension(const std::string& text) {
-  if (text.empty() || text == "[non]") return std::string();
+  if (text.empty() || text == kNoCamouflageEntry) return std::string();
   if (text.find('/') != std::string::npos) {
     throw UsageError("option --ext: '" + text + "' is not an extension");
   }
@@ -45,11 +46,10 @@ uint8_t RenameLength(const std::optional<std::string>& text) {
 
 }  // namespace
 
-// --crc32 auto|ask|never as the CRC32 list modes 0, 1 and 2.
-int Crc32ListMode(const std::optional<std::string>& text) {
-  if (!text || *text == "auto") return 0;
-  if (*text == "ask") return 1;
-  if (*text == "never") return 2;
+Crc32ListMode Crc32ListModeOption(const std::optional<std::string>& text) {
+  if (!text || *text == "auto") return Crc32ListMode::kAutomatic;
+  if (*text == "ask") return Crc32ListMode::kAsk;
+  if (*text == "never") return Crc32ListMode::kNever;
   throw UsageError("option --crc32: '" + *text + "' is not auto, ask or never");
 }
 
@@ -59,7 +59,7 @@ int RunSplit(const Args& args) {
   const auto size_text = parsed.Value("size");
   if (!size_text) throw UsageError("option -s (--size) is required: the piece size, e.g. -s 1,440");
   const auto [bound_a, bound_b] = ParseSizeBounds(*size_text, "-s");
-  const int crc32_mode = Crc32ListMode(parsed.Value("crc32"));
+  const Crc32ListMode crc32_mode = Crc32ListModeOption(parsed.Value("crc32"));
   const uint8_t rename_length = RenameLength(parsed.Value("rename"));
   const std::string extension = DisguisingExtension(parsed.Value("ext").value_or(""));
   if (parsed.Has("answer-file") && !parsed.Has("question")) {

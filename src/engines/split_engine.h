@@ -10,6 +10,7 @@
 
 #include "common/cp932.h"
 #include "common/sinks.h"
+#include "format/crc32_list.h"
 
 namespace vornadel {
 
@@ -83,8 +84,8 @@ struct SplitParams {
   Cp932String answer;
   bool ask_before_overwrite = false;
   bool log_only = false;
-  std::string log_folder;   // ends with the separator; the target folder or the settings folder
-  int crc32_list_mode = 2;  // 0 create automatically, 1 ask, anything else never
+  std::string log_folder;  // ends with the separator; the target folder or the settings folder
+  Crc32ListMode crc32_list_mode = Crc32ListMode::kNever;
 
   // Test seam: the random source for the size plan and the random names. Empty: seeded from
   // the clock at the start of the call.

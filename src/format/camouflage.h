@@ -12,6 +12,10 @@ namespace vornadel {
 // Images below this size (bytes) are usable as camouflage.
 inline constexpr int64_t kCamouflageSizeLimit = 5120000;
 
+// The entry of the disguising extensions ("Extend.ini", the Split tab's ComboBox1) that chooses no
+// disguise at all.
+inline constexpr const char* kNoCamouflageEntry = "[non]";
+
 // Reads the image whole, writes it at the file's position and returns the key byte. When
 // prefix_crc32 is given it receives the CRC-32 of the bytes written (kCrc32Init for none).
 uint8_t WriteCamouflage(File& file, const std::string& image_path,

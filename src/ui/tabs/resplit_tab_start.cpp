@@ -116,9 +116,9 @@ ReSplitParams TReSplitTab::BuildParams(const std::string& source, const std::str
 
 void TReSplitTab::ShowOutcome(const ReSplitResult& result) {
   // A refusal of the engine was shown by the engine; nothing was written.
-  if (result.refused || !host_.AnnounceEnd()) return;
+  if (result.refused() || !host_.AnnounceEnd()) return;
   DialogMessageSink messages(host_.Dialogs());
-  if (result.failed) {
+  if (result.failed()) {
     vornadel::ShowError(messages, kResplitFailedText);
   } else {
     ShowInformation(messages, kResplitFinishedText);

@@ -27,9 +27,6 @@ namespace vornadel {
 
 namespace {
 
-// ComboBox1's entry for no disguise at all.
-constexpr const char* kNoCamouflage = "[non]";
-
 // A size in KB as typed in ComboBox2 or ComboBox3: "," removed, a whole number (otherwise the
 // conversion error of the general error report), in bytes. Values past the 64-bit range
 // saturate; SplitFile refuses every bound outside 1 KB … 2,097,151 KB.
@@ -287,7 +284,7 @@ void TSplitTab::GatherParams(SplitParams& params, const std::string& source,
   params.size_bound_a = SizeBoundBytes(ui_->ComboBox2->currentText());
   params.size_bound_b = SizeBoundBytes(ui_->ComboBox3->currentText());
   const std::string extension = FromQ(ui_->ComboBox1->currentText());
-  if (extension != kNoCamouflage) {
+  if (extension != kNoCamouflageEntry) {
     params.extension = extension;
     SortedNameList images;
     CollectFiles(images, host_.StartFolder() + "camouflage" + kSeparator, "*", extension,
