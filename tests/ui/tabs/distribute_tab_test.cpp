@@ -246,7 +246,7 @@ TEST_F(DistributeTabTest, RunStoppedByAFileErrorIsReportedThenNamedAFailure) {
   // The report names the page, and no part of a page is left under its name.
   EXPECT_EQ(dialogs_.boxes[0].text, "ファイル " + dir_.path("photos/000/index.html") +
                                         " の書き込み中: ディスクがいっぱいです。ファイルは作成"
-                                        "していません.");
+                                        "していません。");
   EXPECT_FALSE(dir_.Exists("photos/000/index.html"));
   EXPECT_EQ(dialogs_.boxes[0].icon, BoxIcon::Error);
   EXPECT_EQ(dialogs_.boxes[1].caption, "エラー");
