@@ -46,8 +46,12 @@ struct Session {
 // refusal "指定したフォルダを作ることができません" was shown.
 bool PrepareTargetFolder(std::string& target, MessageSink& messages);
 
-// The camouflage images for a disguising extension: the files of the folder (default
-// "camouflage" in the current folder) matching "*" + extension below the size limit, sorted.
+// The camouflage folder of --camouflage (default "camouflage" in the current folder), absolute,
+// with its separator.
+std::string CamouflageFolder(const std::optional<std::string>& folder_option);
+
+// The camouflage images for a disguising extension: the files of that folder matching "*" +
+// extension below the size limit, sorted.
 std::vector<std::string> CamouflageImages(const std::optional<std::string>& folder_option,
                                           const std::string& extension);
 

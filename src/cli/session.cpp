@@ -6,9 +6,9 @@
 #include "common/fs_error.h"
 #include "common/input_refusals.h"
 #include "common/path_text.h"
+#include "engines/resplit_inputs.h"
 #include "engines/split_checks.h"
 #include "format/camouflage.h"
-#include "engines/resplit_inputs.h"
 
 namespace vornadel::cli {
 
@@ -28,11 +28,13 @@ bool PrepareTargetFolder(std::string& target, MessageSink& messages) {
   return true;
 }
 
+std::string CamouflageFolder(const std::optional<std::string>& folder_option) {
+  return WithTrailingSeparator(AbsolutePath(folder_option.value_or("camouflage")));
+}
+
 std::vector<std::string> CamouflageImages(const std::optional<std::string>& folder_option,
                                           const std::string& extension) {
-  const std::string folder =
-      WithTrailingSeparator(AbsolutePath(folder_option.value_or("camouflage")));
-  return CamouflageList(folder, extension);
+  return CamouflageList(CamouflageFolder(folder_option), extension);
 }
 
 int AfterRun(int status) {

@@ -15,6 +15,7 @@
 #include "common/path_text.h"
 #include "engines/split_checks.h"
 #include "engines/split_engine.h"
+#include "engines/split_start.h"
 #include "format/camouflage.h"
 
 namespace vornadel::cli {
@@ -76,32 +77,26 @@ int RunSplit(const Args& args) {
 
   // The fields of the tab, as its source change proposes them.
   const std::string source = AbsolutePath(parsed.positionals()[0]);
-  std::string target =
+  const std::string target =
       parsed.Value("output") ? AbsolutePath(*parsed.Value("output")) : FolderOf(source);
   const std::string base = parsed.Value("name").value_or(ProposedBase(source));
 
-  // The start button's checks, in its order.
-  if (source.empty() || target.empty() || base.empty()) {
-    ShowError(messages, kMissingInputText);
+  // The start button's checks, in its order (the terminal has no free-space question).
+  SplitRequest request;
+  request.source_path = source;
+  request.target_folder = target;
+  request.base = base;
+  const StartCheck start = CheckSplitStart(request, messages);
+  if (!start.go) {
+    if (!start.refusal.empty()) ShowError(messages, start.refusal);
     return kExitFailed;
   }
-  if (!FileExists(source) || FolderExists(source)) {
-    ShowError(messages, kFileNotFoundText);
-    return kExitFailed;
-  }
-  // Names a restore would read as paths, before the target folder is made.
-  RefuseUnstorableName(NameOf(source));
-  RefuseUnstorableName(base);
-  if (!PrepareTargetFolder(target, messages)) return kExitFailed;
 
-  Cp932String question;
-  Cp932String answer;
-  if (parsed.Has("question")) {
-    // The lines of the question are joined with nothing between them; its length is counted
-    // with a CR LF for every line break, as the window's multi-line field holds it.
-    const std::string text = *parsed.Value("question");
-    const QuestionText joined = JoinQuestionLines(text);
-    question = joined.cp932;
+  SplitParams params;
+  if (const auto text = parsed.Value("question")) {
+    // The question's lines are shown as the set will hold them, joined with nothing between them.
+    const Cp932String question = JoinQuestionLines(*text).cp932;
+    Cp932String answer;
     if (const auto file = parsed.Value("answer-file")) {
       answer = ReadAnswerFile(AbsolutePath(*file));
     } else {
@@ -115,33 +110,29 @@ int RunSplit(const Args& args) {
       }
       answer = *first;
     }
-    if (const char* refusal = QuestionRefusal(joined, answer)) {
-      ShowError(messages, refusal);
+    if (const std::optional<std::string> refusal = TakePassword(*text, answer, params)) {
+      ShowError(messages, *refusal);
       return kExitFailed;
     }
   }
 
-  SplitParams params;
   params.source_path = source;
-  params.target_folder = target;
+  params.target_folder = request.target_folder;
   params.base = base;
-  params.extension = extension;
+  if (!extension.empty()) {
+    ChooseDisguise(extension, CamouflageFolder(parsed.Value("camouflage")), params);
+  }
   params.first_suffix = parsed.Has("letters") ? "aaa" : "000";
   params.size_bound_a = bound_a;
   params.size_bound_b = bound_b;
-  if (!extension.empty()) {
-    params.camouflage_images = CamouflageImages(parsed.Value("camouflage"), extension);
-  }
   params.rename_length = rename_length;
   params.rename_prefix = parsed.Value("rename-prefix").value_or("");
   params.rename_suffix = parsed.Value("rename-suffix").value_or("");
-  params.question = question;
-  params.answer = answer;
   params.ask_before_overwrite = true;
   params.log_only = parsed.Has("log-only");
   params.log_folder = parsed.Value("log-dir")
                           ? WithTrailingSeparator(AbsolutePath(*parsed.Value("log-dir")))
-                          : target;
+                          : request.target_folder;
   params.crc32_list_mode = crc32_mode;
 
   const SplitResult result = SplitFile(params, session.progress, messages);
