@@ -50,11 +50,6 @@ bool PrepareTargetFolder(std::string& target, MessageSink& messages);
 // with its separator.
 std::string CamouflageFolder(const std::optional<std::string>& folder_option);
 
-// The camouflage images for a disguising extension: the files of that folder matching "*" +
-// extension below the size limit, sorted.
-std::vector<std::string> CamouflageImages(const std::optional<std::string>& folder_option,
-                                          const std::string& extension);
-
 // The exit status after an engine returned: 130 (with a line saying so) after Ctrl-C, else
 // status.
 int AfterRun(int status);

@@ -8,6 +8,7 @@
 #include "common/path_text.h"
 #include "engines/resplit_inputs.h"
 #include "engines/split_checks.h"
+#include "engines/start_check.h"
 #include "format/camouflage.h"
 
 namespace vornadel::cli {
@@ -17,24 +18,13 @@ Session::Session(bool assume_yes, TerminalProgress::CountsBytes counts_bytes)
       messages(assume_yes, StdinIsTerminal(), &progress) {}
 
 bool PrepareTargetFolder(std::string& target, MessageSink& messages) {
-  target = WithTrailingSeparator(target);
-  if (FolderExists(target)) return true;
-  try {
-    CreateFolders(target);
-  } catch (const FsError&) {
-    ShowError(messages, kFolderNotMadeText);
-    return false;
-  }
-  return true;
+  if (MakeTargetFolder(target)) return true;
+  ShowError(messages, kFolderNotMadeText);
+  return false;
 }
 
 std::string CamouflageFolder(const std::optional<std::string>& folder_option) {
   return WithTrailingSeparator(AbsolutePath(folder_option.value_or("camouflage")));
-}
-
-std::vector<std::string> CamouflageImages(const std::optional<std::string>& folder_option,
-                                          const std::string& extension) {
-  return CamouflageList(CamouflageFolder(folder_option), extension);
 }
 
 int AfterRun(int status) {
