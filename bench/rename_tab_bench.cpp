@@ -50,7 +50,10 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   SilentDialogs dialogs;
-  vornadel::TRazuvir window(dialogs);
+  // The settings files and "camouflage" of the current folder, never the user's.
+  vornadel::TRazuvir window(dialogs,
+                            vornadel::StartFolderChoice{vornadel::CurrentFolder(), true, ""},
+                            vornadel::MakeTabPages);
   window.show();
   window.PageControl1()->setCurrentIndex(vornadel::kReNameTab);
   QApplication::processEvents();

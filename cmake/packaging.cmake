@@ -20,8 +20,9 @@ can be checked, restored, repaired from its divide log and renamed back to its
 internal names. Pieces can be disguised behind an image, and the first one can
 be scrambled with the answer to a question.
 .
-The package holds the window program (in Japanese) and vornadel-cli, which runs
-the same operations from the command line.")
+The package holds the window program (in Japanese, or in English where the
+desktop's language is not Japanese) and vornadel-cli, which runs the same
+operations from the command line.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's forms ask for a Japanese Gothic face (IPAPGothic first, any other Japanese font
 # after it); the Japanese texts of Qt's own buttons and dialogs ("はい"/"いいえ", the file and

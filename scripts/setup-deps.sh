@@ -7,11 +7,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libicu-dev libisal-dev
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-l10n-tools gettext
   fonts-ipafont-gothic xvfb xauth time openbox xdotool wmctrl x11-utils
   librsvg2-bin desktop-file-utils appstream libxml2-utils man-db shared-mime-info
   libglib2.0-bin xdg-utils libfile-mimeinfo-perl dpkg-dev file
-  libfuse3-dev fuse3
+  libfuse3-dev fuse3 dbus
 )
 
 missing=()

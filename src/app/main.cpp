@@ -21,8 +21,9 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vornadel")));
   vornadel::InstallFontSubstitutions();
   QApplication::setFont(vornadel::FormFont(12));
-  // The standard buttons of the message boxes and Qt's dialogs in Japanese, like the rest.
-  vornadel::InstallQtTranslations(application);
+  // Every text in the user's language: Japanese, or English where the desktop's language is set
+  // and is not Japanese (common/user_language.h).
+  const vornadel::WindowTranslations translations(vornadel::ChooseUiLanguage());
 
   vornadel::QtUserDialogs dialogs;
   vornadel::TRazuvir main_window(dialogs);

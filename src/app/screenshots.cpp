@@ -1,7 +1,8 @@
 // Renders every tab of the main window and every dialog to PNG files, so that the forms can be
 // looked at without a desktop (run under QT_QPA_PLATFORM=offscreen). Usage:
-//   vornadel-screenshots <output folder>
-// It runs in the current folder as the program does (settings files, "camouflage").
+//   vornadel-screenshots <output folder> [ja|en]
+// in the language given (Japanese when none is).
+// The current folder is its StartFolder, as a portable folder is (settings files, "camouflage").
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -23,11 +24,13 @@
 
 #include "common/cp932.h"
 #include "common/file.h"
+#include "common/translate.h"
 #include "components/progress_box.h"
 #include "dialogs/confirm_dialog.h"
 #include "dialogs/password_prompt.h"
 #include "dialogs/qt_user_dialogs.h"
 #include "engines/distribute_files.h"
+#include "engines/engine_texts.h"
 #include "engines/interrupted_restore.h"
 #include "engines/split_engine.h"
 #include "format/camouflage.h"
@@ -206,24 +209,53 @@ void FillSplitTab(QWidget& window) {
   qobject_cast<QLineEdit*>(find("Edit2"))->setText(QStringLiteral("pochi"));
 }
 
+// The notice of a restore while deleting that stopped after two pieces of a set of five: the
+// third piece is still there (in the current folder's "movie" folder).
+std::string StoppedRestoreExample() {
+  const std::string pieces = QDir::currentPath().toStdString() + "/movie/";
+  vornadel::CreateFolders(pieces);
+  vornadel::WriteWholeFile(pieces + "movie.avi.002", "a piece");
+  vornadel::RestoreResult result;
+  result.end = vornadel::RestoreEnd::PieceMissing;  // stopped: the result byte is 1
+  result.pieces_used = 2;
+  result.output_path = "/home/user/restored/movie.avi";
+  result.bytes_written = 113387357;
+  return vornadel::StoppedRestoreText({pieces, "movie.avi", "000", ""}, result).value_or("");
+}
+
+// The notice of a distribution one of whose files met a file of its name in its subfolder.
+std::string DistributeFailureExample() {
+  vornadel::DistributeResult result;
+  result.files_handled = 40;
+  result.moves_failed = 1;
+  result.not_moved.push_back({"IMG_0001.jpg", "000", true});
+  return vornadel::DistributeFailureText(result);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vornadel-screenshots <output folder>\n");
+  if (argc < 2 || argc > 3 ||
+      (argc == 3 && std::string(argv[2]) != "ja" && std::string(argv[2]) != "en")) {
+    std::fprintf(stderr, "usage: vornadel-screenshots <output folder> [ja|en]\n");
     return 2;
   }
+  const auto language = argc == 3 && std::string(argv[2]) == "en" ? vornadel::UiLanguage::kEnglish
+                                                                  : vornadel::UiLanguage::kJapanese;
   const QString folder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(folder);
   QApplication::setApplicationName(QStringLiteral(" Vornadel"));
   vornadel::InstallFontSubstitutions();
   QApplication::setFont(vornadel::FormFont(12));
-  vornadel::InstallQtTranslations(application);
+  const vornadel::WindowTranslations translations(language);
+  if (!translations.complete()) std::printf("a catalog of the language is missing\n");
   std::printf("form font: %s\n", vornadel::ResolvedFormFontFamily().toUtf8().constData());
 
   vornadel::QtUserDialogs dialogs;
-  vornadel::TRazuvir main_window(dialogs);
+  vornadel::TRazuvir main_window(dialogs,
+                                 vornadel::StartFolderChoice{vornadel::CurrentFolder(), true, ""},
+                                 vornadel::MakeTabPages);
   FillRestoreTab(main_window);
   FillReNameTab(main_window);
   FillDistributeTab(main_window);
@@ -255,30 +287,29 @@ int main(int argc, char* argv[]) {
   ok = Save(confirmation, folder, QStringLiteral("razuvir3-confirmation-long-folder")) && ok;
   confirmation.hide();
 
-  // Message boxes whose texts say what happened (Qt's own buttons in Japanese).
+  // Message boxes whose texts say what happened, as the engines put them together, in the
+  // language of the run (Qt's own buttons too).
   const struct {
     const char* name;
-    vornadel::BoxRequest request;
+    vornadel::Message message;
   } boxes[] = {
       {"message-overwrite-question",
-       {"質問", "同名のファイルが存在します。上書きしますか？", vornadel::BoxIcon::Question,
-        vornadel::MessageButtons::YesNo}},
+       {vornadel::kCaptionQuestion, vornadel::kOverwriteQuestionText,
+        vornadel::MessageIcon::Question, vornadel::MessageButtons::YesNo}},
       {"message-restore-stopped",
-       {"エラー",
-        "復元を途中で終えました。分割ファイル movie.avi.000 ～ movie.avi.001（2 個）は削除済み"
-        "で、その中身は復元先のファイル /home/user/restored/movie.avi にあります（113,387,357 "
-        "バイト）。残りの分割ファイル movie.avi.002 を先頭ファイルに指定して「復元再開」を押すと"
-        "、続きを復元できます",
-        vornadel::BoxIcon::Warning, vornadel::MessageButtons::Ok}},
+       {vornadel::kCaptionError, StoppedRestoreExample(), vornadel::MessageIcon::Warning,
+        vornadel::MessageButtons::Ok}},
       {"message-distribute-failed",
-       {"エラー",
-        std::string(vornadel::kDistributeFailedText) +
-            "\n次のファイルは移動できず、元のフォルダに残っています（目次ページには載っています）:"
-            "\n「IMG_0001.jpg」: サブフォルダ 000 に同じ名前のファイルがあります",
-        vornadel::BoxIcon::Warning, vornadel::MessageButtons::Ok}},
+       {vornadel::kCaptionError, DistributeFailureExample(), vornadel::MessageIcon::Warning,
+        vornadel::MessageButtons::Ok}},
   };
   for (const auto& box : boxes) {
-    std::unique_ptr<QMessageBox> shown = vornadel::MakeMessageBox(box.request, &main_window);
+    std::unique_ptr<QMessageBox> shown = vornadel::MakeMessageBox(
+        {vornadel::Translate(box.message.caption), vornadel::Translate(box.message.text),
+         box.message.icon == vornadel::MessageIcon::Question ? vornadel::BoxIcon::Question
+                                                             : vornadel::BoxIcon::Warning,
+         box.message.buttons},
+        &main_window);
     ok = Save(*shown, folder, QString::fromLatin1(box.name)) && ok;
   }
 

@@ -4,6 +4,7 @@
 #include "cli/terminal_progress.h"
 #include "common/cp932.h"
 #include "common/file.h"
+#include "common/translate.h"
 #include "common/visible_text.h"
 
 namespace vornadel::cli {
@@ -18,10 +19,12 @@ std::optional<Cp932String> AskAnswerOnTerminal(const Cp932String& question,
                                                const std::string& prompt) {
   if (!StdinIsTerminal()) return std::nullopt;
   if (!question.empty()) {
-    WritePrompt("問題: " + VisibleText(question.ToUtf8ForDisplay(), ControlStyle::kEscapes) + "\n");
+    WritePrompt(FormatText(N_("問題: %s"),
+                           {VisibleText(question.ToUtf8ForDisplay(), ControlStyle::kEscapes)}) +
+                "\n");
   }
   for (;;) {
-    const auto line = ReadTerminalLine(prompt, true);
+    const auto line = ReadTerminalLine(Translate(prompt), true);
     if (!line) return std::nullopt;
     auto answer = Cp932String::FromUtf8(*line);
     if (answer) return answer;

@@ -7,13 +7,14 @@
 
 #include "common/cp932.h"
 #include "common/sinks.h"
+#include "common/translate.h"
 
 namespace vornadel::cli {
 
 class TerminalProgress;
 
 // The prompt before the answer is typed on the terminal.
-inline constexpr const char* kAnswerPromptText = "回答: ";
+inline constexpr const char* kAnswerPromptText = N_("回答: ");
 
 // The first line of the file at path, its CR and LF stripped, converted from UTF-8 to code page
 // 932. Throws FsError when the file cannot be read, EncodingError when the line cannot be held

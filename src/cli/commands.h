@@ -46,9 +46,9 @@ struct Session {
 // refusal "指定したフォルダを作ることができません" was shown.
 bool PrepareTargetFolder(std::string& target, MessageSink& messages);
 
-// The camouflage folder of --camouflage (default "camouflage" in the current folder), absolute,
-// with its separator.
-std::string CamouflageFolder(const std::optional<std::string>& folder_option);
+// The camouflage folder of --camouflage, absolute, with its separator; without the option the
+// window's camouflage folder, in the StartFolder of settings/start_folder.h.
+std::string CamouflageFolderOption(const std::optional<std::string>& folder_option);
 
 // The exit status after an engine returned: 130 (with a line saying so) after Ctrl-C, else
 // status.

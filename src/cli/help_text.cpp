@@ -32,8 +32,10 @@ Options:
       --letters           name the pieces "aaa", "aab", ... instead of "000", "001", ...
       --ext .EXT          disguising extension: pieces are BASE000.EXT, each starting with
                           an image of that extension from the camouflage folder
-      --camouflage DIR    camouflage folder (default: "camouflage" in the current folder);
-                          images of 5,120,000 bytes or more are not used
+      --camouflage DIR    camouflage folder (default: the window's: "camouflage" in the
+                          current folder when it holds Vornadel.ini, otherwise in
+                          $XDG_CONFIG_HOME/vornadel, ~/.config/vornadel when that is not
+                          set); images of 5,120,000 bytes or more are not used
       --rename LEN        rename each piece to LEN (4 to 8) random characters
       --rename-prefix T   text in front of the random characters
       --rename-suffix T   text after the random characters
@@ -148,7 +150,7 @@ Options:
                           text naming the pieces (names, ranges such as movie003-007.bmp, URLs)
       --all               every piece of the set
   -o, --output DIR        target folder (default: the folder of SOURCE)
-      --camouflage DIR    camouflage folder (default: "camouflage" in the current folder)
+      --camouflage DIR    camouflage folder (default: the window's, as for split)
       --crc32 MODE        CRC32 list of the pieces made: auto (default), ask, never
   -y, --yes               answer the questions yes (replace pieces, a source of another name)
 

@@ -12,6 +12,7 @@
 #include "cli/interrupt.h"
 #include "cli/terminal.h"
 #include "common/fs_error.h"
+#include "common/translate.h"
 
 #ifndef VORNADEL_VERSION
 #define VORNADEL_VERSION "0.0.0"
@@ -51,7 +52,7 @@ int Run(const std::string& command, const Args& args) {
     return kExitUsage;
   } catch (const std::exception& error) {
     // File-system errors and refusals of texts: the general error report, on one line.
-    ReportLine(vornadel::ErrorReportText(error.what()));
+    ReportLine(vornadel::ErrorReportText(vornadel::Translate(error.what())));
     return Interrupted() ? kExitInterrupted : kExitFailed;
   }
 }
@@ -60,6 +61,9 @@ int Run(const std::string& command, const Args& args) {
 
 int main(int argc, char* argv[]) {
   std::setlocale(LC_ALL, "");
+  // The engines' messages in the user's language (common/user_language.h); the command's own
+  // lines and its help are English.
+  vornadel::UseLanguage(vornadel::ChooseUiLanguage());
   vornadel::cli::InstallInterruptHandler();
   const Args all(argv + 1, argv + argc);
   if (all.empty()) {

@@ -8,6 +8,7 @@
 #include "cli/terminal.h"
 #include "common/file.h"
 #include "common/input_refusals.h"
+#include "common/translate.h"
 #include "common/visible_text.h"
 #include "engines/named_output.h"
 #include "engines/rename_list.h"
@@ -66,7 +67,7 @@ int RunRename(const Args& args) {
     journal.emplace(path, EntryExists(path), list.line(0));
   }
   if (const std::string cut = list.CutLine(); !cut.empty()) {
-    ShowError(session.messages, kCutHistoryLineText + QuotedInput(cut));
+    ShowError(session.messages, FormatText(kCutHistoryLineText, {QuotedInput(cut)}));
   }
 
   // Lines go out through the buffer of standard output (a terminal shows each line at once),

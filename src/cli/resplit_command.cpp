@@ -103,7 +103,8 @@ int RunResplit(const Args& args) {
     return kExitFailed;
   }
 
-  ReSplitParams params = ResplitParamsFor(request, CamouflageFolder(parsed.Value("camouflage")));
+  ReSplitParams params =
+      ResplitParamsFor(request, CamouflageFolderOption(parsed.Value("camouflage")));
   params.ask_before_overwrite = true;
   params.crc32_list_mode = crc32_mode;
 

@@ -10,6 +10,7 @@
 #include "engines/split_checks.h"
 #include "engines/start_check.h"
 #include "format/camouflage.h"
+#include "settings/start_folder.h"
 
 namespace vornadel::cli {
 
@@ -23,8 +24,9 @@ bool PrepareTargetFolder(std::string& target, MessageSink& messages) {
   return false;
 }
 
-std::string CamouflageFolder(const std::optional<std::string>& folder_option) {
-  return WithTrailingSeparator(AbsolutePath(folder_option.value_or("camouflage")));
+std::string CamouflageFolderOption(const std::optional<std::string>& folder_option) {
+  return folder_option ? WithTrailingSeparator(AbsolutePath(*folder_option))
+                       : CamouflageFolder(ChooseStartFolder(CurrentFolder()).folder);
 }
 
 int AfterRun(int status) {

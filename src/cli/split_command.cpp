@@ -13,6 +13,7 @@
 #include "common/fs_error.h"
 #include "common/input_refusals.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "engines/split_checks.h"
 #include "engines/split_engine.h"
 #include "engines/split_start.h"
@@ -102,7 +103,7 @@ int RunSplit(const Args& args) {
     } else {
       const auto first = AskAnswerOnTerminal(question, kAnswerPromptText);
       if (!first) return AfterRun(kExitFailed);
-      const auto second = AskAnswerOnTerminal(Cp932String(), "回答 (確認): ");
+      const auto second = AskAnswerOnTerminal(Cp932String(), N_("回答 (確認): "));
       if (!second) return AfterRun(kExitFailed);
       if (*first != *second) {
         ReportLine("the two answers differ; nothing was written");
@@ -120,7 +121,7 @@ int RunSplit(const Args& args) {
   params.target_folder = request.target_folder;
   params.base = base;
   if (!extension.empty()) {
-    ChooseDisguise(extension, CamouflageFolder(parsed.Value("camouflage")), params);
+    ChooseDisguise(extension, CamouflageFolderOption(parsed.Value("camouflage")), params);
   }
   params.first_suffix = parsed.Has("letters") ? "aaa" : "000";
   params.size_bound_a = bound_a;

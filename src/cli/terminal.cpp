@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "cli/interrupt.h"
+#include "common/translate.h"
 #include "common/visible_text.h"
 
 namespace vornadel::cli {
@@ -19,9 +20,10 @@ bool StderrIsTerminal() {
 }
 
 void ReportLine(const std::string& text) {
+  // A text of the core's catalog as a whole is shown in the user's language.
   const std::string line =
       std::string(kProgramName) + ": " +
-      VisibleText(ShortenedText(text, kMaxMessageBytes), ControlStyle::kEscapes) + "\n";
+      VisibleText(ShortenedText(Translate(text), kMaxMessageBytes), ControlStyle::kEscapes) + "\n";
   std::fflush(stdout);
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);

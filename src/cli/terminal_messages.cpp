@@ -4,13 +4,17 @@
 
 #include "cli/terminal.h"
 #include "cli/terminal_progress.h"
+#include "common/translate.h"
 #include "common/visible_text.h"
 
 namespace vornadel::cli {
 
 bool TerminalMessages::Show(const Message& message) {
   if (progress_ != nullptr) progress_->ClearLine();
-  const std::string line = message.caption + ": " + message.text;
+  // The caption, and a text that is one text of the catalog, in the user's language.
+  const std::string caption = Translate(message.caption);
+  const std::string text = Translate(message.text);
+  const std::string line = caption + ": " + text;
   if (message.buttons == MessageButtons::Ok) {
     if (message.caption == kCaptionError) error_shown_ = true;
     ReportLine(line);
@@ -22,8 +26,8 @@ bool TerminalMessages::Show(const Message& message) {
   }
   if (interactive_) {
     const std::string prompt =
-        VisibleText(ShortenedText(message.text, kMaxMessageBytes), ControlStyle::kEscapes);
-    const auto answer = ReadTerminalLine(message.caption + ": " + prompt + " [y/N] ", false);
+        VisibleText(ShortenedText(text, kMaxMessageBytes), ControlStyle::kEscapes);
+    const auto answer = ReadTerminalLine(caption + ": " + prompt + " [y/N] ", false);
     return answer && (*answer == "y" || *answer == "Y" || *answer == "yes" || *answer == "YES" ||
                       *answer == "Yes");
   }

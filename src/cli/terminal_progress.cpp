@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/interrupt.h"
+#include "common/translate.h"
 
 namespace vornadel::cli {
 namespace {
@@ -41,7 +42,8 @@ TerminalProgress::TerminalProgress(bool draw, CountsBytes counts_bytes)
     : draw_(draw), counts_bytes_(std::move(counts_bytes)) {}
 
 void TerminalProgress::SetTitle(const std::string& title) {
-  title_ = title;
+  // The title as the engine named it tells the unit; the bar shows it in the user's language.
+  title_ = Translate(title);
   bytes_ = counts_bytes_ ? counts_bytes_(title) : false;
 }
 

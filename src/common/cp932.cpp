@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "common/fs_error.h"
+#include "common/translate.h"
 #include "common/visible_text.h"
 
 namespace vornadel {
@@ -97,8 +98,9 @@ std::string Cp932FromUtf8OrThrow(std::string_view utf8) {
   auto cp932 = Utf8ToCp932(utf8);
   if (!cp932) {
     thread_local Converter clean("UTF-8", "UTF-8");
-    throw EncodingError("「" + QuotedInput(*clean.Convert(utf8, true)) +
-                        "」にはシフトJIS (コードページ 932) で表せない文字が含まれています");
+    throw EncodingError(
+        FormatText(N_("「%s」にはシフトJIS (コードページ 932) で表せない文字が含まれています"),
+                   {QuotedInput(*clean.Convert(utf8, true))}));
   }
   return *cp932;
 }
@@ -106,8 +108,9 @@ std::string Cp932FromUtf8OrThrow(std::string_view utf8) {
 std::string Utf8FromCp932OrThrow(std::string_view cp932) {
   auto utf8 = Cp932ToUtf8(cp932);
   if (!utf8) {
-    throw EncodingError("「" + QuotedInput(Cp932ToUtf8ForDisplay(cp932)) +
-                        "」はシフトJIS (コードページ 932) の文字として正しくありません");
+    throw EncodingError(
+        FormatText(N_("「%s」はシフトJIS (コードページ 932) の文字として正しくありません"),
+                   {QuotedInput(Cp932ToUtf8ForDisplay(cp932))}));
   }
   return *utf8;
 }

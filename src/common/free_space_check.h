@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "common/input_refusals.h"
+#include "common/translate.h"
 
 namespace vornadel {
 
 // The check refuses with kNotEnoughSpaceText ("エラー") and asks this ("確認").
 inline constexpr const char kSpaceMayRunShortText[] =
-    "容量が足らなくなる恐れがあります。続けますか？";
+    N_("容量が足らなくなる恐れがあります。続けますか？");
 
 enum class SpaceVerdict {
   kEnough,       // at least needed × 1.1 bytes are free

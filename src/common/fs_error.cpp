@@ -26,6 +26,7 @@
 
 #include <cerrno>
 
+#include "common/translate.h"
 #include "common/visible_text.h"
 
 namespace vornadel {
@@ -33,28 +34,28 @@ namespace vornadel {
 std::string ErrnoText(int error_number) {
   switch (error_number) {
     case ENOENT:
-      return "ファイルが見つかりません";
+      return Translate(N_("ファイルが見つかりません"));
     case EACCES:
     case EPERM:
-      return "ファイルへのアクセスが拒否されました";
+      return Translate(N_("ファイルへのアクセスが拒否されました"));
     case ENOSPC:
     case EDQUOT:
-      return "ディスクがいっぱいです";
+      return Translate(N_("ディスクがいっぱいです"));
     case EMFILE:
     case ENFILE:
-      return "オープンしたファイルが多すぎます";
+      return Translate(N_("オープンしたファイルが多すぎます"));
     case EINVAL:
     case ENAMETOOLONG:
     case EILSEQ:
     case ENOTDIR:
-      return "不正なファイル名です";
+      return Translate(N_("不正なファイル名です"));
     default:
-      return "I/O エラー (" + std::to_string(error_number) + ")";
+      return FormatText(N_("I/O エラー (%s)"), {std::to_string(error_number)});
   }
 }
 
 std::string OpenErrorText(const std::string& path) {
-  return "ファイル " + QuotedPath(path) + " は開けません";
+  return FormatText(N_("ファイル %s は開けません"), {QuotedPath(path)});
 }
 
 void ThrowOpenError(const std::string& path, int error_number) {
@@ -62,15 +63,17 @@ void ThrowOpenError(const std::string& path, int error_number) {
 }
 
 void ThrowCreateError(const std::string& path, int error_number) {
-  throw FsError("ファイル " + QuotedPath(path) + " を作成できません", error_number);
+  throw FsError(FormatText(N_("ファイル %s を作成できません"), {QuotedPath(path)}), error_number);
 }
 
 void ThrowNotRegularError(const std::string& path) {
-  throw FsError("ファイル " + QuotedPath(path) + " は通常のファイルではありません", EINVAL);
+  throw FsError(FormatText(N_("ファイル %s は通常のファイルではありません"), {QuotedPath(path)}),
+                EINVAL);
 }
 
 void ThrowBusyError(const std::string& path) {
-  throw FsError("ファイル " + QuotedPath(path) + " は他の処理で使用中です", EWOULDBLOCK);
+  throw FsError(FormatText(N_("ファイル %s は他の処理で使用中です"), {QuotedPath(path)}),
+                EWOULDBLOCK);
 }
 
 void ThrowReadError(int error_number) {
@@ -84,11 +87,11 @@ void ThrowWriteError(int error_number) {
 }
 
 void ThrowShortRead() {
-  throw FsError("ストリームからの読み込みエラー", 0);
+  throw FsError(Translate(N_("ストリームからの読み込みエラー")), 0);
 }
 
 void ThrowShortWrite() {
-  throw FsError("ストリームへの書き込みエラー", 0);
+  throw FsError(Translate(N_("ストリームへの書き込みエラー")), 0);
 }
 
 void ThrowErrno(int error_number) {
@@ -100,7 +103,7 @@ void ThrowInvalidName(const std::string& name) {
 }
 
 void ThrowNotInteger(const std::string& text_utf8) {
-  throw ConversionError("'" + QuotedInput(text_utf8) + "' は整数ではありません");
+  throw ConversionError(FormatText(N_("'%s' は整数ではありません"), {QuotedInput(text_utf8)}));
 }
 
 namespace {

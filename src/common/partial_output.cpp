@@ -1,13 +1,15 @@
 #include "common/partial_output.h"
+
+#include "common/translate.h"
 #include "common/visible_text.h"
 
 namespace vornadel {
 
 void ThrowWriteFailure(const std::string& path, const FsError& cause,
                        const std::string& aftermath) {
-  throw FsError(
-      "ファイル " + QuotedPath(path) + " の書き込み中: " + cause.what() + "。" + aftermath,
-      cause.error_number());
+  throw FsError(FormatText(N_("ファイル %s の書き込み中: %s。%s"),
+                           {QuotedPath(path), cause.what(), Translate(aftermath)}),
+                cause.error_number());
 }
 
 bool RemovePartialOutput(const std::string& path, const FileIdentity& identity) {

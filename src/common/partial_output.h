@@ -7,17 +7,18 @@
 
 #include "common/file.h"
 #include "common/fs_error.h"
+#include "common/translate.h"
 
 namespace vornadel {
 
-inline constexpr const char* kPartialFileRemoved = "書きかけのファイルは削除しました";
-inline constexpr const char* kPartialFileLeft = "書きかけのファイルが残っています";
+inline constexpr const char* kPartialFileRemoved = N_("書きかけのファイルは削除しました");
+inline constexpr const char* kPartialFileLeft = N_("書きかけのファイルが残っています");
 // After a whole-file write that failed before its new contents took the name.
-inline constexpr const char* kPreviousFileKept = "元のファイルはそのままです";
-inline constexpr const char* kNothingCreated = "ファイルは作成していません";
+inline constexpr const char* kPreviousFileKept = N_("元のファイルはそのままです");
+inline constexpr const char* kNothingCreated = N_("ファイルは作成していません");
 
 // Throws an FsError with the error number of cause and the text
-// "ファイル <path> の書き込み中: <cause>。<aftermath>".
+// "ファイル <path> の書き込み中: <cause>。<aftermath>" (aftermath translated here).
 [[noreturn]] void ThrowWriteFailure(const std::string& path, const FsError& cause,
                                     const std::string& aftermath);
 

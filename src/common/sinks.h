@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/cp932.h"
+#include "common/translate.h"
 
 namespace vornadel {
 
@@ -87,12 +88,15 @@ class MessageSink {
   virtual bool Show(const Message& message) = 0;
 };
 
-// The fixed caption/icon/button combinations of the program.
-inline constexpr const char* kCaptionError = "エラー";
-inline constexpr const char* kCaptionInformation = "情報";
-inline constexpr const char* kCaptionQuestion = "質問";
-inline constexpr const char* kCaptionConfirmation = "確認";
-inline constexpr const char* kCaptionWarning = "警告";
+// The fixed caption/icon/button combinations of the program. A caption, and a message text
+// that is one text of the catalog as a whole, are translated where the message is shown (the
+// window's dialogs, the terminal); a text put together around names is translated by its parts
+// where it is put together (common/translate.h).
+inline constexpr const char* kCaptionError = N_("エラー");
+inline constexpr const char* kCaptionInformation = N_("情報");
+inline constexpr const char* kCaptionQuestion = N_("質問");
+inline constexpr const char* kCaptionConfirmation = N_("確認");
+inline constexpr const char* kCaptionWarning = N_("警告");
 
 // "エラー", warning icon, OK.
 inline void ShowError(MessageSink& sink, const std::string& text) {

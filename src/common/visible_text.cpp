@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/group_digits.h"
+#include "common/translate.h"
 
 namespace vornadel {
 namespace {
@@ -131,7 +132,7 @@ std::string ShortenedText(std::string_view text, size_t max_bytes) {
   const size_t cut = CutPoint(text, max_bytes);
   std::string out(text.substr(0, cut));
   if (cut < text.size()) {
-    out += "…（全 " + GroupDigits(static_cast<int64_t>(text.size())) + " バイト）";
+    out += FormatText(N_("…（全 %s バイト）"), {GroupDigits(static_cast<int64_t>(text.size()))});
   }
   return out;
 }

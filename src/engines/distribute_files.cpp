@@ -14,6 +14,7 @@
 #include "common/fs_error.h"
 #include "common/input_refusals.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "common/visible_text.h"
 #include "engines/index_page.h"
 #include "format/piece_name.h"
@@ -89,21 +90,23 @@ int64_t LimitBytes(int64_t megabytes) {
 }  // namespace
 
 std::string LinkedSubfolderRefusalText(const std::string& subfolder) {
-  return "サブフォルダ " + subfolder +
-         " がシンボリックリンクのため、振分けを中止しました。ファイルは移動していません";
+  return FormatText(
+      N_("サブフォルダ %s "
+         "がシンボリックリンクのため、振分けを中止しました。ファイルは移動していません"),
+      {subfolder});
 }
 
 std::string LinkedSubfolderStopText(const std::string& subfolder) {
-  return "サブフォルダ " + subfolder +
-         " がシンボリックリンクになったため、振分けを中止しました。残りのファイルは移動して"
-         "いません";
+  return FormatText(N_("サブフォルダ %s がシンボリックリンクになったため、振分けを中止しました。残"
+                       "りのファイルは移動していません"),
+                    {subfolder});
 }
 
 std::string IndexPageNamesKeptText(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += "「" + QuotedInput(name) + "」";
-  return text + "は目次ページ " + kIndexPageName +
-         " と同じ名前のため、移動せずに元のフォルダに残しました";
+  std::string quoted;
+  for (const std::string& name : names) quoted += "「" + QuotedInput(name) + "」";
+  return FormatText(N_("%sは目次ページ %s と同じ名前のため、移動せずに元のフォルダに残しました"),
+                    {quoted, kIndexPageName});
 }
 
 RandomIndex ClockSeededRandomIndex() {
@@ -195,21 +198,26 @@ DistributeResult DistributeFiles(const DistributeParams& params, ProgressSink& p
 std::string DistributeFailureText(const DistributeResult& result) {
   // At most this many files are named, one a line; the rest are counted.
   constexpr size_t kNamesShown = 10;
-  std::string text = kDistributeFailedText;
+  std::string text = Translate(kDistributeFailedText);
   if (!result.not_moved.empty()) {
-    text += "\n次のファイルは移動できず、元のフォルダに残っています（目次ページには載っています）:";
+    text += "\n";
+    text += Translate(
+        N_("次のファイルは移動できず、元のフォルダに残っています（目次ページには載っています）:"));
     for (size_t i = 0; i < result.not_moved.size() && i < kNamesShown; ++i) {
       const DistributeResult::NotMoved& file = result.not_moved[i];
-      text += "\n「" + QuotedInput(file.name) + "」: サブフォルダ " + file.subfolder +
-              (file.name_taken ? " に同じ名前のファイルがあります" : " へ移動できません");
+      text += "\n" + FormatText(file.name_taken ? N_("「%s」: サブフォルダ %s に同じ名前のファイル"
+                                                     "があります")
+                                                : N_("「%s」: サブフォルダ %s へ移動できません"),
+                                {QuotedInput(file.name), file.subfolder});
     }
     if (result.not_moved.size() > kNamesShown) {
-      text += "\nほか " + std::to_string(result.not_moved.size() - kNamesShown) + " 個";
+      text += "\n" +
+              FormatText(N_("ほか %s 個"), {std::to_string(result.not_moved.size() - kNamesShown)});
     }
   }
   if (result.files_left > 0) {
-    text += "\n残りの " + std::to_string(result.files_left) +
-            " 個のファイルは移動しておらず、元のフォルダにあります";
+    text += "\n" + FormatText(N_("残りの %s 個のファイルは移動しておらず、元のフォルダにあります"),
+                              {std::to_string(result.files_left)});
   }
   return text;
 }

@@ -11,16 +11,18 @@
 #include <vector>
 
 #include "common/sinks.h"
+#include "common/translate.h"
 
 namespace vornadel {
 
-inline constexpr const char* kDistributeFinishedText = "振分けが終了しました";
-inline constexpr const char* kDistributeFailedText = "振分けに失敗しました";
+inline constexpr const char* kDistributeFinishedText = N_("振分けが終了しました");
+inline constexpr const char* kDistributeFailedText = N_("振分けに失敗しました");
 inline constexpr const char* kDistributeOutOfFoldersText =
-    "サブフォルダが z99 を超えるため振分けを中止しました。残りのファイルは移動していません";
-inline constexpr const char* kDistributeTitle = "振分け";
+    N_("サブフォルダが z99 を超えるため振分けを中止しました。残りのファイルは移動していません");
+inline constexpr const char* kDistributeTitle = N_("振分け");
 // A limit below 1 MB would give every file a subfolder of its own.
-inline constexpr const char* kDistributeSizeTooSmallText = "振分サイズは 1 MB 以上にしてください";
+inline constexpr const char* kDistributeSizeTooSmallText =
+    N_("振分サイズは 1 MB 以上にしてください");
 
 // Refusal before anything moves: a subfolder name of the run ("000" … "z99") is a symbolic
 // link, through which files would leave the folder.

@@ -4,6 +4,7 @@
 #include "common/file.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "engines/engine_texts.h"
 #include "engines/error_list.h"
 #include "engines/piece_verdict.h"
@@ -15,7 +16,7 @@ namespace {
 
 static_assert(kFirstPieceHeaderSearchBytes == static_cast<uint64_t>(kCamouflageSizeLimit));
 
-constexpr const char* kNoErrorFilesText = "エラーファイルはありません";
+constexpr const char* kNoErrorFilesText = N_("エラーファイルはありません");
 
 // Byte position where the last n UTF-8 characters of text begin (0 when it has fewer).
 size_t LastCharactersStart(const std::string& text, size_t n) {

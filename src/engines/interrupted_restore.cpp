@@ -3,6 +3,7 @@
 #include "common/file.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "common/visible_text.h"
 #include "engines/set_check.h"
 
@@ -47,16 +48,19 @@ std::optional<std::string> StoppedRestoreText(const FileNameParts& run_parts,
                                               const RestoreResult& result) {
   const StoppedRestore stopped = PiecesOfStoppedRestore(run_parts, result);
   if (stopped.deleted.empty()) return std::nullopt;
-  std::string text =
-      "復元を途中で終えました。分割ファイル " + QuotedInput(NameRange(stopped.deleted)) + "（" +
-      GroupDigits(static_cast<int64_t>(stopped.deleted.size())) +
-      " 個）は削除済みで、その中身は復元先のファイル " + QuotedPath(result.output_path) +
-      " にあります（" + GroupDigits(result.bytes_written) + " バイト）。";
+  std::string text = FormatText(
+      N_("復元を途中で終えました。分割ファイル %s（%s 個）は削除済みで、その中身は復元先のファイル "
+         "%s にあります（%s バイト）。"),
+      {QuotedInput(NameRange(stopped.deleted)),
+       GroupDigits(static_cast<int64_t>(stopped.deleted.size())), QuotedPath(result.output_path),
+       GroupDigits(result.bytes_written)});
   if (stopped.next) {
-    text += "残りの分割ファイル " + QuotedInput(*stopped.next) + " を先頭ファイルに指定して「" +
-            kResumeRestoreCaption + "」を押すと、続きを復元できます";
+    // The button is named as the window's catalog names it.
+    text += FormatText(N_("残りの分割ファイル %s を先頭ファイルに指定して「%s」を押すと、続きを復元"
+                          "できます"),
+                       {QuotedInput(*stopped.next), Translate(kResumeRestoreCaption)});
   } else {
-    text += "復元先のファイルと残りの分割ファイルは消さずに残してください";
+    text += Translate(N_("復元先のファイルと残りの分割ファイルは消さずに残してください"));
   }
   if (const std::string kept = KeptPiecesText(result); !kept.empty()) text += "\n" + kept;
   return text;
@@ -74,10 +78,11 @@ std::optional<FileNameParts> ContinuedRunParts(const std::string& piece_path, in
 
 std::optional<std::string> ResumeCutText(const ResumeResult& result) {
   if (result.found <= result.expected) return std::nullopt;
-  return "復元先のファイル " + QuotedPath(result.output_path) + " は " + GroupDigits(result.found) +
-         " バイトあったため、" + GroupDigits(result.expected) + " バイトから後の " +
-         GroupDigits(result.found - result.expected) + " バイトを切り詰めました（" +
-         GroupDigits(result.first_remaining) + " 番目の分割ファイルにまだあるバイトです）";
+  return FormatText(
+      N_("復元先のファイル %s は %s バイトあったため、%s バイトから後の %s バイトを切"
+         "り詰めました（%s 番目の分割ファイルにまだあるバイトです）"),
+      {QuotedPath(result.output_path), GroupDigits(result.found), GroupDigits(result.expected),
+       GroupDigits(result.found - result.expected), GroupDigits(result.first_remaining)});
 }
 
 }  // namespace vornadel

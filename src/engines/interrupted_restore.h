@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/translate.h"
 #include "engines/restore_engine.h"
 #include "engines/restore_resume.h"
 #include "format/piece_header.h"
@@ -16,7 +17,7 @@
 namespace vornadel {
 
 // The button caption of the Restore tab's start button while it continues such a restore.
-inline constexpr const char* kResumeRestoreCaption = "復元再開";
+inline constexpr const char* kResumeRestoreCaption = N_("復元再開");
 // The details lines under a piece from which such a restore may be continued.
 inline constexpr const char* kResumeOfferLines[] = {
     "先頭ファイルがありません", "「復元再開」で、中断した復元の続きを復元できます"};

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "common/translate.h"
 #include "engines/divide_log_reader.h"
 
 namespace vornadel {
 
 // Shown when a missing list is chosen before a divide log was loaded (caption "エラー").
-inline constexpr const char kLoadLogFirstMessage[] = "ログファイルを読込んでから指定してください";
+inline constexpr const char kLoadLogFirstMessage[] =
+    N_("ログファイルを読込んでから指定してください");
 
 // The most names one range item yields: the length of the longest suffix sequence.
 inline constexpr size_t kMaxRangeNames = 17576;
@@ -27,8 +29,8 @@ inline constexpr size_t kMaxListNames = kMaxRangeNames;
 inline constexpr size_t kMaxListLineBytes = kMaxListNames * 256;
 // Refusals of a missing list (caption "エラー"); nothing is selected.
 inline constexpr const char kListTooManyNamesMessage[] =
-    "リストのファイル名が多すぎます（1 つのセットは 17,576 個までです）";
-inline constexpr const char kListLineTooLongMessage[] = "リストの行が長すぎます";
+    N_("リストのファイル名が多すぎます（1 つのセットは 17,576 個までです）");
+inline constexpr const char kListLineTooLongMessage[] = N_("リストの行が長すぎます");
 
 // Appends to names the piece names found in one line. Stops as soon as names holds more than
 // kMaxListNames names, so that the work stays bounded whatever the line holds.

@@ -1,6 +1,7 @@
 #include "engines/named_output.h"
 
 #include "common/file.h"
+#include "common/translate.h"
 #include "common/visible_text.h"
 #include "engines/engine_texts.h"
 
@@ -12,8 +13,9 @@ std::optional<std::string> OutputIsInputRefusal(const std::string& output,
   if (!identity) return std::nullopt;
   for (const std::string& input : inputs) {
     if (IdentityOf(input) == identity) {
-      return "出力先 " + QuotedPath(output) + " は、この処理で読むファイル " + QuotedPath(input) +
-             " と同じファイルです。何も書き込んでいません";
+      return FormatText(N_("出力先 %s は、この処理で読むファイル %s と同じファイルです。何も書き込"
+                           "んでいません"),
+                        {QuotedPath(output), QuotedPath(input)});
     }
   }
   return std::nullopt;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/translate.h"
+
 namespace vornadel {
 
 enum class OpenedFileKind {
@@ -15,8 +17,8 @@ enum class OpenedFileKind {
 };
 
 // The refusals shown for a path that names no file; the path follows on the next line.
-inline constexpr const char* kOpenedFileMissingText = "指定されたファイルは存在しません";
-inline constexpr const char* kOpenedFileIsFolderText = "指定されたものはファイルではありません";
+inline constexpr const char* kOpenedFileMissingText = N_("指定されたファイルは存在しません");
+inline constexpr const char* kOpenedFileIsFolderText = N_("指定されたものはファイルではありません");
 
 // Reads at most the head of the file: the first line for a divide log, and as far as a piece
 // header can start behind a camouflage image (kCamouflageSizeLimit) for a piece. A header of a

@@ -44,17 +44,17 @@ std::string PieceVerdictText(PieceVerdict verdict, const std::string& name) {
     case PieceVerdict::Sound:
       return name;
     case PieceVerdict::Missing:
-      return name + kMissingText;
+      return PieceMissingText(name);
     case PieceVerdict::NotAPiece:
-      return name + " : " + kNotAPieceText;
+      return name + " : " + Translate(kNotAPieceText);
     case PieceVerdict::NewerFormat:
-      return name + " : " + kNewerFormatText;
+      return name + " : " + Translate(kNewerFormatText);
     case PieceVerdict::SetDiffers:
-      return name + " : " + kSetDiffersText;
+      return name + " : " + Translate(kSetDiffersText);
     case PieceVerdict::NumberDiffers:
-      return name + " : " + kNumberDiffersText;
+      return name + " : " + Translate(kNumberDiffersText);
     case PieceVerdict::PayloadDamaged:
-      return name + kCrcText;
+      return CrcDiffersText(name);
   }
   return name;
 }

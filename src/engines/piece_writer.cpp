@@ -6,6 +6,7 @@
 #include "common/fs_error.h"
 #include "common/group_digits.h"
 #include "common/partial_output.h"
+#include "common/translate.h"
 #include "common/visible_text.h"
 #include "format/camouflage.h"
 #include "format/crc16.h"
@@ -89,10 +90,12 @@ uint64_t WritePieceBytes(File& piece, File& source, PieceJob& job, BlockBuffer& 
 }  // namespace
 
 void ThrowSourceChanged(const File& source, uint64_t expected_size) {
-  throw FsError("元のファイル " + QuotedPath(source.path()) + " のサイズが処理中に変わりました（" +
-                    GroupDigits(static_cast<int64_t>(expected_size)) + " Bytes から " +
-                    GroupDigits(static_cast<int64_t>(source.Size())) + " Bytes）",
-                EIO);
+  throw FsError(
+      FormatText(N_("元のファイル %s のサイズが処理中に変わりました（%s Bytes から %s "
+                    "Bytes）"),
+                 {QuotedPath(source.path()), GroupDigits(static_cast<int64_t>(expected_size)),
+                  GroupDigits(static_cast<int64_t>(source.Size()))}),
+      EIO);
 }
 
 uint64_t WritePiece(File& source, PieceJob& job, BlockBuffer& buffer, uint16_t* running_file_crc,

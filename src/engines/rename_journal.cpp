@@ -4,14 +4,15 @@
 #include "common/fs_error.h"
 #include "common/partial_output.h"
 #include "common/text_lines.h"
+#include "common/translate.h"
 
 namespace vornadel {
 
 namespace {
 
 constexpr const char* kHistoryIntact =
-    "履歴にはそれまでに名前を変えたファイルがすべて書かれています。残りのファイルの名前は変えて"
-    "いません";
+    N_("履歴にはそれまでに名前を変えたファイルがすべて書かれています。残りのファイルの名前は変え"
+       "ていません");
 
 std::string LinesText(const std::vector<std::string>& lines) {
   std::vector<Cp932String> cp932;

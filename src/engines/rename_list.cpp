@@ -11,6 +11,7 @@
 #include "common/fs_error.h"
 #include "common/path_text.h"
 #include "common/text_lines.h"
+#include "common/translate.h"
 #include "common/visible_text.h"
 #include "format/piece_header.h"
 
@@ -94,7 +95,8 @@ bool RenameList::List(std::string& folder_text, std::vector<std::string>& histor
 const std::string& RenameList::Folder() const {
   const Row& row = rows_.front();
   if (!row.undecodable.empty()) {
-    throw EncodingError("フォルダ名 '" + QuotedInput(row.text) + "' はシフトJISとして読めません");
+    throw EncodingError(
+        FormatText(N_("フォルダ名 '%s' はシフトJISとして読めません"), {QuotedInput(row.text)}));
   }
   return row.text;
 }

@@ -15,6 +15,7 @@
 
 #include "common/cp932.h"
 #include "common/sinks.h"
+#include "common/translate.h"
 #include "engines/rename_journal.h"
 
 namespace vornadel {
@@ -24,12 +25,12 @@ inline constexpr const char* kNotFoundMarker = " > \"Not Found\"";
 inline constexpr const char* kUnknownMarker = " > \"UnKnown\"";
 inline constexpr const char* kFailedMarker = " > \"Failed\"";
 
-inline constexpr const char* kNoFilesToRenameText = "ReNameするファイルが見つかりません";
-inline constexpr const char* kRenameFinishedText = "作業が終了しました";
-inline constexpr const char* kRenameHistoryFilter = "リネーム履歴（*.rnh）|*.rnh";
-// Before the cut last line of a history, which the undo refuses ("エラー").
+inline constexpr const char* kNoFilesToRenameText = N_("ReNameするファイルが見つかりません");
+inline constexpr const char* kRenameFinishedText = N_("作業が終了しました");
+inline constexpr const char* kRenameHistoryFilter = N_("リネーム履歴（*.rnh）|*.rnh");
+// About the cut last line of a history, which the undo refuses ("エラー"); %s is the line.
 inline constexpr const char* kCutHistoryLineText =
-    "履歴の最後の行が途中で切れているため、この行のファイルは元に戻しません: ";
+    N_("履歴の最後の行が途中で切れているため、この行のファイルは元に戻しません: %s");
 
 // Only this many bytes from the start of a file are searched for its header.
 inline constexpr size_t kInternalNameSearchBytes = 5'500'000;

@@ -11,6 +11,7 @@
 #include "common/fs_error.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "common/visible_text.h"
 #include "engines/engine_texts.h"
 #include "engines/piece_writer.h"
@@ -60,7 +61,8 @@ struct PlannedPiece {
   std::string path;       // target folder + disk name
 };
 
-constexpr const char* kNothingWritten = "再分割を中止しました（何も書き込んでいません）";
+// Ends every refusal, in the user's language.
+constexpr const char* kNothingWritten = N_("再分割を中止しました（何も書き込んでいません）");
 
 std::string RowForDisplay(const PlannedPiece& piece) {
   return "'" + QuotedInput(piece.text.ToUtf8ForDisplay()) + "'";
@@ -88,14 +90,15 @@ std::vector<PlannedPiece> ReadPlan(const std::vector<Cp932String>& plan,
 std::optional<std::string> RowRefusal(const PlannedPiece& piece, const Header& set) {
   const PlanRow& row = piece.row;
   if (row.number < 1 || row.number > set.piece_count) {
-    return "分割ログの行 " + RowForDisplay(piece) + " の番号 " + std::to_string(row.number) +
-           " が 1 から " + std::to_string(set.piece_count) + " の範囲にありません。" +
-           kNothingWritten;
+    return FormatText(N_("分割ログの行 %s の番号 %s が 1 から %s の範囲にありません。%s"),
+                      {RowForDisplay(piece), std::to_string(row.number),
+                       std::to_string(set.piece_count), Translate(kNothingWritten)});
   }
   // offset and length are not negative (ParsePlanRow).
   if (row.length > set.source_size || row.offset > set.source_size - row.length) {
-    return "分割ログの行 " + RowForDisplay(piece) + " の範囲が元ファイルのサイズ (" +
-           GroupDigits(set.source_size) + " Bytes) を超えています。" + kNothingWritten;
+    return FormatText(
+        N_("分割ログの行 %s の範囲が元ファイルのサイズ (%s Bytes) を超えています。%s"),
+        {RowForDisplay(piece), GroupDigits(set.source_size), Translate(kNothingWritten)});
   }
   return std::nullopt;
 }
@@ -111,24 +114,27 @@ struct RunInputs {
 // An output that would write through a symbolic link or over an input of the run.
 std::optional<std::string> OutputRefusal(const std::string& path, const RunInputs& inputs) {
   if (IsSymbolicLink(path)) {
-    return "出力先 " + path + " はシンボリックリンクです。リンク先を書き換えないよう、" +
-           kNothingWritten;
+    return FormatText(N_("出力先 %s はシンボリックリンクです。リンク先を書き換えないよう、%s"),
+                      {path, Translate(kNothingWritten)});
   }
   if (IsSpecialFile(path)) {
-    return "出力先 " + QuotedPath(path) + " は通常のファイルではありません (FIFO やデバイス)。" +
-           kNothingWritten;
+    return FormatText(N_("出力先 %s は通常のファイルではありません (FIFO やデバイス)。%s"),
+                      {QuotedPath(path), Translate(kNothingWritten)});
   }
   const std::optional<FileIdentity> identity = IdentityOf(path);
   if (!identity) return std::nullopt;
   if (*identity == inputs.source) {
-    return "出力先 " + path + " は元ファイルと同じファイルです。" + kNothingWritten;
+    return FormatText(N_("出力先 %s は元ファイルと同じファイルです。%s"),
+                      {path, Translate(kNothingWritten)});
   }
   if (std::find(inputs.images.begin(), inputs.images.end(), *identity) != inputs.images.end()) {
-    return "出力先 " + path + " はカモフラージュ画像と同じファイルです。" + kNothingWritten;
+    return FormatText(N_("出力先 %s はカモフラージュ画像と同じファイルです。%s"),
+                      {path, Translate(kNothingWritten)});
   }
   if (std::find(inputs.plan_files.begin(), inputs.plan_files.end(), *identity) !=
       inputs.plan_files.end()) {
-    return "出力先 " + path + " は分割ログまたは不足リストと同じファイルです。" + kNothingWritten;
+    return FormatText(N_("出力先 %s は分割ログまたは不足リストと同じファイルです。%s"),
+                      {path, Translate(kNothingWritten)});
   }
   return std::nullopt;
 }
@@ -139,7 +145,7 @@ std::optional<std::string> OutputRefusal(const std::string& path, const RunInput
 std::optional<std::string> HeaderTextRefusal(const ReSplitParams& params,
                                              const std::vector<PlannedPiece>& pieces) {
   if (params.header_template.source_name.size() > 0xFFFF) {
-    return std::string("分割ログのファイル名が長すぎます。") + kNothingWritten;
+    return FormatText(N_("分割ログのファイル名が長すぎます。%s"), {Translate(kNothingWritten)});
   }
   const bool makes_first = std::any_of(pieces.begin(), pieces.end(), [](const PlannedPiece& piece) {
     return piece.row.number == 1;
@@ -147,9 +153,9 @@ std::optional<std::string> HeaderTextRefusal(const ReSplitParams& params,
   if (makes_first && !params.log.Question.empty() &&
       (params.log.Question.size() > kMaxQuestionBytes ||
        params.log.Answer.size() > kMaxQuestionBytes)) {
-    return "分割ログの問題または回答が長すぎます（" +
-           GroupDigits(static_cast<int64_t>(kMaxQuestionBytes)) + " バイトまで）。" +
-           kNothingWritten;
+    return FormatText(
+        N_("分割ログの問題または回答が長すぎます（%s バイトまで）。%s"),
+        {GroupDigits(static_cast<int64_t>(kMaxQuestionBytes)), Translate(kNothingWritten)});
   }
   return std::nullopt;
 }
@@ -161,9 +167,11 @@ std::optional<std::string> FindRefusal(const ReSplitParams& params, const File& 
   const Header& set = params.header_template;
   const uint64_t source_size = source.Size();
   if (set.source_size < 0 || source_size != static_cast<uint64_t>(set.source_size)) {
-    return "以前のファイルとファイルサイズが異なります（元ファイル " +
-           GroupDigits(static_cast<int64_t>(source_size)) + " Bytes、分割ログ " +
-           GroupDigits(set.source_size) + " Bytes）。" + kNothingWritten;
+    return FormatText(
+        N_("以前のファイルとファイルサイズが異なります（元ファイル %s Bytes、分割ログ "
+           "%s Bytes）。%s"),
+        {GroupDigits(static_cast<int64_t>(source_size)), GroupDigits(set.source_size),
+         Translate(kNothingWritten)});
   }
   for (const PlannedPiece& piece : pieces) {
     if (auto refusal = RowRefusal(piece, set)) return refusal;
@@ -211,8 +219,8 @@ PlanRow ParsePlanRow(const Cp932String& plan_row) {
   parsed.offset = ParsePlanField(fields[3], kPlanField64);
   parsed.length = static_cast<int32_t>(ParsePlanField(fields[4], kPlanField32));
   if (parsed.offset < 0 || parsed.length < 0) {
-    throw PlanRowError("再分割する行の位置またはサイズが負です: " +
-                       QuotedInput(plan_row.ToUtf8ForDisplay()));
+    throw PlanRowError(FormatText(N_("再分割する行の位置またはサイズが負です: %s"),
+                                  {QuotedInput(plan_row.ToUtf8ForDisplay())}));
   }
   return parsed;
 }
@@ -255,7 +263,7 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
       result.end = ReSplitEnd::Refused;
       return result;
     }
-    progress.SetTitle("再分割中   " + NameOf(params.source_path));
+    progress.SetTitle(FormatText(N_("再分割中   %s"), {NameOf(params.source_path)}));
     const int64_t rows = static_cast<int64_t>(pieces.size());
     progress.SetMaximum(rows);
     ProgressScope progress_scope(progress);

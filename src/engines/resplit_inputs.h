@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/cp932.h"
+#include "common/translate.h"
 #include "engines/log_information.h"
 #include "format/piece_header.h"
 
@@ -14,14 +15,15 @@ namespace vornadel {
 
 // Refusals of the start, in the order they are checked ("エラー"), the name question
 // ("警告"), and the notices after the run.
-inline constexpr const char kResplitNoSourceText[] = "指定された再分割ファイルは存在しません";
-inline constexpr const char kResplitNothingChosenText[] = "再分割するファイルを選択してください";
+inline constexpr const char kResplitNoSourceText[] = N_("指定された再分割ファイルは存在しません");
+inline constexpr const char kResplitNothingChosenText[] =
+    N_("再分割するファイルを選択してください");
 inline constexpr const char kResplitSizeDiffersText[] =
-    "以前のファイルとファイルサイズが異なります";
+    N_("以前のファイルとファイルサイズが異なります");
 inline constexpr const char kResplitNameDiffersText[] =
-    "以前の元ファイルとファイル名が違います。続けますか？";
-inline constexpr const char kResplitFinishedText[] = "再分割が終了しました";
-inline constexpr const char kResplitFailedText[] = "再分割に失敗しました";
+    N_("以前の元ファイルとファイル名が違います。続けますか？");
+inline constexpr const char kResplitFinishedText[] = N_("再分割が終了しました");
+inline constexpr const char kResplitFailedText[] = N_("再分割に失敗しました");
 
 // The target folder proposed for a source path: its folder part with a trailing separator.
 std::string SuggestedTargetFolder(const std::string& source_path);

@@ -174,7 +174,7 @@ RestoreResult Restorer::Run() {
   std::optional<std::string> output_path =
       RestoreOutputPath(params_.target_folder, reference_.source_name);
   if (!output_path) {
-    ShowError(messages_, "復元ファイル名が正しくありません : " + QuotedInput(source_text_));
+    ShowError(messages_, BadOutputNameText(QuotedInput(source_text_)));
     result.end = RestoreEnd::BadOutputName;
     return result;
   }
@@ -183,7 +183,7 @@ RestoreResult Restorer::Run() {
   reference_.piece_number = params_.continuation ? params_.continuation->first_number : 1;
   current_ = reference_;
 
-  progress_.SetTitle("復元中   " + source_text_);
+  progress_.SetTitle(FormatText(N_("復元中   %s"), {source_text_}));
   progress_.SetMaximum(reference_.source_size / 1024);
   ProgressScope scope(progress_);
 
@@ -224,7 +224,7 @@ RestoreResult Restorer::Run() {
 std::optional<RestoreEnd> Restorer::CreateOutput() {
   if (IsSymbolicLink(output_path_)) {
     return Refuse(RestoreEnd::OutputIsLink,
-                  "復元先 " + output_path_ + " はシンボリックリンクのため使えません");
+                  FormatText(N_("復元先 %s はシンボリックリンクのため使えません"), {output_path_}));
   }
   if (params_.continuation) {
     written_ = params_.continuation->restored;
@@ -239,15 +239,16 @@ std::optional<RestoreEnd> Restorer::CreateOutput() {
   // someone else's.
   if (params_.delete_after_use && ReadRestoreRecord(output_path_).state == RecordState::Foreign) {
     return Refuse(RestoreEnd::RecordNameTaken,
-                  "復元の記録に使う名前 " + QuotedPath(RestoreRecordPath(output_path_)) +
-                      " に別のファイルがあるため、削除しながらの復元はできません");
+                  FormatText(N_("復元の記録に使う名前 %s に別のファイルがあるため、削除しながらの"
+                                "復元はできません"),
+                             {QuotedPath(RestoreRecordPath(output_path_))}));
   }
   const bool exists = EntryExists(output_path_);
   // A folder under the name is refused by the creation itself.
   if (exists && !FolderExists(output_path_)) {
     if (auto piece = PieceAt(params_.parts, reference_.piece_count, output_path_)) {
       return Refuse(RestoreEnd::OutputIsPiece,
-                    "復元先のファイルが分割ファイル " + *piece + " と同じです");
+                    FormatText(N_("復元先のファイルが分割ファイル %s と同じです"), {*piece}));
     }
     if (params_.ask_before_overwrite && !AskQuestion(messages_, kOverwriteQuestionText)) {
       return RestoreEnd::OverwriteRefused;
@@ -269,9 +270,8 @@ std::optional<RestoreEnd> Restorer::RefuseUnendingSet() {
   const int64_t needed = static_cast<int64_t>(reference_.piece_count) - reference_.piece_number + 1;
   const int64_t names = NamesFrom(params_.parts.suffix);
   if (needed <= names) return std::nullopt;
-  return Refuse(
-      RestoreEnd::PieceMissing,
-      NameAfter(params_.parts, params_.parts.suffix, names - 1) + " の次のファイル" + kMissingText);
+  return Refuse(RestoreEnd::PieceMissing,
+                NextPieceMissingText(NameAfter(params_.parts, params_.parts.suffix, names - 1)));
 }
 
 template <class Finish>
@@ -306,7 +306,7 @@ RestoreResult Restorer::Walk(RestoreResult& result, Finish& finish) {
     if (!ReportProgress(name)) return finish(CancelAfterRelease());
     if (suffix.size() != 3 || suffix == "z99" || suffix == "zzz") {
       // No name can follow this one, so the next piece cannot exist.
-      return finish(Refuse(RestoreEnd::PieceMissing, name + " の次のファイル" + kMissingText));
+      return finish(Refuse(RestoreEnd::PieceMissing, NextPieceMissingText(name)));
     }
     suffix = NextPieceName(suffix, true);
   }
@@ -320,10 +320,10 @@ bool Restorer::ReportProgress(const std::string& name) {
 
 std::optional<RestoreEnd> Restorer::CheckWholeFile() {
   if (written_ != reference_.source_size) {
-    return Refuse(RestoreEnd::SizeDiffers, source_text_ + kSizeText);
+    return Refuse(RestoreEnd::SizeDiffers, SizeDiffersText(source_text_));
   }
   if (current_.file_crc != running_) {
-    return Refuse(RestoreEnd::FileCrc, source_text_ + kCrcText);
+    return Refuse(RestoreEnd::FileCrc, CrcDiffersText(source_text_));
   }
   return std::nullopt;
 }
@@ -333,9 +333,11 @@ std::optional<RestoreEnd> Restorer::CheckOutputIntact(const std::string& name) {
   if (output_.IsStillAt(output_path_) && output_.Size() == static_cast<uint64_t>(written_)) {
     return std::nullopt;
   }
-  std::string text =
-      "復元先のファイル " + output_path_ + " が移動・削除または変更されたため中止しました";
-  if (params_.delete_after_use) text += "（" + name + " から後の分割ファイルは削除していません）";
+  std::string text = FormatText(
+      N_("復元先のファイル %s が移動・削除または変更されたため中止しました"), {output_path_});
+  if (params_.delete_after_use) {
+    text += FormatText(N_("（%s から後の分割ファイルは削除していません）"), {name});
+  }
   return Refuse(RestoreEnd::OutputChanged, text);
 }
 
@@ -408,7 +410,7 @@ std::optional<RestoreEnd> Restorer::Refusal(PieceVerdict verdict, const std::str
     case PieceVerdict::Sound:
       return std::nullopt;
     case PieceVerdict::Missing:
-      return Refuse(RestoreEnd::PieceMissing, name + kMissingText);
+      return Refuse(RestoreEnd::PieceMissing, PieceMissingText(name));
     case PieceVerdict::NewerFormat:
       return Refuse(RestoreEnd::NewerFormat, kNewerFormatText);
     case PieceVerdict::NotAPiece:
@@ -418,7 +420,7 @@ std::optional<RestoreEnd> Restorer::Refusal(PieceVerdict verdict, const std::str
     case PieceVerdict::NumberDiffers:
       return Refuse(RestoreEnd::NumberDiffers, kNumberDiffersText);
     case PieceVerdict::PayloadDamaged:
-      return Refuse(RestoreEnd::PieceCrc, name + kCrcText);
+      return Refuse(RestoreEnd::PieceCrc, CrcDiffersText(name));
   }
   return std::nullopt;
 }
@@ -429,7 +431,7 @@ std::optional<RestoreEnd> Restorer::Refusal(PieceVerdict verdict, const std::str
 std::optional<RestoreEnd> Restorer::AppendPlainPayload(const std::string& name, File& piece,
                                                        const PayloadSpan& span) {
   if (span.length > static_cast<uint64_t>(std::max<int64_t>(Room(), 0))) {
-    return Refuse(RestoreEnd::SizeDiffers, source_text_ + kSizeText);
+    return Refuse(RestoreEnd::SizeDiffers, SizeDiffersText(source_text_));
   }
   const int64_t before = written_;
   uint16_t crc = kCrc16Init;
@@ -457,7 +459,7 @@ std::optional<RestoreEnd> Restorer::AppendWrappedPayload(const std::string& name
   StreamPayload(piece, span, true, nullptr, &stored_crc);
   if (overflow_) {
     CutBack(before);
-    return Refuse(RestoreEnd::SizeDiffers, source_text_ + kSizeText);
+    return Refuse(RestoreEnd::SizeDiffers, SizeDiffersText(source_text_));
   }
   if (auto end = Refusal(JudgePayload(current_, stored_crc), name)) {
     CutBack(before);
@@ -484,7 +486,7 @@ std::optional<RestoreEnd> Restorer::AppendProtectedPayload(const std::string& na
   StreamPayload(piece, span, wrapped, unscramble ? &scrambler : nullptr, nullptr);
   if (overflow_) {
     CutBack(before);
-    return Refuse(RestoreEnd::SizeDiffers, source_text_ + kSizeText);
+    return Refuse(RestoreEnd::SizeDiffers, SizeDiffersText(source_text_));
   }
   const uint16_t check = unscramble ? scrambler.crc() : kCrc16Init;
   if (check != current_.answer_check) {
@@ -532,19 +534,25 @@ void Restorer::StreamPayload(File& piece, const PayloadSpan& span, bool wrapped,
 // output, and the text tells whether the partial output is gone or left. A file this run created
 // goes while no piece was deleted; once pieces are gone it holds their only copy and stays.
 FsError Restorer::WithOutputState(const FsError& error) {
+  // The partial output is named unless the text names it already.
   std::string text = error.what();
-  std::string subject = "書きかけのファイル " + output_path_ + " ";
   if (writing_output_) {
-    text = "ファイル " + QuotedPath(output_path_) + " に書き込めません : " + text;
-    subject = "書きかけのファイル";
+    text = FormatText(N_("ファイル %s に書き込めません : %s"), {QuotedPath(output_path_), text});
   }
+  const std::string named = writing_output_ ? std::string() : output_path_;
   if (pieces_deleted_ > 0) {
-    text += "。分割ファイルを削除済みのため、" + subject + "を残しました";
+    text += named.empty()
+                ? Translate(N_("。分割ファイルを削除済みのため、書きかけのファイルを残しました"))
+                : FormatText(N_("。分割ファイルを削除済みのため、書きかけのファイル %s "
+                                "を残しました"),
+                             {named});
   } else if (created_new_ && output_.is_open() && output_.IsStillAt(output_path_) &&
              DeleteFileQuietly(output_path_)) {
-    text += "。" + subject + "は削除しました";
+    text += named.empty() ? Translate(N_("。書きかけのファイルは削除しました"))
+                          : FormatText(N_("。書きかけのファイル %s は削除しました"), {named});
   } else {
-    text += "。" + subject + "が残っています";
+    text += named.empty() ? Translate(N_("。書きかけのファイルが残っています"))
+                          : FormatText(N_("。書きかけのファイル %s が残っています"), {named});
   }
   return FsError(text, error.error_number());
 }
@@ -562,24 +570,27 @@ std::optional<std::string> RestoreOutputPath(const std::string& target_folder,
 
 std::string KeptPiecesText(const RestoreResult& result) {
   if (result.pieces_kept == 0) return {};
-  std::string text = "削除できなかった分割ファイルが " + GroupDigits(result.pieces_kept) +
-                     " 個あります（" + result.first_kept + (result.pieces_kept > 1 ? " ほか" : "") +
-                     "）";
+  std::string text = result.pieces_kept > 1
+                         ? FormatText(N_("削除できなかった分割ファイルが %s 個あります（%s ほか）"),
+                                      {GroupDigits(result.pieces_kept), result.first_kept})
+                         : FormatText(N_("削除できなかった分割ファイルが %s 個あります（%s）"),
+                                      {GroupDigits(result.pieces_kept), result.first_kept});
   if (!result.kept_aside.empty()) {
-    text += "。読んだ後で別のファイルに置き換えられていたものの一つは " +
-            QuotedPath(result.kept_aside) + " にあります";
+    text += FormatText(N_("。読んだ後で別のファイルに置き換えられていたものの一つは %s にあります"),
+                       {QuotedPath(result.kept_aside)});
   }
   return text;
 }
 
 std::string DeletedPiecesHeldText(const RestoreResult& result) {
   if (result.result() == 0 || result.pieces_deleted == 0) return {};
-  return "削除した分割ファイル " + GroupDigits(result.pieces_deleted) + " 個の内容は復元先 " +
-         QuotedPath(result.output_path) + " にあります。残りの分割ファイルから続きを復元できます";
+  return FormatText(N_("削除した分割ファイル %s 個の内容は復元先 %s にあります。残りの分割ファイル"
+                       "から続きを復元できます"),
+                    {GroupDigits(result.pieces_deleted), QuotedPath(result.output_path)});
 }
 
 std::string RestoreEndNotice(const RestoreResult& result) {
-  std::string text = result.result() == 0 ? kRestoreDoneText : kRestoreFailedText;
+  std::string text = Translate(result.result() == 0 ? kRestoreDoneText : kRestoreFailedText);
   for (const std::string& line : {DeletedPiecesHeldText(result), KeptPiecesText(result)}) {
     if (!line.empty()) text += "\n" + line;
   }

@@ -47,8 +47,8 @@ struct RestoreParams {
 };
 
 // The end-of-work notices of a restore in the window and on the command line.
-inline constexpr const char* kRestoreDoneText = "復元が終了しました";
-inline constexpr const char* kRestoreFailedText = "復元に失敗しました";
+inline constexpr const char* kRestoreDoneText = N_("復元が終了しました");
+inline constexpr const char* kRestoreFailedText = N_("復元に失敗しました");
 
 // Why a restore ended.
 enum class RestoreEnd {

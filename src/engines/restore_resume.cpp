@@ -5,6 +5,7 @@
 #include "common/cp932.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "common/visible_text.h"
 #include "engines/engine_texts.h"
 #include "engines/first_piece.h"
@@ -82,21 +83,20 @@ std::optional<std::string> OutputToContinue(const ResumeParams& params, const He
                                             ResumeResult& result, MessageSink& messages) {
   std::optional<std::string> path = RestoreOutputPath(params.target_folder, header.source_name);
   if (!path) {
-    ShowError(messages,
-              "復元ファイル名が正しくありません : " + header.source_name.ToUtf8ForDisplay());
+    ShowError(messages, BadOutputNameText(header.source_name.ToUtf8ForDisplay()));
     result.end = ResumeEnd::BadOutputName;
     return std::nullopt;
   }
   result.output_path = *path;
   std::string refusal;
   if (IsSymbolicLink(*path)) {
-    refusal = "復元先 " + *path + " はシンボリックリンクのため使えません";
+    refusal = FormatText(N_("復元先 %s はシンボリックリンクのため使えません"), {*path});
   } else if (!FileExists(*path) || FolderExists(*path)) {
-    refusal = "続きを書く復元先のファイル " + *path + " がありません";
+    refusal = FormatText(N_("続きを書く復元先のファイル %s がありません"), {*path});
   } else {
     for (size_t i = first; i < names.size(); ++i) {
       if (SameFile(*path, folder + names[i])) {
-        refusal = "復元先のファイルが分割ファイル " + names[i] + " と同じです";
+        refusal = FormatText(N_("復元先のファイルが分割ファイル %s と同じです"), {names[i]});
       }
     }
   }
@@ -186,7 +186,8 @@ OutputProof ProveOutput(File& output, int64_t begin, int64_t synced, const std::
   return proof;
 }
 
-constexpr const char* kNothingChanged = "。何も変更していません";
+// Ends a refusal ("…。何も変更していません"), in the user's language.
+constexpr const char* kNothingChanged = N_("。何も変更していません");
 
 // The record beside the output, checked against the set and the open output: the refusal, or
 // the record.
@@ -198,22 +199,23 @@ std::optional<RestoreRecord> RecordOfOutput(const std::string& output_path, cons
   std::string refusal;
   if (read.state == RecordState::Missing) {
     result.end = ResumeEnd::NoRecord;
-    refusal = "復元先のファイル " + QuotedPath(output_path) +
-              " が削除しながらの復元の途中のものであることを示す記録 " + record_path +
-              " がありません";
+    refusal = FormatText(N_("復元先のファイル %s が削除しながらの復元の途中のものであることを示す"
+                            "記録 %s がありません"),
+                         {QuotedPath(output_path), record_path});
   } else if (read.state == RecordState::Foreign) {
     result.end = ResumeEnd::NoRecord;
-    refusal = record_path + " は復元の記録ではありません";
+    refusal = FormatText(N_("%s は復元の記録ではありません"), {record_path});
   } else if (!read.record.Describes(header)) {
     result.end = ResumeEnd::RecordDiffers;
-    refusal = "復元の記録 " + record_path + " は別の分割ファイルのものです";
+    refusal = FormatText(N_("復元の記録 %s は別の分割ファイルのものです"), {record_path});
   } else if (read.record.output != output.Identity()) {
     result.end = ResumeEnd::RecordDiffers;
-    refusal = "復元先のファイル " + QuotedPath(output_path) +
-              " は、中断した復元が書き込んでいたファイルではありません";
+    refusal = FormatText(N_("復元先のファイル %s は、中断した復元が書き込んでいたファイルではありま"
+                            "せん"),
+                         {QuotedPath(output_path)});
   }
   if (!refusal.empty()) {
-    ShowError(messages, refusal + kNothingChanged);
+    ShowError(messages, refusal + Translate(kNothingChanged));
     return std::nullopt;
   }
   return read.record;
@@ -228,23 +230,25 @@ std::optional<std::string> FindUnproven(File& output, const RestoreRecord& recor
                                         BlockBuffer& buffer, OutputProof& proof) {
   const std::string output_text = QuotedPath(result.output_path);
   if (result.found < record.synced) {
-    return "復元先のファイル " + output_text + " が記録より短くなっています（記録では " +
-           GroupDigits(record.synced) + " バイトまで書き込み済み、今は " +
-           GroupDigits(result.found) + " バイト）";
+    return FormatText(N_("復元先のファイル %s が記録より短くなっています（記録では %s バイトまで書"
+                         "き込み済み、今は %s バイト）"),
+                      {output_text, GroupDigits(record.synced), GroupDigits(result.found)});
   }
   if (result.expected > record.synced) {
-    return "残りの分割ファイル（" + names[first] + " から）の前に " + GroupDigits(result.expected) +
-           " バイト必要ですが、記録で確かめられるのは " + GroupDigits(record.synced) +
-           " バイトまでです";
+    return FormatText(N_("残りの分割ファイル（%s から）の前に %s バイト必要ですが、記録で確かめられ"
+                         "るのは %s バイトまでです"),
+                      {names[first], GroupDigits(result.expected), GroupDigits(record.synced)});
   }
   proof = ProveOutput(output, result.expected, record.synced, folder, names, first, header, buffer);
   if (proof.crc_at_synced != record.synced_crc) {
-    return "復元先のファイル " + output_text + " の先頭 " + GroupDigits(record.synced) +
-           " バイトが、中断した復元が書き込んだ時から変わっています";
+    return FormatText(N_("復元先のファイル %s の先頭 %s バイトが、中断した復元が書き込んだ時から変"
+                         "わっています"),
+                      {output_text, GroupDigits(record.synced)});
   }
   if (proof.differing_piece) {
-    return "復元先のファイル " + output_text + " の " + GroupDigits(result.expected) +
-           " バイト目から後が、分割ファイル " + *proof.differing_piece + " の内容と一致しません";
+    return FormatText(N_("復元先のファイル %s の %s バイト目から後が、分割ファイル %s の内容と一致"
+                         "しません"),
+                      {output_text, GroupDigits(result.expected), *proof.differing_piece});
   }
   return std::nullopt;
 }
@@ -275,7 +279,7 @@ ResumeResult ResumeRestore(const ResumeParams& params, ProgressSink& progress,
   const PieceInspection inspection =
       InspectFirstPiece(params.piece_path, Header{}, false, std::string());
   if (!inspection.changed || inspection.error) {
-    ShowError(messages, inspection.error.value_or(NameOf(params.piece_path) + kMissingText));
+    ShowError(messages, inspection.error.value_or(PieceMissingText(NameOf(params.piece_path))));
     return result;
   }
   const Header& header = inspection.header;
@@ -284,14 +288,14 @@ ResumeResult ResumeRestore(const ResumeParams& params, ProgressSink& progress,
   const std::vector<std::string> names =
       parts ? PieceNamesOfSet(*parts, header.piece_count) : std::vector<std::string>();
   if (!parts || header.piece_number > static_cast<int64_t>(names.size())) {
-    ShowError(messages, name + " の名前が分割番号 " + std::to_string(header.piece_number) +
-                            " の名前になっていません");
+    ShowError(messages, FormatText(N_("%s の名前が分割番号 %s の名前になっていません"),
+                                   {name, std::to_string(header.piece_number)}));
     result.end = ResumeEnd::NameOutsideSet;
     return result;
   }
   if (static_cast<int64_t>(names.size()) < header.piece_count) {
     // The suffixes run out before the piece count: the set can never end.
-    ShowError(messages, names.back() + " の次のファイル" + kMissingText);
+    ShowError(messages, NextPieceMissingText(names.back()));
     result.end = ResumeEnd::PiecesUnusable;
     return result;
   }
@@ -302,8 +306,9 @@ ResumeResult ResumeRestore(const ResumeParams& params, ProgressSink& progress,
   while (first > 0 && FileExists(folder + names[first - 1])) --first;
   result.first_remaining = static_cast<int32_t>(first + 1);
   if (first == 0) {
-    ShowError(messages, names[0] + " が残っています。分割ファイルはまだ削除されていないため、" +
-                            "先頭ファイルから復元してください");
+    ShowError(messages, FormatText(N_("%s が残っています。分割ファイルはまだ削除されていないため、"
+                                      "先頭ファイルから復元してください"),
+                                   {names[0]}));
     result.end = ResumeEnd::NothingDeleted;
     return result;
   }
@@ -316,7 +321,7 @@ ResumeResult ResumeRestore(const ResumeParams& params, ProgressSink& progress,
   const std::string source_text = header.source_name.ToUtf8ForDisplay();
   result.expected = header.source_size - remaining.restored_bytes;
   if (result.expected < 0) {
-    ShowError(messages, source_text + kSizeText);
+    ShowError(messages, SizeDiffersText(source_text));
     result.end = ResumeEnd::SizeDiffers;
     return result;
   }
@@ -332,19 +337,21 @@ ResumeResult ResumeRestore(const ResumeParams& params, ProgressSink& progress,
   result.synced = record->synced;
   if (result.first_remaining > record->next_piece) {
     // The pieces the restore deleted are all before next_piece.
-    ShowError(messages, "分割ファイル " + names[static_cast<size_t>(record->next_piece - 1)] +
-                            " がありませんが、中断した復元はそれを削除していません" +
-                            kNothingChanged);
+    ShowError(messages,
+              FormatText(N_("分割ファイル %s がありませんが、中断した復元はそれを削除していません"),
+                         {names[static_cast<size_t>(record->next_piece - 1)]}) +
+                  Translate(kNothingChanged));
     result.end = ResumeEnd::Unproven;
     return result;
   }
   if (result.found < result.expected) {
-    ShowError(messages, "復元先のファイル " + *output + " は " + GroupDigits(result.found) +
-                            " バイトですが、残りの分割ファイル（" + names[first] +
-                            " から）の前に " + GroupDigits(result.expected) +
-                            " バイト必要です。元のファイルの " + GroupDigits(result.found) +
-                            " バイト目から " + GroupDigits(result.expected - 1) +
-                            " バイト目まで（0 から数えて）がどのファイルにもありません");
+    ShowError(
+        messages,
+        FormatText(N_("復元先のファイル %s は %s バイトですが、残りの分割ファイル（%s から）の"
+                      "前に %s バイト必要です。元のファイルの %s バイト目から %s バイト目まで"
+                      "（0 から数えて）がどのファイルにもありません"),
+                   {*output, GroupDigits(result.found), names[first], GroupDigits(result.expected),
+                    GroupDigits(result.found), GroupDigits(result.expected - 1)}));
     result.end = ResumeEnd::PrefixTooShort;
     return result;
   }
@@ -352,7 +359,7 @@ ResumeResult ResumeRestore(const ResumeParams& params, ProgressSink& progress,
   OutputProof proof;
   if (auto refusal =
           FindUnproven(out, *record, result, names, first, folder, header, buffer, proof)) {
-    ShowError(messages, *refusal + kNothingChanged);
+    ShowError(messages, *refusal + Translate(kNothingChanged));
     result.end = ResumeEnd::Unproven;
     return result;
   }

@@ -82,7 +82,7 @@ std::vector<std::string> CheckFailureTexts(const CheckResult& result) {
   if ((result.bits & kCheckBadPieces) != 0) return {kCheckBadPiecesText};
   std::vector<std::string> texts;
   if ((result.bits & kCheckUnended) != 0) {
-    texts.push_back(result.last_name + " の次のファイル" + kMissingText);
+    texts.push_back(NextPieceMissingText(result.last_name));
   }
   if ((result.bits & kCheckFileSize) != 0) texts.push_back(kCheckFileSizeText);
   if ((result.bits & kCheckFileCrc) != 0) texts.push_back(kCheckFileCrcText);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/sinks.h"
+#include "common/translate.h"
 #include "format/piece_header.h"
 #include "format/piece_name.h"
 
@@ -49,11 +50,11 @@ struct CheckResult {
 };
 
 // What the window and the command line tell the user after a check.
-inline constexpr const char* kCheckTitle = "チェック中";  // the progress box's title
-inline constexpr const char* kCheckSoundText = "エラーファイルはありませんでした";
-inline constexpr const char* kCheckBadPiecesText = "壊れたor足りないファイルがあります";
-inline constexpr const char* kCheckFileSizeText = "復元後のファイルサイズが合いません";
-inline constexpr const char* kCheckFileCrcText = "復元後のCRCが合いません";
+inline constexpr const char* kCheckTitle = N_("チェック中");  // the progress box's title
+inline constexpr const char* kCheckSoundText = N_("エラーファイルはありませんでした");
+inline constexpr const char* kCheckBadPiecesText = N_("壊れたor足りないファイルがあります");
+inline constexpr const char* kCheckFileSizeText = N_("復元後のファイルサイズが合いません");
+inline constexpr const char* kCheckFileCrcText = N_("復元後のCRCが合いません");
 
 // Why a check that examined every name did not find the set sound, one warning per text: the
 // bad pieces alone when there are rows, otherwise the piece missing after the last name, the

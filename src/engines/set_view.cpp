@@ -66,7 +66,8 @@ constexpr uint64_t kMinCheckpointSpacing = uint64_t{1} << 20;
 // Piece files kept open between reads.
 constexpr size_t kMaxOpenPieces = 4;
 
-constexpr const char* kNoPlaceText = " の位置が分かりません（前後の分割ファイルが使えないため）";
+constexpr const char* kNoPlaceText =
+    N_("%s の位置が分かりません（前後の分割ファイルが使えないため）");
 
 }  // namespace
 
@@ -101,7 +102,7 @@ std::unique_ptr<SetView> SetView::Open(const SetViewParams& params, MessageSink&
   view->source_text_ = params.reference.source_name.ToUtf8ForDisplay();
   std::optional<std::string> name = RestoreOutputPath("", params.reference.source_name);
   if (!name) {
-    ShowError(messages, "復元ファイル名が正しくありません : " + view->source_text_);
+    ShowError(messages, BadOutputNameText(view->source_text_));
     refusal = SetViewRefusal::BadName;
     return nullptr;
   }
@@ -186,11 +187,11 @@ bool SetView::Locate(MessageSink& messages) {
   }
   const bool adds_up = front == count ? pos == size_ : pos <= end;
   if (!adds_up) {
-    ShowError(messages, source_text_ + kSizeText);
+    ShowError(messages, SizeDiffersText(source_text_));
     return false;
   }
   for (size_t i = front; i < back; ++i) {
-    if (pieces_[i]->length >= 0) Report(pieces_[i]->name + kNoPlaceText);
+    if (pieces_[i]->length >= 0) Report(FormatText(kNoPlaceText, {pieces_[i]->name}));
   }
   for (auto& piece : pieces_) {
     if (piece->start >= 0 && piece->length > 0) located_.push_back(piece.get());
@@ -452,7 +453,7 @@ void SetView::PieceChecked(Piece& piece) {
     crc = Crc16Combine(crc, each->crc, static_cast<uint64_t>(each->length));
     stored = each->layout.header.file_crc;
   }
-  if (crc != stored) Report(source_text_ + kCrcText);
+  if (crc != stored) Report(CrcDiffersText(source_text_));
 }
 
 }  // namespace vornadel

@@ -2,6 +2,7 @@
 
 #include "common/cp932.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "common/visible_text.h"
 #include "engines/split_engine.h"
 
@@ -17,8 +18,8 @@ std::string ProposedBase(const std::string& source_path) {
 void RefuseUnstorableName(const std::string& name) {
   RefusePathLikeName(name);
   if (HasControlCharacter(name)) {
-    throw SplitInputError("名前 '" + QuotedInput(name) +
-                          "' は使えません: " + kControlCharacterReason);
+    throw SplitInputError(FormatText(N_("名前 '%s' は使えません: %s"),
+                                     {QuotedInput(name), Translate(kControlCharacterReason)}));
   }
   Cp932FromUtf8OrThrow(name);
 }

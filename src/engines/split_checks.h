@@ -9,22 +9,23 @@
 
 #include "common/cp932.h"
 #include "common/input_refusals.h"
+#include "common/translate.h"
 
 namespace vornadel {
 
 // Refusals of the start button after the shared ones of common/input_refusals.h, each in an
 // "エラー" box.
-inline constexpr const char* kQuestionMissingText = "問題と回答を設定してください";
-inline constexpr const char* kQuestionTooLongText = "問題または回答が長すぎます";
+inline constexpr const char* kQuestionMissingText = N_("問題と回答を設定してください");
+inline constexpr const char* kQuestionTooLongText = N_("問題または回答が長すぎます");
 // A size field left empty (a first start without "DivSize.ini" fills neither).
 inline constexpr const char* kSplitSizeMissingText =
-    "分割サイズ（KB）を入力してください（例: 1,440 ～ 102,400）";
+    N_("分割サイズ（KB）を入力してください（例: 1,440 ～ 102,400）");
 // An answer that code page 932 cannot hold; the text does not repeat the answer.
 inline constexpr const char* kAnswerNotStorableText =
-    "回答にシフトJIS (コードページ 932) で表せない文字が含まれています";
+    N_("回答にシフトJIS (コードページ 932) で表せない文字が含まれています");
 // End-of-work notices: "情報" after a complete split, "エラー" otherwise.
-inline constexpr const char* kSplitFinishedText = "分割が終了しました";
-inline constexpr const char* kSplitFailedText = "分割に失敗しました";
+inline constexpr const char* kSplitFinishedText = N_("分割が終了しました");
+inline constexpr const char* kSplitFailedText = N_("分割に失敗しました");
 
 // The longest question or answer a header and the divide log hold, in code page 932 bytes.
 inline constexpr size_t kMaxQuestionBytes = 255;
@@ -36,7 +37,7 @@ std::string ProposedBase(const std::string& source_path);
 
 // Why a name with a control character is refused (after "名前 '...' は使えません: ").
 inline constexpr const char* kControlCharacterReason =
-    "改行やエスケープなどの制御文字を含む名前は、ほかのマシンで復元できません";
+    N_("改行やエスケープなどの制御文字を含む名前は、ほかのマシンで復元できません");
 
 // Refuses a source or base name (UTF-8) that cannot go into a header or the divide log, before
 // anything is made: SplitInputError when it reads as a path (RefusePathLikeName) or holds a

@@ -13,6 +13,7 @@
 #include "common/fs_error.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "common/visible_text.h"
 #include "engines/engine_texts.h"
 #include "engines/piece_writer.h"
@@ -106,11 +107,12 @@ class Renamer {
 void ValidateSplitInputs(const SplitParams& params) {
   ValidateSplitBounds(params.size_bound_a, params.size_bound_b);
   if (params.first_suffix != "000" && params.first_suffix != "aaa") {
-    throw SplitInputError("最初の番号は 000 か aaa です: " + QuotedInput(params.first_suffix));
+    throw SplitInputError(
+        FormatText(N_("最初の番号は 000 か aaa です: %s"), {QuotedInput(params.first_suffix)}));
   }
   if (params.rename_length != 0 && (params.rename_length < 4 || params.rename_length > 8)) {
-    throw SplitInputError("リネームの文字数は 4 から 8 です: " +
-                          std::to_string(params.rename_length));
+    throw SplitInputError(FormatText(N_("リネームの文字数は 4 から 8 です: %s"),
+                                     {std::to_string(params.rename_length)}));
   }
   // Every name that goes into a header or the log: the source's, the base, a piece's (with
   // the extension) and a renamed piece's (with the rename prefix and suffix).
@@ -225,7 +227,7 @@ struct SourceCut {
 // Moves the cursor on to the next piece; false, after the message, when the suffixes are used up.
 bool AdvanceCursor(PieceCursor& cursor, MessageSink& messages) {
   if (cursor.suffix == "z99" || cursor.suffix == "zzz") {
-    ShowError(messages, "これ以上分割できません");
+    ShowError(messages, N_("これ以上分割できません"));
     return false;
   }
   cursor.suffix = NextPieceName(cursor.suffix, true);
@@ -266,7 +268,8 @@ class SplitRun {
   // log was opened. Destruction order gives the clean-up order of every way out: the progress
   // box finished, then the source closed.
   bool CutSource() {
-    progress_.SetTitle(params_.log_only ? "ログの作成中" : "分割中   " + texts_.source_name);
+    progress_.SetTitle(params_.log_only ? std::string(N_("ログの作成中"))
+                                        : FormatText(N_("分割中   %s"), {texts_.source_name}));
     File source = File::OpenRead(params_.source_path);
     const int64_t source_size = static_cast<int64_t>(source.Size());
 
@@ -428,16 +431,19 @@ void ValidateSplitBounds(int64_t bound_a, int64_t bound_b) {
       // number of KB in bytes.
       const std::string shown =
           bound % 1024 == 0 ? GroupDigits(bound / 1024) + " KB" : GroupDigits(bound) + " Bytes";
-      throw SplitInputError("分割サイズは 1 KB から 2,097,151 KB までです: " + shown);
+      throw SplitInputError(
+          FormatText(N_("分割サイズは 1 KB から 2,097,151 KB までです: %s"), {shown}));
     }
   }
 }
 
 void RefusePathLikeName(const std::string& name) {
   if (NameReadsAsPath(name)) {
-    throw SplitInputError("名前 '" + QuotedInput(name) +
-                          "' は使えません: \\ や / を含む名前、C: のようにドライブ名で始まる"
-                          "名前は、復元のときにパスとして読まれます");
+    throw SplitInputError(
+        FormatText(N_("名前 '%s' は使えません: %s"),
+                   {QuotedInput(name),
+                    Translate(N_("\\ や / を含む名前、C: のようにドライブ名で始まる名前は、復元のと"
+                                 "きにパスとして読まれます"))}));
   }
 }
 

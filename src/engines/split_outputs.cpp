@@ -1,6 +1,7 @@
 #include "engines/split_outputs.h"
 
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "common/visible_text.h"
 #include "format/piece_name.h"
 
@@ -18,14 +19,19 @@ struct Input {
 std::optional<std::string> RefuseOutput(const std::string& path, const std::vector<Input>& inputs) {
   if (const auto identity = IdentityOf(path)) {
     for (const Input& input : inputs) {
-      if (input.identity == *identity) return input.refusal + path;
+      if (input.identity == *identity) return FormatText(input.refusal, {path});
     }
   }
-  if (IsSymbolicLink(path)) return "シンボリックリンクには書き込みません: " + QuotedPath(path);
-  if (FolderExists(path)) return "同じ名前のフォルダがあるため書き込めません: " + QuotedPath(path);
+  if (IsSymbolicLink(path)) {
+    return FormatText(N_("シンボリックリンクには書き込みません: %s"), {QuotedPath(path)});
+  }
+  if (FolderExists(path)) {
+    return FormatText(N_("同じ名前のフォルダがあるため書き込めません: %s"), {QuotedPath(path)});
+  }
   if (IsSpecialFile(path)) {
-    return "通常のファイルではないもの (FIFO やデバイス) があるため書き込めません: " +
-           QuotedPath(path);
+    return FormatText(
+        N_("通常のファイルではないもの (FIFO やデバイス) があるため書き込めません: %s"),
+        {QuotedPath(path)});
   }
   return std::nullopt;
 }
@@ -63,10 +69,11 @@ SplitOutputs PlanSplitOutputs(const SplitParams& params, const std::string& targ
 std::optional<std::string> RefuseSplitOutputs(const SplitOutputs& outputs,
                                               const FileIdentity& source,
                                               const std::vector<std::string>& images) {
-  std::vector<Input> inputs = {{source, "分割するファイルと同じファイルには書き込めません: "}};
+  std::vector<Input> inputs = {
+      {source, N_("分割するファイルと同じファイルには書き込めません: %s")}};
   for (const std::string& image : images) {
     if (const auto identity = IdentityOf(image)) {
-      inputs.push_back({*identity, "偽装用の画像と同じファイルには書き込めません: "});
+      inputs.push_back({*identity, N_("偽装用の画像と同じファイルには書き込めません: %s")});
     }
   }
   const bool log_beside_pieces = SameFolder(FolderOf(outputs.log_path), outputs.target);
@@ -79,7 +86,8 @@ std::optional<std::string> RefuseSplitOutputs(const SplitOutputs& outputs,
     // piece under either name would be lost, unless it is renamed right after writing.
     if ((log_beside_pieces && name == log_name) ||
         (outputs.pieces_keep_names && !list_name.empty() && name == list_name)) {
-      return "分割ファイルの名前が分割ログか CRC32 リストと同じになります: " + QuotedPath(path);
+      return FormatText(N_("分割ファイルの名前が分割ログか CRC32 リストと同じになります: %s"),
+                        {QuotedPath(path)});
     }
   }
   if (auto refusal = RefuseOutput(outputs.log_path, inputs)) return refusal;

@@ -8,6 +8,7 @@
 #include "common/file.h"
 #include "common/group_digits.h"
 #include "common/text_lines.h"
+#include "common/translate.h"
 #include "format/crc32.h"
 
 namespace vornadel {
@@ -61,7 +62,8 @@ bool WriteCrc32List(const std::string& folder, const std::string& list_name,
   for (size_t i = 0; i < names.size(); ++i) rows[i].name = Cp932String::FromUtf8OrThrow(names[i]);
 
   const int64_t count = static_cast<int64_t>(names.size());
-  progress.SetTitle("CRC32リストの作成中");
+  // Translated where it is shown; the command line tells this run's title by its start.
+  progress.SetTitle(N_("CRC32リストの作成中"));
   progress.SetMaximum(count);
   ProgressScope scope(progress);
 

@@ -5,6 +5,7 @@
 #include "common/fs_error.h"
 #include "common/partial_output.h"
 #include "common/text_lines.h"
+#include "common/translate.h"
 
 namespace vornadel {
 
@@ -76,8 +77,8 @@ void DivideLogWriter::Append(const std::string& text, bool sync) {
       cut_back = false;
     }
     ThrowWriteFailure(file_.path(), error,
-                      cut_back ? "分割ログには書き終えた行までが残っています"
-                               : "分割ログの最後の行は書きかけです");
+                      cut_back ? N_("分割ログには書き終えた行までが残っています")
+                               : N_("分割ログの最後の行は書きかけです"));
   }
 }
 

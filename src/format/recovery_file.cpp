@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "common/translate.h"
 #include "format/byte_fields.h"
 #include "format/crc32.h"
 
@@ -147,15 +148,15 @@ std::string RecoveryFileStatusText(RecoveryFileStatus status) {
     case RecoveryFileStatus::Ok:
       return "";
     case RecoveryFileStatus::NotARecoveryFile:
-      return "Vornadelの修復ファイルではありません";
+      return Translate(N_("Vornadelの修復ファイルではありません"));
     case RecoveryFileStatus::NewerVersion:
-      return "最新版をお使いください";
+      return Translate(N_("最新版をお使いください"));
     case RecoveryFileStatus::Damaged:
-      return "修復ファイルが壊れています";
+      return Translate(N_("修復ファイルが壊れています"));
     case RecoveryFileStatus::Malformed:
-      return "修復ファイルの内容が正しくありません";
+      return Translate(N_("修復ファイルの内容が正しくありません"));
     case RecoveryFileStatus::Truncated:
-      return "修復ファイルが途中で切れています";
+      return Translate(N_("修復ファイルが途中で切れています"));
   }
   return "";
 }

@@ -10,6 +10,7 @@
 #include "common/fs_error.h"
 #include "common/group_digits.h"
 #include "common/text_lines.h"
+#include "common/translate.h"
 #include "format/camouflage.h"
 
 namespace vornadel {
@@ -313,8 +314,10 @@ std::vector<std::string> SavePathSettings(const std::string& start_folder, const
 }
 
 std::string PathSettingsDroppedText(const std::vector<std::string>& dropped) {
-  std::string text = "次の項目はシフトJIS (コードページ 932) で表せない文字を含むため、" +
-                     std::string(kPathSettingsFile) + " に保存しませんでした:";
+  std::string text =
+      FormatText(N_("次の項目はシフトJIS (コードページ 932) で表せない文字を含むため、%s "
+                    "に保存しませんでした:"),
+                 {kPathSettingsFile});
   for (const std::string& item : dropped) text += "\n" + item;
   return text;
 }

@@ -12,6 +12,8 @@
 #include "common/file.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
+#include "common/translate.h"
+#include "components/desktop_notifier.h"
 #include "components/drop_dst.h"
 #include "components/folder_chooser.h"
 #include "components/progress_box.h"
@@ -35,12 +37,6 @@ namespace vornadel {
 
 namespace {
 
-std::string CurrentFolder() {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::current_path(error);
-  return error ? std::string() : path.string();
-}
-
 // The folder histories that "Path.ini" holds.
 bool SameHistories(const Settings& a, const Settings& b) {
   return a.split_target.items == b.split_target.items &&
@@ -62,7 +58,15 @@ TRazuvir::TRazuvir(UserDialogs& dialogs, QWidget* parent)
     : TRazuvir(dialogs, MakeTabPages, parent) {}
 
 TRazuvir::TRazuvir(UserDialogs& dialogs, const TabPageMaker& make_pages, QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), ui_(std::make_unique<Ui::MainWindow>()) {
+    : TRazuvir(dialogs, ChooseStartFolder(CurrentFolder()), make_pages, parent) {}
+
+TRazuvir::TRazuvir(UserDialogs& dialogs, StartFolderChoice start, const TabPageMaker& make_pages,
+                   QWidget* parent)
+    : QWidget(parent),
+      dialogs_(dialogs, [this](const BoxRequest& request) { AnnounceRun(request.text); }),
+      ui_(std::make_unique<Ui::MainWindow>()),
+      start_(std::move(start)) {
+  start_.folder = WithTrailingSeparator(start_.folder);
   ui_->setupUi(this);
   ApplyFormFont(this, 12);
   // Single fixed border: no resizing, no maximising.
@@ -78,10 +82,10 @@ TRazuvir::TRazuvir(UserDialogs& dialogs, const TabPageMaker& make_pages, QWidget
 
   // The tabs, left to right.
   tabs_ = make_pages(*this);
-  const char* captions[] = {"分割", "再分割", "復元", "ReName", "振分け", "設定", "バージョン情報"};
+  const QString captions[] = {tr("分割"),   tr("再分割"), tr("復元"),          tr("ReName"),
+                              tr("振分け"), tr("設定"),   tr("バージョン情報")};
   for (size_t i = 0; i < tabs_.size(); ++i) {
-    const char* caption = i < std::size(captions) ? captions[i] : "";
-    ui_->PageControl1->addTab(tabs_[i], QString::fromUtf8(caption));
+    ui_->PageControl1->addTab(tabs_[i], i < std::size(captions) ? captions[i] : QString());
   }
   CreateComponents();
   connect(ui_->Button11, &QPushButton::clicked, this, &TRazuvir::Button11Click);
@@ -124,12 +128,9 @@ QTabWidget* TRazuvir::PageControl1() const {
 }
 
 void TRazuvir::FormCreate() {
-  start_folder_ = WithTrailingSeparator(CurrentFolder());
-  // The camouflage folder; a failure to create it is not reported.
-  try {
-    CreateFolders(start_folder_ + "camouflage");
-  } catch (const std::exception&) {
-  }
+  // The StartFolder was chosen before the tabs were made (they read it); here it and its
+  // camouflage folder are created when missing, without reporting a failure.
+  PrepareStartFolder(start_);
   // What does not come from the settings files is set whether or not they load.
   RunHandler([this] {
     for (TTabPage* tab : tabs_) tab->FormSetup();
@@ -207,7 +208,7 @@ void TRazuvir::LoadSettings() {
   const Settings shown = CollectSettings();
   Settings settings = shown;
   try {
-    vornadel::LoadSettings(start_folder_, settings);
+    vornadel::LoadSettings(start_.folder, settings);
   } catch (...) {
     // A load that stopped before "Path.ini" left the histories on screen as they were (read by
     // an earlier load, or not at all); one that stopped inside it left them partly read.
@@ -220,11 +221,11 @@ void TRazuvir::LoadSettings() {
 }
 
 void TRazuvir::SaveSettings() {
-  vornadel::SaveSettings(start_folder_, CollectSettings());
+  vornadel::SaveSettings(start_.folder, CollectSettings());
 }
 
 void TRazuvir::WritePathSettings() {
-  const std::vector<std::string> dropped = SavePathSettings(start_folder_, CollectSettings());
+  const std::vector<std::string> dropped = SavePathSettings(start_.folder, CollectSettings());
   if (dropped.empty()) return;
   // The rest of the histories is in the file; say once which entries it could not hold.
   DialogMessageSink messages(dialogs_);
@@ -238,11 +239,35 @@ bool TRazuvir::RunHandler(const std::function<void()>& body) {
 void TRazuvir::BeginOperation() {
   // The control the user was in gets the keyboard back when the operation ends: while the page
   // of tabs is disabled, and after a message box closed over it, the focus moved elsewhere.
-  if (operations_++ == 0) focus_before_operation_ = QApplication::focusWidget();
+  if (operations_++ == 0) {
+    focus_before_operation_ = QApplication::focusWidget();
+    operation_timer_.start();
+    operation_announced_ = false;
+  }
   ui_->PageControl1->setEnabled(false);
 }
 
+void TRazuvir::SetDesktopNotifier(std::unique_ptr<DesktopNotifier> notifier) {
+  notifier_ = std::move(notifier);
+}
+
+void TRazuvir::AnnounceRun(const std::string& text) {
+  if (operations_ == 0 || operation_announced_ || !operation_timer_.isValid() ||
+      operation_timer_.elapsed() < notify_after_.count()) {
+    return;
+  }
+  // The user is looking at the program: the box or the end shows by itself.
+  if (QApplication::activeWindow() != nullptr) return;
+  if (!notifier_) notifier_ = std::make_unique<DesktopNotifier>();
+  const QString tab = ui_->PageControl1->tabText(ui_->PageControl1->currentIndex());
+  // As a message box shows it: control characters visible, an overlong text cut.
+  const QString body = ToQ(
+      VisibleText(ShortenedText(text, kMaxMessageBytes), ControlStyle::kPicturesKeepingLineBreaks));
+  operation_announced_ = notifier_->Notify(tr("Vornadel: %1").arg(tab), body);
+}
+
 void TRazuvir::EndOperation() {
+  if (operations_ == 1) AnnounceRun(FromQ(tr("作業が終わりました")));
   if (--operations_ > 0) return;
   ui_->PageControl1->setEnabled(true);
   if (focus_before_operation_ && focus_before_operation_->window() == this &&
@@ -283,10 +308,10 @@ void TRazuvir::OpenStartFile(const std::string& path) {
     int tab = kSplitTab;
     switch (ClassifyOpenedFile(full)) {
       case OpenedFileKind::kMissing:
-        ShowError(messages, std::string(kOpenedFileMissingText) + "\n" + full);
+        ShowError(messages, std::string(Translate(kOpenedFileMissingText)) + "\n" + full);
         return;
       case OpenedFileKind::kFolder:
-        ShowError(messages, std::string(kOpenedFileIsFolderText) + "\n" + full);
+        ShowError(messages, std::string(Translate(kOpenedFileIsFolderText)) + "\n" + full);
         return;
       case OpenedFileKind::kPiece:
         tab = kRestoreTab;
@@ -309,7 +334,7 @@ void TRazuvir::FormCloseQuery() {
   // When "Path.ini" was not read (a load stopped before or inside it), the histories on screen
   // are not the ones in the file; writing them would wipe the user's folder histories and last
   // sizes. A reload that stopped at an earlier file leaves the histories read before in place.
-  if (!path_ini_read_ && FileExists(start_folder_ + kPathSettingsFile)) return;
+  if (!path_ini_read_ && FileExists(start_.folder + kPathSettingsFile)) return;
   RunHandler([this] { WritePathSettings(); });
 }
 

@@ -4,10 +4,12 @@
 // host (tabs/tab_host.h).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,7 +18,9 @@
 #include <vector>
 
 #include "dialogs/user_dialogs.h"
+#include "dialogs/watched_dialogs.h"
 #include "settings/settings.h"
+#include "settings/start_folder.h"
 #include "tabs/tab_host.h"
 
 class QTabWidget;
@@ -27,6 +31,7 @@ class MainWindow;
 
 namespace vornadel {
 
+class DesktopNotifier;
 class StatusPanels;
 class TTabPage;
 
@@ -41,12 +46,15 @@ class TRazuvir : public QWidget, public TTabHost {
   Q_OBJECT
 
  public:
-  // Runs the window creation (StartFolder from the current folder, the camouflage folder, the
-  // tabs' FormSetup, LoadSettings, the tabs' FormCreate) and the show handler of the first tab.
-  // dialogs must outlive the window.
+  // Runs the window creation (the StartFolder by its rule from the current folder, see
+  // settings/start_folder.h, with its camouflage folder; the tabs' FormSetup, LoadSettings, the
+  // tabs' FormCreate) and the show handler of the first tab. dialogs must outlive the window.
   explicit TRazuvir(UserDialogs& dialogs, QWidget* parent = nullptr);
   // The same with the pages that make_pages returns (seven, as MakeTabPages gives them).
   TRazuvir(UserDialogs& dialogs, const TabPageMaker& make_pages, QWidget* parent = nullptr);
+  // The same with a StartFolder chosen by the caller.
+  TRazuvir(UserDialogs& dialogs, StartFolderChoice start, const TabPageMaker& make_pages,
+           QWidget* parent = nullptr);
   ~TRazuvir() override;
 
   QTabWidget* PageControl1() const;
@@ -63,7 +71,7 @@ class TRazuvir : public QWidget, public TTabHost {
   // TTabHost: handlers, start folder and settings. The settings record holds what the tabs'
   // controls show; the tabs bind their own fields.
   bool RunHandler(const std::function<void()>& body) override;
-  const std::string& StartFolder() const override { return start_folder_; }
+  const std::string& StartFolder() const override { return start_.folder; }
   Settings CollectSettings() const override;
   void ApplySettings(const Settings& settings);
   void LoadSettings() override;
@@ -85,6 +93,15 @@ class TRazuvir : public QWidget, public TTabHost {
   // True while an OperationGuard is alive.
   bool OperationRunning() const { return operations_ > 0; }
 
+  // A run that has taken longer than this and stops at a message box, or ends, while no window
+  // of the program is active is announced by a desktop notification (besides the end-of-work
+  // notice of the settings): the box's text, or that the run has ended.
+  static constexpr std::chrono::milliseconds kNotifyAfter{5000};
+  // Test seams: the notifier (the session bus's otherwise) and the time after which a run is
+  // announced.
+  void SetDesktopNotifier(std::unique_ptr<DesktopNotifier> notifier);
+  void SetNotifyAfter(std::chrono::milliseconds after) { notify_after_ = after; }
+
   // Handlers.
   void Button11Click();
   // DropDst1FileDrop ... DropDst4FileDrop: hands the drop to the working tab named by the drop
@@ -105,13 +122,17 @@ class TRazuvir : public QWidget, public TTabHost {
   void EndOperation() override;
   void CreateComponents();
   void FormCreate();
+  // Sends the desktop notification of the running operation with text, once, when it has run
+  // long enough and no window of the program is active.
+  void AnnounceRun(const std::string& text);
   // Writes "Path.ini" unless it exists and the histories on screen are not the ones read from
   // it; the close is never vetoed.
   void FormCloseQuery();
 
-  UserDialogs& dialogs_;
+  // The dialogs given, watched for the boxes of a long run.
+  WatchedDialogs dialogs_;
   std::unique_ptr<Ui::MainWindow> ui_;
-  std::string start_folder_;
+  StartFolderChoice start_;
   Settings settings_;
   TabPages tabs_;
   TFileDialog open_dialog_;
@@ -121,6 +142,10 @@ class TRazuvir : public QWidget, public TTabHost {
   std::array<TDropDst*, 4> drop_targets_{};
   std::unique_ptr<StatusPanels> status_panels_;
   int operations_ = 0;
+  std::unique_ptr<DesktopNotifier> notifier_;
+  std::chrono::milliseconds notify_after_ = kNotifyAfter;
+  QElapsedTimer operation_timer_;
+  bool operation_announced_ = false;
   // The widget that had the keyboard focus when the running operation began.
   QPointer<QWidget> focus_before_operation_;
   // The histories on screen are those of "Path.ini": a load got through it and no later load

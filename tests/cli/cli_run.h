@@ -48,11 +48,32 @@ inline std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs the built program in folder cwd with stdin from /dev/null, and kills it when it has not
-// ended after limit (status -1 then): a run that waits on a FIFO fails instead of hanging the
-// tests.
+// The environment of a run: the tests' own, without the variables that choose the language (the
+// texts are then the Japanese ones of the C locale) and with the user's configuration folder
+// in cwd/.config, so that neither the developer's language nor their settings change a run.
+// changes are then applied: "NAME=value" sets, a bare "NAME" removes.
+inline std::vector<std::string> CliEnvironment(const std::string& cwd,
+                                               const std::vector<std::string>& changes) {
+  std::vector<std::string> changed = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG=C",
+                                      "XDG_CONFIG_HOME=" + cwd + "/.config"};
+  changed.insert(changed.end(), changes.begin(), changes.end());
+  auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+  for (const std::string& change : changed) {
+    std::erase_if(environment,
+                  [&](const std::string& entry) { return name_of(entry) == name_of(change); });
+    if (change.find('=') != std::string::npos) environment.push_back(change);
+  }
+  return environment;
+}
+
+// Runs the built program in folder cwd with stdin from /dev/null and the environment of
+// CliEnvironment, and kills it when it has not ended after limit (status -1 then): a run that
+// waits on a FIFO fails instead of hanging the tests.
 inline CliRun RunCli(const std::string& cwd, const std::vector<std::string>& args,
-                     std::chrono::seconds limit = std::chrono::seconds(300)) {
+                     std::chrono::seconds limit = std::chrono::seconds(300),
+                     const std::vector<std::string>& environment_changes = {}) {
   const TempDir io;
   const std::string out_path = io.path("out");
   const std::string err_path = io.path("err");
@@ -69,9 +90,13 @@ inline CliRun RunCli(const std::string& cwd, const std::vector<std::string>& arg
   std::vector<char*> argv;
   for (std::string& arg : argv_text) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  std::vector<std::string> environment = CliEnvironment(cwd, environment_changes);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
   CliRun run;
-  if (posix_spawn(&pid, VORNADEL_CLI_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, VORNADEL_CLI_PATH, &actions, nullptr, argv.data(), envp.data()) == 0) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int wait_status = 0;
     bool killed = false;

@@ -299,9 +299,11 @@ TEST_F(CliTest, CheckTellsAWholeFileCrcMismatchApart) {
 }
 
 TEST_F(CliTest, ResplitOfDisguisedPiecesKeepsImageAndListName) {
+  // A portable folder: the current folder holds "Vornadel.ini", so the camouflage folder
+  // defaults to "camouflage" in it; sizes take units.
+  dir.Write("Vornadel.ini", "");
   fs::create_directories(dir.path("camouflage"));
   dir.Write("camouflage/cover.jpg", std::string("\xFF\xD8\xFF\xE0 cover", 10));
-  // The camouflage folder defaults to "camouflage" in the current folder; sizes take units.
   CliRun run = Cli({"split", "src.bin", "-o", "pieces", "-s", "64K-100K", "--ext", "jpg"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(Contains(run.out, "src001.jpg\n")) << run.out;
@@ -314,6 +316,41 @@ TEST_F(CliTest, ResplitOfDisguisedPiecesKeepsImageAndListName) {
   EXPECT_TRUE(dir.Read("remade/src001.jpg") == second);
   // The CRC32 list is named after the set, as the split named it.
   EXPECT_EQ(FilesIn(dir.path("remade")), (std::vector<std::string>{"src.crc", "src001.jpg"}));
+}
+
+// Without "Vornadel.ini" in the current folder the camouflage folder is the window's in the
+// user's configuration folder: $XDG_CONFIG_HOME/vornadel/camouflage, or under ~/.config.
+TEST_F(CliTest, CamouflageFolderDefaultsToTheUsersConfigurationFolder) {
+  const std::string cover("\xFF\xD8\xFF\xE0 cover", 10);
+  const std::string other("\xFF\xD8\xFF\xE0 other", 10);
+  fs::create_directories(dir.path("camouflage"));
+  dir.Write("camouflage/ignored.jpg", "not used: no Vornadel.ini here");
+  fs::create_directories(dir.path("config/vornadel/camouflage"));
+  dir.Write("config/vornadel/camouflage/cover.jpg", cover);
+  fs::create_directories(dir.path("home/.config/vornadel/camouflage"));
+  dir.Write("home/.config/vornadel/camouflage/other.jpg", other);
+  struct Case {
+    const char* what;
+    std::vector<std::string> environment;
+    std::string image;
+  };
+  const Case cases[] = {
+      {"XDG_CONFIG_HOME set", {"XDG_CONFIG_HOME=" + dir.path("config")}, cover},
+      {"XDG_CONFIG_HOME unset", {"XDG_CONFIG_HOME", "HOME=" + dir.path("home")}, other},
+      {"XDG_CONFIG_HOME relative", {"XDG_CONFIG_HOME=config", "HOME=" + dir.path("home")}, other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir.path("pieces"));
+    const CliRun run = RunCli(
+        dir.folder(),
+        {"split", "src.bin", "-o", "pieces", "-s", "64K-100K", "--ext", ".jpg", "--crc32", "never"},
+        std::chrono::seconds(60), c.environment);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.Read("pieces/src001.jpg").substr(0, 10), c.image);
+  }
+  // Nothing is created by the command line: it only reads the folder.
+  EXPECT_FALSE(fs::exists(dir.path(".config")));
 }
 
 TEST_F(CliTest, ResplitRefusesASourceOfAnotherSize) {
@@ -519,6 +556,42 @@ TEST_F(CliTest, FileErrorsAndRefusalsExitWithOne) {
   run = Cli({"resplit", "missing.log", "src.bin", "--all"});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(Contains(run.err, "missing.log")) << run.err;
+}
+
+// The engines' messages and the captions of the command's lines follow the environment's
+// language: Japanese for ja and where no language is set, English otherwise.
+TEST(CliLanguageTest, MessagesComeInTheEnvironmentsLanguage) {
+  const TempDir dir;
+  dir.Write("not-a-piece.000", "just some text, no header");
+  const struct {
+    std::vector<std::string> environment;
+    const char* not_a_piece;  // the refusal of check, with its caption
+    const char* cannot_open;  // a file-system error of the general error report
+  } cases[] = {
+      {{"LANG=ja_JP.UTF-8"}, "エラー: Vornadelの分割ファイルではありません", "は開けません"},
+      {{"LANG=C"}, "エラー: Vornadelの分割ファイルではありません", "は開けません"},
+      {{"LANG=C.UTF-8", "LANGUAGE=en"},
+       "エラー: Vornadelの分割ファイルではありません",
+       "は開けません"},
+      {{"LANG=en_US.UTF-8"}, "Error: This is not a piece made by Vornadel", "Cannot open the file"},
+      {{"LANG=ja_JP.UTF-8", "LC_MESSAGES=de_DE.UTF-8"},
+       "Error: This is not a piece made by Vornadel",
+       "Cannot open the file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment.back());
+    CliRun run =
+        RunCli(dir.folder(), {"check", "not-a-piece.000"}, std::chrono::seconds(60), c.environment);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.err, c.not_a_piece)) << run.err;
+    run = RunCli(dir.folder(), {"rename", "--undo", "missing.rnh"}, std::chrono::seconds(60),
+                 c.environment);
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(Contains(run.err, c.cannot_open)) << run.err;
+    // The command's own lines and its help are English in every language.
+    run = RunCli(dir.folder(), {"frobnicate"}, std::chrono::seconds(60), c.environment);
+    EXPECT_TRUE(Contains(run.err, "unknown command 'frobnicate'")) << run.err;
+  }
 }
 
 TEST(CliHelpTest, HelpAndVersion) {

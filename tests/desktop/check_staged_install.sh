@@ -21,6 +21,22 @@ for program in vornadel vornadel-cli; do
   [ -x "$tmp/usr/bin/$program" ] || { echo "bin/$program is not executable" >&2; status=1; }
 done
 "$tmp/usr/bin/vornadel-cli" --version >/dev/null || { echo "vornadel-cli --version failed" >&2; status=1; }
+# The installed program finds the installed catalogs: its messages in English for an English
+# desktop, in Japanese without a language.
+mkdir "$tmp/lang"
+echo "no piece header here" >"$tmp/lang/x.000"
+english="$(cd "$tmp/lang" && env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8 \
+  "$tmp/usr/bin/vornadel-cli" check x.000 2>&1 || true)"
+grep -q "Error: This is not a piece made by Vornadel" <<<"$english" || {
+  echo "the installed vornadel-cli did not speak English: $english" >&2
+  status=1
+}
+japanese="$(cd "$tmp/lang" && env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 \
+  "$tmp/usr/bin/vornadel-cli" check x.000 2>&1 || true)"
+grep -q "エラー: Vornadelの分割ファイルではありません" <<<"$japanese" || {
+  echo "the installed vornadel-cli did not speak Japanese: $japanese" >&2
+  status=1
+}
 
 entry="$tmp/usr/share/applications/vornadel.desktop"
 desktop-file-validate --no-hints "$entry" || status=1

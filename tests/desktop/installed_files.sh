@@ -9,9 +9,11 @@ installed_files() {
     for size in 16 22 24 32 48 64 128 256; do
       echo "share/icons/hicolor/${size}x${size}/apps/vornadel.png"
     done
+    echo share/locale/en/LC_MESSAGES/vornadel.mo
     echo share/man/man1/vornadel-cli.1.gz
     echo share/man/man1/vornadel.1.gz
     echo share/metainfo/io.github.vornadel.Vornadel.metainfo.xml
     echo share/mime/packages/vornadel.xml
+    echo share/vornadel/translations/vornadel_en.qm
   } | LC_ALL=C sort
 }

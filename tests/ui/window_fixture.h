@@ -1,5 +1,6 @@
 // A main window started in a fresh temporary StartFolder: the test's folder becomes the current
-// folder while the window is created and is left again afterwards.
+// folder while the window is created and is left again afterwards, and it is the window's
+// StartFolder as a portable folder is.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ class WindowTest : public ::testing::Test {
   // The same with other pages (a probe in a tab's place).
   TRazuvir& OpenWith(const TabPageMaker& make_pages) {
     std::filesystem::current_path(dir_.folder());
-    window_ = std::make_unique<TRazuvir>(dialogs_, make_pages);
+    window_ = std::make_unique<TRazuvir>(dialogs_, StartFolderChoice{dir_.folder(), true, ""},
+                                         make_pages);
     return *window_;
   }
   template <typename T>

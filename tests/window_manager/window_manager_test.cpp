@@ -212,7 +212,7 @@ TEST(WindowManagerWindowTest, TheFocusComesBackAfterARefusalBoxIsClickedAway) {
   std::filesystem::current_path(dir.folder());
   {
     QtUserDialogs dialogs;
-    TRazuvir window(dialogs);
+    TRazuvir window(dialogs, StartFolderChoice{dir.folder(), true, ""}, MakeTabPages);
     dialogs.SetParent(&window);
     dialogs.SetRunWindow([&window] { return window.ProgressBoxR1().Form(); });
     window.show();

@@ -6,6 +6,7 @@
 
 #include "common/fs_error.h"
 #include "common/group_digits.h"
+#include "common/translate.h"
 #include "engines/recovery/unit_crcs.h"
 
 namespace vornadel {
@@ -19,8 +20,8 @@ struct RecoveryDecoder::Decoding {
 };
 
 std::string NotRebuildableText(uint64_t offset) {
-  return "修復ファイルが足りないため、失われたデータを修復できません (位置 " +
-         GroupDigits(static_cast<int64_t>(offset)) + ")";
+  return FormatText(N_("修復ファイルが足りないため、失われたデータを修復できません (位置 %s)"),
+                    {GroupDigits(static_cast<int64_t>(offset))});
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <stdexcept>
 
+#include "common/translate.h"
+
 namespace vornadel {
 
 enum class THookTarget { htControl, htForm };
@@ -15,7 +17,7 @@ enum class THookTarget { htControl, htForm };
 // The one error the window layer raises itself: a form target that cannot be found.
 class HookError : public std::runtime_error {
  public:
-  HookError() : std::runtime_error("フック先を特定できません。") {}
+  HookError() : std::runtime_error(N_("フック先を特定できません。")) {}
 };
 
 class TControlHook : public QObject {

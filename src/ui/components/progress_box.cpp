@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/translate.h"
 #include "shared/form_font.h"
 #include "shared/text_edges.h"
 #include "ui_progress_form.h"
@@ -93,7 +94,8 @@ TProgressBoxR::~TProgressBoxR() {
 }
 
 void TProgressBoxR::SetTitle(const std::string& title) {
-  Title = ToQ(title);
+  // An engine's title is a text of the core's catalog (common/translate.h).
+  Title = ToQ(Translate(title));
 }
 
 void TProgressBoxR::SetMaximum(int64_t maximum) {
@@ -115,7 +117,7 @@ void TProgressBoxR::Execute() {
 bool TProgressBoxR::Progress(int64_t position, const std::string& line1, const std::string& line2) {
   if (!form_) return true;
   form_->SetPosition(Clamp32(position));
-  form_->SetLines(ToVisibleQ(line1), ToVisibleQ(line2));
+  form_->SetLines(ToVisibleQ(Translate(line1)), ToVisibleQ(Translate(line2)));
   QCoreApplication::processEvents();
   return form_ ? form_->running() : false;
 }

@@ -4,6 +4,7 @@
 
 #include "common/cp932.h"
 #include "common/fs_error.h"
+#include "common/translate.h"
 #include "shared/asterisk_mask.h"
 #include "shared/form_font.h"
 #include "shared/return_presses_buttons.h"
@@ -16,7 +17,7 @@ namespace {
 
 [[noreturn]] void ThrowAnswerNotRepresentable() {
   // The answer is a secret and is not repeated in the message.
-  throw EncodingError("回答にコードページ932で表せない文字が含まれています");
+  throw EncodingError(N_("回答にコードページ932で表せない文字が含まれています"));
 }
 
 }  // namespace

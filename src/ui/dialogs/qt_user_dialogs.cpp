@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QStringList>
 
+#include "common/translate.h"
 #include "dialogs/confirm_dialog.h"
 #include "dialogs/password_prompt.h"
 #include "shared/text_edges.h"
@@ -30,7 +31,7 @@ auto AskAbove(Dialog* dialog, QWidget* owner, Ask ask) {
 }  // namespace
 
 QString QtFilterText(const std::string& filter) {
-  const QStringList parts = ToQ(filter).split(QLatin1Char('|'));
+  const QStringList parts = ToQ(Translate(filter)).split(QLatin1Char('|'));
   QStringList entries;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QStringList patterns;

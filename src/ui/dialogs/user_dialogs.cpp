@@ -3,11 +3,13 @@
 #include <exception>
 
 #include "common/fs_error.h"
+#include "common/translate.h"
 
 namespace vornadel {
 
 void UserDialogs::ShowErrorReport(const std::string& text) {
-  ShowBox({kApplicationTitle, ErrorReportText(text), BoxIcon::Error, MessageButtons::Ok});
+  ShowBox(
+      {kApplicationTitle, ErrorReportText(Translate(text)), BoxIcon::Error, MessageButtons::Ok});
 }
 
 bool UserDialogs::ShowMessage(const Message& message) {
@@ -23,7 +25,7 @@ bool UserDialogs::ShowMessage(const Message& message) {
       icon = BoxIcon::Question;
       break;
   }
-  return ShowBox({message.caption, message.text, icon, message.buttons});
+  return ShowBox({Translate(message.caption), Translate(message.text), icon, message.buttons});
 }
 
 bool RunReported(UserDialogs& dialogs, const std::function<void()>& body) {

@@ -60,6 +60,9 @@ class UserDialogs {
   void ShowErrorReport(const std::string& text);
   // A message of the engines or the tabs ("エラー", "情報", "質問", "確認", "警告").
   bool ShowMessage(const Message& message);
+  // Both show their texts in the user's language: a caption or a text that is a text of the core's
+  // catalog as a whole is translated here (common/translate.h); a text put together around names
+  // was translated by its parts where it was put together.
 };
 
 // Runs a handler body and shows what it throws (file-system errors, failed number conversions,

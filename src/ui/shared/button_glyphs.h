@@ -1,4 +1,5 @@
-// The pictures of the picture buttons, drawn at run time (no image files to ship).
+// The pictures of the picture buttons, drawn at run time (no image files to ship) at every
+// scale a screen may have.
 #pragma once
 
 #include <QColor>

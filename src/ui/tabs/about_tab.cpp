@@ -51,7 +51,7 @@ TAboutTab::TAboutTab(TTabHost& host) : TTabPage(host), ui_(std::make_unique<Ui::
 TAboutTab::~TAboutTab() = default;
 
 void TAboutTab::TabShow() {
-  host_.SetStatusPanel(0, QStringLiteral("Vornadelのバージョン情報です"));
+  host_.SetStatusPanel(0, tr("Vornadelのバージョン情報です"));
   host_.SetStatusPanel(1, QString());
 }
 

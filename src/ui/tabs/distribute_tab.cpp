@@ -9,6 +9,7 @@
 #include "common/file.h"
 #include "common/fs_error.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "components/drop_convention.h"
 #include "dialogs/dialog_sinks.h"
 #include "engines/distribute_files.h"
@@ -45,7 +46,7 @@ TDistributeTab::TDistributeTab(TTabHost& host)
 TDistributeTab::~TDistributeTab() = default;
 
 void TDistributeTab::TabShow() {
-  host_.SetStatusPanel(0, QStringLiteral("ファイルを複数のフォルダに振分けます"));
+  host_.SetStatusPanel(0, tr("ファイルを複数のフォルダに振分けます"));
   host_.SetStatusPanel(1, QString());
   host_.DropDst(2).Retarget(ui_->ComboBox12, kDistributeTab);
 }
@@ -106,9 +107,10 @@ void TDistributeTab::Button27Click() {
     // A file error stopped the run; the files moved so far stay in their subfolders. The error
     // is reported first, then that the distribution failed.
     host_.Dialogs().ShowErrorReport(error.what());
-    ShowError(messages, std::string(kDistributeFailedText) +
-                            "\nまだ移動していないファイルは元のフォルダに、移動したファイルは"
-                            "サブフォルダにあります");
+    ShowError(messages,
+              std::string(Translate(kDistributeFailedText)) + "\n" +
+                  Translate(N_("まだ移動していないファイルは元のフォルダに、移動したファイ"
+                               "ルはサブフォルダにあります")));
   }
 }
 

@@ -48,7 +48,7 @@ TReNameTab::TReNameTab(TTabHost& host) : TTabPage(host), ui_(std::make_unique<Ui
 TReNameTab::~TReNameTab() = default;
 
 void TReNameTab::TabShow() {
-  host_.SetStatusPanel(0, QStringLiteral("内部ファイル名を取り出します"));
+  host_.SetStatusPanel(0, tr("内部ファイル名を取り出します"));
   host_.SetStatusPanel(1, QString());
   host_.DropDst(2).Retarget(ui_->ComboBox9, kReNameTab);
 }

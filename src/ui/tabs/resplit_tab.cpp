@@ -23,8 +23,8 @@ namespace vornadel {
 
 namespace {
 
-constexpr const char* kLogFilter = "ログファイル(*.log)|*.log";
-constexpr const char* kMissingListFilter = "エラーリスト(*.txt,*.err)|*.txt;*.err";
+constexpr const char* kLogFilter = N_("ログファイル(*.log)|*.log");
+constexpr const char* kMissingListFilter = N_("エラーリスト(*.txt,*.err)|*.txt;*.err");
 
 }  // namespace
 

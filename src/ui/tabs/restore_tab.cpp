@@ -11,6 +11,7 @@
 
 #include "common/file.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "components/drop_convention.h"
 #include "dialogs/dialog_sinks.h"
 #include "engines/error_list.h"
@@ -25,10 +26,8 @@ namespace vornadel {
 
 namespace {
 
-constexpr const char* kStartRestoreCaption = "復元開始";
-constexpr const char* kStartCheckCaption = "チェック開始";
 constexpr const char* kFirstPieceFilter =
-    "先頭ファイル(000 or aaa)|*000*;*aaa*|エラーログ(err)|*.err|すべてのファイル(*.*)|*.*";
+    N_("先頭ファイル(000 or aaa)|*000*;*aaa*|エラーログ(err)|*.err|すべてのファイル(*.*)|*.*");
 // Where a line of the details list keeps its text as it is (the item shows it visibly).
 constexpr int kDetailRole = Qt::UserRole;
 
@@ -150,10 +149,9 @@ void TRestoreTab::ShowInspection(const std::string& path, const PieceInspection&
 void TRestoreTab::UpdateStartButton() {
   const bool check_only = ui_->CheckBox1->isChecked();
   const bool resume = !resume_path_.empty();
-  const char* caption = check_only ? kStartCheckCaption
-                        : resume   ? kResumeRestoreCaption
-                                   : kStartRestoreCaption;
-  ui_->Button6->setText(QString::fromUtf8(caption));
+  // "復元再開" is the caption that the interrupted restore's messages name
+  // (kResumeRestoreCaption).
+  ui_->Button6->setText(check_only ? tr("チェック開始") : resume ? tr("復元再開") : tr("復元開始"));
   // Only a first piece can start a check.
   if (resume) ui_->Button6->setEnabled(!check_only);
 }

@@ -9,6 +9,7 @@
 #include "common/fs_error.h"
 #include "common/input_refusals.h"
 #include "common/path_text.h"
+#include "common/translate.h"
 #include "dialogs/dialog_sinks.h"
 #include "engines/error_list.h"
 #include "engines/interrupted_restore.h"
@@ -25,12 +26,15 @@ namespace vornadel {
 
 namespace {
 
-constexpr const char* kErrorListFilter = "エラーリスト（*.err）|*.err";
+constexpr const char* kErrorListFilter = N_("エラーリスト（*.err）|*.err");
 // A check the user cancelled: its list is not the set's.
 constexpr const char* kCheckStoppedText =
-    "チェックを中止しました。途中までの結果のため、エラーリストは保存できません";
-constexpr const char* kNothingRestoredText = "何も復元せず、分割ファイルも削除していません";
-constexpr const char* kResumeCancelledText = "復元再開を中止しました。何も変更していません";
+    N_("チェックを中止しました。途中までの結果のため、エラーリストは保存できません");
+constexpr const char* kNothingRestoredText = N_("何も復元せず、分割ファイルも削除していません");
+// The check before a restore while deleting, cancelled.
+constexpr const char* kCheckStoppedNothingRestoredText =
+    N_("チェックを中止しました。何も復元せず、分割ファイルも削除していません");
+constexpr const char* kResumeCancelledText = N_("復元再開を中止しました。何も変更していません");
 
 void ShowWarnings(MessageSink& messages, const std::vector<std::string>& texts) {
   for (const std::string& text : texts) ShowError(messages, text);
@@ -184,7 +188,7 @@ void TRestoreTab::RunRestoreWhileDeleting(const std::string& target, MessageSink
   // Pieces are deleted only after a full check found every one of them sound; why it did not
   // is said whatever the end-of-work setting (a check of a newer format has said it).
   if (check.stop == CheckStop::Cancelled) {
-    ShowInformation(messages, std::string("チェックを中止しました。") + kNothingRestoredText);
+    ShowInformation(messages, kCheckStoppedNothingRestoredText);
     return;
   }
   if (!check.sound()) {
@@ -208,7 +212,8 @@ void TRestoreTab::RunResume(const std::string& target, MessageSink& messages) {
   if (result.end != ResumeEnd::Restored) {
     // The engine has said why; nothing was changed.
     if (host_.AnnounceEnd()) {
-      ShowError(messages, std::string(kRestoreFailedText) + "\n" + kNothingRestoredText);
+      ShowError(messages, std::string(Translate(kRestoreFailedText)) + "\n" +
+                              Translate(kNothingRestoredText));
     }
     return;
   }

@@ -1,6 +1,8 @@
 #include "tabs/settings_tab.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPlainTextEdit>
 
 #include "common/cp932.h"
@@ -53,13 +55,25 @@ QPlainTextEdit* TSettingsTab::Memo(int item) const {
 }
 
 void TSettingsTab::TabShow() {
-  host_.SetStatusPanel(0, QStringLiteral("各種設定をします"));
+  host_.SetStatusPanel(0, tr("各種設定をします"));
   host_.SetStatusPanel(1, QString());
   ui_->RadioGroup2Item0->setChecked(true);
   RadioGroup2Click();
   for (int i = 0; i < 3; ++i) {
     Memo(i)->setPlainText(ToQ(ReadListFileText(host_.StartFolder(), kListFiles[i])));
   }
+  ShowStartFolder();
+}
+
+void TSettingsTab::ShowStartFolder() {
+  // A long folder is cut in its middle; the tool tip holds it whole, and the text can be
+  // selected and copied.
+  QLabel* label = ui_->StartFolderLabel;
+  const QString folder = ToVisibleQ(host_.StartFolder());
+  const QString prefix = tr("設定の保存先: ");
+  const int room = label->width() - QFontMetrics(label->font()).horizontalAdvance(prefix) - 4;
+  label->setText(prefix + QFontMetrics(label->font()).elidedText(folder, Qt::ElideMiddle, room));
+  label->setToolTip(folder);
 }
 
 void TSettingsTab::ApplySettings(const Settings& settings) {

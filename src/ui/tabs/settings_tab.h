@@ -1,5 +1,6 @@
 // TabSheet1 "設定", the settings tab: the options of "Vornadel.ini", the editors of the three list
-// files, and the buttons that save and reload them.
+// files, the buttons that save and reload them, and the folder those files live in (the
+// StartFolder, shown beside the buttons).
 #pragma once
 
 #include <memory>
@@ -37,6 +38,7 @@ class TSettingsTab : public TTabPage {
 
  private:
   QPlainTextEdit* Memo(int item) const;
+  void ShowStartFolder();
   void BrowseInto(QLineEdit* edit);
 
   std::unique_ptr<Ui::SettingsTab> ui_;

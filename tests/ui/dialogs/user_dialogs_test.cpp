@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-#include <QTranslator>
 
 #include "common/fs_error.h"
 #include "common/visible_text.h"
@@ -127,8 +126,8 @@ TEST(FileDialogFilterTest, PairsBecomeQtFilters) {
 TEST(MessageBoxTest, QtsOwnButtonsSpeakJapanese) {
   // Qt's translations come with the Debian package qt6-translations-l10n (scripts/setup-deps.sh,
   // and a dependency of the program's package).
-  QTranslator* translator = InstallQtTranslations(*QCoreApplication::instance());
-  ASSERT_NE(translator, nullptr) << "qtbase_ja is not installed";
+  const WindowTranslations translations(UiLanguage::kJapanese);
+  ASSERT_TRUE(translations.complete()) << "qtbase_ja is not installed";
   std::unique_ptr<QMessageBox> box = MakeMessageBox(
       {kCaptionQuestion, "上書きしますか？", BoxIcon::Question, MessageButtons::YesNo}, nullptr);
   box->show();  // the buttons take their texts when the box is laid out
@@ -137,8 +136,6 @@ TEST(MessageBoxTest, QtsOwnButtonsSpeakJapanese) {
   EXPECT_TRUE(box->button(QMessageBox::No)->text().contains(QString::fromUtf8("いいえ")))
       << box->button(QMessageBox::No)->text().toStdString();
   box->hide();
-  QCoreApplication::removeTranslator(translator);
-  delete translator;
 }
 
 TEST(QtUserDialogsTest, TheQuestionsOfARunAreOwnedByTheOpenProgressWindow) {
