@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> names = ParseMissingList(bytes);
 
   std::vector<LogRow> rows = {
-      ParseSplitFilesLine("movie.003,3,200000,100000"),
-      ParseSplitFilesLine("movie.aab > x7q2.aab,2,100000,100000"),
+      ParseSplitFilesLine(Cp932String("movie.003,3,200000,100000")),
+      ParseSplitFilesLine(Cp932String("movie.aab > x7q2.aab,2,100000,100000")),
   };
   for (size_t i = 0; i < names.size() && i < 3; ++i) {
     rows.push_back({Cp932String(names[i]), Cp932String(kUnchangedName), Cp932String("9,0,1")});

@@ -33,6 +33,7 @@
 #include "engines/engine_texts.h"
 #include "engines/interrupted_restore.h"
 #include "engines/split_engine.h"
+#include "format/camouflage.h"
 #include "format/piece_header.h"
 #include "main_window.h"
 #include "shared/form_font.h"
@@ -113,7 +114,7 @@ void FillRestoreTab(QWidget& window) {
   params.question = vornadel::Cp932String::FromUtf8OrThrow("最初に飼った犬の名前は？");
   params.answer = vornadel::Cp932String::FromUtf8OrThrow("ポチ");
   params.log_folder = folder;
-  params.crc32_list_mode = 2;
+  params.crc32_list_mode = vornadel::Crc32ListMode::kNever;
   vornadel::NullProgress progress;
   SilentMessages messages;
   vornadel::SplitFile(params, progress, messages);
@@ -194,7 +195,8 @@ void FillSplitTab(QWidget& window) {
   qobject_cast<QComboBox*>(find("ComboBox3"))->setEditText(QStringLiteral("51,200"));
   auto* extension = qobject_cast<QComboBox*>(find("ComboBox1"));
   extension->clear();
-  extension->addItems({QStringLiteral("[non]"), QStringLiteral(".jpg"), QStringLiteral(".png")});
+  extension->addItems({QString::fromUtf8(vornadel::kNoCamouflageEntry), QStringLiteral(".jpg"),
+                       QStringLiteral(".png")});
   extension->setCurrentIndex(1);
   emit extension->activated(1);  // Label10 shows the extension as a choice would
   qobject_cast<QCheckBox*>(find("CheckBox11"))->setChecked(true);
@@ -214,7 +216,7 @@ std::string StoppedRestoreExample() {
   vornadel::CreateFolders(pieces);
   vornadel::WriteWholeFile(pieces + "movie.avi.002", "a piece");
   vornadel::RestoreResult result;
-  result.result = 1;
+  result.end = vornadel::RestoreEnd::PieceMissing;  // stopped: the result byte is 1
   result.pieces_used = 2;
   result.output_path = "/home/user/restored/movie.avi";
   result.bytes_written = 113387357;

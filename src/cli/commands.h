@@ -10,6 +10,7 @@
 #include "cli/terminal_messages.h"
 #include "cli/terminal_progress.h"
 #include "common/path_text.h"  // AbsolutePath for the paths given on the command line
+#include "format/crc32_list.h"
 
 namespace vornadel::cli {
 
@@ -33,9 +34,9 @@ int RunDistribute(const Args& args);
 int RunMount(const Args& args);
 int RunRepair(const Args& args);
 
-// --crc32 auto|ask|never as the CRC32 list modes 0, 1 and 2 (auto when not given). Throws
-// UsageError for another text.
-int Crc32ListMode(const std::optional<std::string>& text);
+// --crc32 auto|ask|never as the CRC32 list mode (auto when not given). Throws UsageError for
+// another text.
+Crc32ListMode Crc32ListModeOption(const std::optional<std::string>& text);
 
 // The sinks of one command run on this terminal.
 struct Session {
@@ -48,11 +49,9 @@ struct Session {
 // refusal "指定したフォルダを作ることができません" was shown.
 bool PrepareTargetFolder(std::string& target, MessageSink& messages);
 
-// The camouflage images for a disguising extension: the files of the folder (default: the
-// window's camouflage folder, in the StartFolder of settings/start_folder.h) matching "*" +
-// extension below the size limit, sorted.
-std::vector<std::string> CamouflageImages(const std::optional<std::string>& folder_option,
-                                          const std::string& extension);
+// The camouflage folder of --camouflage, absolute, with its separator; without the option the
+// window's camouflage folder, in the StartFolder of settings/start_folder.h.
+std::string CamouflageFolderOption(const std::optional<std::string>& folder_option);
 
 // The exit status after an engine returned: 130 (with a line saying so) after Ctrl-C, else
 // status.

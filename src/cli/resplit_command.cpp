@@ -18,6 +18,7 @@
 #include "engines/resplit_engine.h"
 #include "engines/resplit_inputs.h"
 #include "engines/resplit_plan.h"
+#include "engines/resplit_start.h"
 
 namespace vornadel::cli {
 namespace {
@@ -38,15 +39,15 @@ int RunResplit(const Args& args) {
   if (choices != 1) {
     throw UsageError("choose the pieces with exactly one of --pieces LIST, --missing FILE, --all");
   }
-  const int crc32_mode = Crc32ListMode(parsed.Value("crc32"));
+  const Crc32ListMode crc32_mode = Crc32ListModeOption(parsed.Value("crc32"));
 
   Session session(parsed.Has("yes"), [](const std::string&) { return false; });
   MessageSink& messages = session.messages;
 
   const std::string log_path = AbsolutePath(parsed.positionals()[0]);
   const std::string source = AbsolutePath(parsed.positionals()[1]);
-  std::string target = parsed.Value("output") ? AbsolutePath(*parsed.Value("output"))
-                                              : SuggestedTargetFolder(source);
+  const std::string target = parsed.Value("output") ? AbsolutePath(*parsed.Value("output"))
+                                                    : SuggestedTargetFolder(source);
 
   // Loading the log, as a change of the log field does.
   const LogLoadResult log = LoadDivideLog(log_path, target);
@@ -83,57 +84,33 @@ int RunResplit(const Args& args) {
   } else {
     for (size_t i = 0; i < log.rows.size(); ++i) selected.push_back(i);
   }
-  ResplitPlan plan;
-  plan.CopySelected(log.rows, selected);
+  ResplitRequest request;
+  request.log_path = log_path;
+  request.source_path = source;
+  request.target_folder = target;
+  if (const auto missing = parsed.Value("missing")) {
+    request.missing_list_path = AbsolutePath(*missing);
+  }
+  request.log = log.info;
+  request.log_rows = log.rows;
+  request.plan.CopySelected(log.rows, selected);
 
-  // The start button's checks, in its order.
-  if (log_path.empty() || source.empty() || target.empty()) {
-    ShowError(messages, kMissingInputText);
+  // The start button's checks, in its order (the terminal has no free-space question).
+  const StartCheck start = CheckResplitStart(request, messages);
+  if (!start.go) {
+    if (start.refusal.empty()) return AfterRun(kExitFailed);  // No to the name question
+    ShowError(messages, start.refusal);
     return kExitFailed;
   }
-  if (!FileExists(source)) {
-    ShowError(messages, kResplitNoSourceText);
-    return kExitFailed;
-  }
-  if (plan.empty()) {
-    ShowError(messages, kResplitNothingChosenText);
-    return kExitFailed;
-  }
-  const int64_t source_size = [&source]() {
-    File file = File::OpenRead(source);
-    return static_cast<int64_t>(file.Size());
-  }();
-  if (source_size != log.info.FileSize) {
-    ShowError(messages, kResplitSizeDiffersText);
-    return kExitFailed;
-  }
-  const auto source_name = Cp932String::FromUtf8(NameOf(source));
-  if ((!source_name || *source_name != log.info.FileName) &&
-      !AskWarning(messages, kResplitNameDiffersText)) {
-    return AfterRun(kExitFailed);
-  }
-  if (!PrepareTargetFolder(target, messages)) return kExitFailed;
 
-  ReSplitParams params;
-  params.source_path = source;
-  params.target_folder = target;
-  params.header_template = HeaderTemplate(log.info, log.rows.size());
-  params.log = log.info;
-  params.plan = SortedPlanRows(plan.PlanRows());
-  params.crc32_list_name = Crc32ListNameOfSet(log.rows.front().piece_name);
-  const std::string extension = PieceExtension(plan.rows().front().piece_name);
-  if (!extension.empty()) {
-    params.images = CamouflageImages(parsed.Value("camouflage"), extension);
-  }
+  ReSplitParams params =
+      ResplitParamsFor(request, CamouflageFolderOption(parsed.Value("camouflage")));
   params.ask_before_overwrite = true;
   params.crc32_list_mode = crc32_mode;
-  params.plan_files = {log_path};
-  if (const auto missing = parsed.Value("missing"))
-    params.plan_files.push_back(AbsolutePath(*missing));
 
   const ReSplitResult result = ReSplitFile(params, session.progress, messages);
-  if (result.refused) return kExitFailed;  // the engine said why; nothing was written
-  if (result.failed) {
+  if (result.refused()) return kExitFailed;  // the engine said why; nothing was written
+  if (result.failed()) {
     if (!Interrupted()) ShowError(messages, kResplitFailedText);
     return AfterRun(kExitFailed);
   }

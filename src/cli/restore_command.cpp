@@ -80,7 +80,7 @@ int EndOfRestore(const RestoreResult& result, MessageSink& messages) {
     ReportLine("continue with: vornadel-cli restore REMAINING_PIECE --resume --delete");
   }
   if (const std::string kept = KeptPiecesText(result); !kept.empty()) ShowError(messages, kept);
-  if (result.result != 0) {
+  if (result.result() != 0) {
     if (!Interrupted()) ShowError(messages, kRestoreFailedText);
     return AfterRun(kExitFailed);
   }

@@ -8,6 +8,7 @@
 #include "common/path_text.h"
 #include "engines/resplit_inputs.h"
 #include "engines/split_checks.h"
+#include "engines/start_check.h"
 #include "format/camouflage.h"
 #include "settings/start_folder.h"
 
@@ -18,23 +19,14 @@ Session::Session(bool assume_yes, TerminalProgress::CountsBytes counts_bytes)
       messages(assume_yes, StdinIsTerminal(), &progress) {}
 
 bool PrepareTargetFolder(std::string& target, MessageSink& messages) {
-  target = WithTrailingSeparator(target);
-  if (FolderExists(target)) return true;
-  try {
-    CreateFolders(target);
-  } catch (const FsError&) {
-    ShowError(messages, kFolderNotMadeText);
-    return false;
-  }
-  return true;
+  if (MakeTargetFolder(target)) return true;
+  ShowError(messages, kFolderNotMadeText);
+  return false;
 }
 
-std::vector<std::string> CamouflageImages(const std::optional<std::string>& folder_option,
-                                          const std::string& extension) {
-  const std::string folder = folder_option
-                                 ? WithTrailingSeparator(AbsolutePath(*folder_option))
-                                 : CamouflageFolder(ChooseStartFolder(CurrentFolder()).folder);
-  return CamouflageList(folder, extension);
+std::string CamouflageFolderOption(const std::optional<std::string>& folder_option) {
+  return folder_option ? WithTrailingSeparator(AbsolutePath(*folder_option))
+                       : CamouflageFolder(ChooseStartFolder(CurrentFolder()).folder);
 }
 
 int AfterRun(int status) {

@@ -16,6 +16,8 @@
 #include "common/translate.h"
 #include "engines/split_checks.h"
 #include "engines/split_engine.h"
+#include "engines/split_start.h"
+#include "format/camouflage.h"
 
 namespace vornadel::cli {
 namespace {
@@ -30,7 +32,7 @@ const std::vector<OptionDef> kSplitOptions = {
 };
 
 std::string DisguisingExtension(const std::string& text) {
-  if (text.empty() || text == "[non]") return std::string();
+  if (text.empty() || text == kNoCamouflageEntry) return std::string();
   if (text.find('/') != std::string::npos) {
     throw UsageError("option --ext: '" + text + "' is not an extension");
   }
@@ -59,11 +61,10 @@ int RecoveryPercent(const std::optional<std::string>& text) {
 
 }  // namespace
 
-// --crc32 auto|ask|never as the CRC32 list modes 0, 1 and 2.
-int Crc32ListMode(const std::optional<std::string>& text) {
-  if (!text || *text == "auto") return 0;
-  if (*text == "ask") return 1;
-  if (*text == "never") return 2;
+Crc32ListMode Crc32ListModeOption(const std::optional<std::string>& text) {
+  if (!text || *text == "auto") return Crc32ListMode::kAutomatic;
+  if (*text == "ask") return Crc32ListMode::kAsk;
+  if (*text == "never") return Crc32ListMode::kNever;
   throw UsageError("option --crc32: '" + *text + "' is not auto, ask or never");
 }
 
@@ -73,7 +74,7 @@ int RunSplit(const Args& args) {
   const auto size_text = parsed.Value("size");
   if (!size_text) throw UsageError("option -s (--size) is required: the piece size, e.g. -s 1,440");
   const auto [bound_a, bound_b] = ParseSizeBounds(*size_text, "-s");
-  const int crc32_mode = Crc32ListMode(parsed.Value("crc32"));
+  const Crc32ListMode crc32_mode = Crc32ListModeOption(parsed.Value("crc32"));
   const uint8_t rename_length = RenameLength(parsed.Value("rename"));
   const std::string extension = DisguisingExtension(parsed.Value("ext").value_or(""));
   const int recovery_percent = RecoveryPercent(parsed.Value("recovery"));
@@ -96,32 +97,26 @@ int RunSplit(const Args& args) {
 
   // The fields of the tab, as its source change proposes them.
   const std::string source = AbsolutePath(parsed.positionals()[0]);
-  std::string target =
+  const std::string target =
       parsed.Value("output") ? AbsolutePath(*parsed.Value("output")) : FolderOf(source);
   const std::string base = parsed.Value("name").value_or(ProposedBase(source));
 
-  // The start button's checks, in its order.
-  if (source.empty() || target.empty() || base.empty()) {
-    ShowError(messages, kMissingInputText);
+  // The start button's checks, in its order (the terminal has no free-space question).
+  SplitRequest request;
+  request.source_path = source;
+  request.target_folder = target;
+  request.base = base;
+  const StartCheck start = CheckSplitStart(request, messages);
+  if (!start.go) {
+    if (!start.refusal.empty()) ShowError(messages, start.refusal);
     return kExitFailed;
   }
-  if (!FileExists(source) || FolderExists(source)) {
-    ShowError(messages, kFileNotFoundText);
-    return kExitFailed;
-  }
-  // Names a restore would read as paths, before the target folder is made.
-  RefuseUnstorableName(NameOf(source));
-  RefuseUnstorableName(base);
-  if (!PrepareTargetFolder(target, messages)) return kExitFailed;
 
-  Cp932String question;
-  Cp932String answer;
-  if (parsed.Has("question")) {
-    // The lines of the question are joined with nothing between them; its length is counted
-    // with a CR LF for every line break, as the window's multi-line field holds it.
-    const std::string text = *parsed.Value("question");
-    const QuestionText joined = JoinQuestionLines(text);
-    question = joined.cp932;
+  SplitParams params;
+  if (const auto text = parsed.Value("question")) {
+    // The question's lines are shown as the set will hold them, joined with nothing between them.
+    const Cp932String question = JoinQuestionLines(*text).cp932;
+    Cp932String answer;
     if (const auto file = parsed.Value("answer-file")) {
       answer = ReadAnswerFile(AbsolutePath(*file));
     } else {
@@ -135,33 +130,29 @@ int RunSplit(const Args& args) {
       }
       answer = *first;
     }
-    if (const char* refusal = QuestionRefusal(joined, answer)) {
-      ShowError(messages, refusal);
+    if (const std::optional<std::string> refusal = TakePassword(*text, answer, params)) {
+      ShowError(messages, *refusal);
       return kExitFailed;
     }
   }
 
-  SplitParams params;
   params.source_path = source;
-  params.target_folder = target;
+  params.target_folder = request.target_folder;
   params.base = base;
-  params.extension = extension;
+  if (!extension.empty()) {
+    ChooseDisguise(extension, CamouflageFolderOption(parsed.Value("camouflage")), params);
+  }
   params.first_suffix = parsed.Has("letters") ? "aaa" : "000";
   params.size_bound_a = bound_a;
   params.size_bound_b = bound_b;
-  if (!extension.empty()) {
-    params.camouflage_images = CamouflageImages(parsed.Value("camouflage"), extension);
-  }
   params.rename_length = rename_length;
   params.rename_prefix = parsed.Value("rename-prefix").value_or("");
   params.rename_suffix = parsed.Value("rename-suffix").value_or("");
-  params.question = question;
-  params.answer = answer;
   params.ask_before_overwrite = true;
   params.log_only = parsed.Has("log-only");
   params.log_folder = parsed.Value("log-dir")
                           ? WithTrailingSeparator(AbsolutePath(*parsed.Value("log-dir")))
-                          : target;
+                          : request.target_folder;
   params.crc32_list_mode = crc32_mode;
   params.recovery_percent = recovery_percent;
 

@@ -18,48 +18,48 @@ LineReader::LineReader(std::string bytes) : bytes_(std::move(bytes)) {
   if (eof != std::string::npos) bytes_.resize(eof);
 }
 
-bool LineReader::Next(std::string& line) {
+bool LineReader::Next(Cp932String& line) {
   if (done_ || pos_ >= bytes_.size()) {
     done_ = true;
     return false;
   }
   const size_t cr = bytes_.find(kCr, pos_);
   if (cr == std::string::npos) {
-    line.assign(bytes_, pos_, std::string::npos);
+    line = Cp932String(bytes_.substr(pos_));
     pos_ = bytes_.size();
     return true;
   }
-  line.assign(bytes_, pos_, cr - pos_);
+  line = Cp932String(bytes_.substr(pos_, cr - pos_));
   pos_ = cr + 1;
   if (pos_ < bytes_.size() && bytes_[pos_] == kLf) ++pos_;
   return true;
 }
 
-std::vector<std::string> SplitLines(std::string bytes) {
+std::vector<Cp932String> SplitLines(std::string bytes) {
   LineReader reader(std::move(bytes));
-  std::vector<std::string> lines;
-  std::string line;
+  std::vector<Cp932String> lines;
+  Cp932String line;
   while (reader.Next(line)) lines.push_back(line);
   return lines;
 }
 
-std::vector<std::string> ReadTextLines(const std::string& path) {
+std::vector<Cp932String> ReadTextLines(const std::string& path) {
   return SplitLines(ReadWholeFile(path));
 }
 
-std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
+std::string JoinLinesCrLf(const std::vector<Cp932String>& lines) {
   size_t size = 0;
   for (const auto& line : lines) size += line.size() + 2;
   std::string text;
   text.reserve(size);
   for (const auto& line : lines) {
-    text += line;
+    text += line.bytes();
     text += "\r\n";
   }
   return text;
 }
 
-void WriteTextLines(const std::string& path, const std::vector<std::string>& lines, bool replace) {
+void WriteTextLines(const std::string& path, const std::vector<Cp932String>& lines, bool replace) {
   WriteWholeFile(path, JoinLinesCrLf(lines), replace);
 }
 

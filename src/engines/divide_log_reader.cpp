@@ -75,15 +75,15 @@ bool StartsAsDivideLog(const std::string& path) {
   std::string head(kProbe, '\0');
   head.resize(file.Read(head.data(), head.size()));
   LineReader reader(std::move(head));
-  std::string first;
-  return reader.Next(first) && first == kDivideLogFirstLine;
+  Cp932String first;
+  return reader.Next(first) && first.bytes() == kDivideLogFirstLine;
 }
 
 }  // namespace
 
-LogRow ParseSplitFilesLine(const std::string& line) {
+LogRow ParseSplitFilesLine(const Cp932String& line) {
   LogRow row;
-  std::string rest = line;
+  std::string rest = line.bytes();
   const size_t arrow = rest.find(" > ");
   if (arrow != std::string::npos) {
     row.piece_name = Cp932String(rest.substr(0, arrow));
@@ -107,30 +107,30 @@ LogLoadResult ParseDivideLog(const std::string& bytes) {
   LogLoadResult result;
   result.outcome = LogLoadOutcome::kNotALog;
   LineReader reader(bytes);
-  std::string line;
-  if (!reader.Next(line) || line != kDivideLogFirstLine) return result;
+  Cp932String line;
+  if (!reader.Next(line) || line.bytes() != kDivideLogFirstLine) return result;
 
   Section section = Section::kNone;
   try {
     while (reader.Next(line)) {
-      if (SectionOf(line, section)) continue;
+      if (SectionOf(line.bytes(), section)) continue;
       switch (section) {
         case Section::kNone:
           break;
         case Section::kFileName:
-          result.info.FileName = Cp932String(line);
+          result.info.FileName = line;
           break;
         case Section::kFileSize:
-          result.info.FileSize = ParseFileSize(line);
+          result.info.FileSize = ParseFileSize(line.bytes());
           break;
         case Section::kFileCrc:
-          result.info.FileCRC = ParseHexCrc(line);
+          result.info.FileCRC = ParseHexCrc(line.bytes());
           break;
         case Section::kQuestion:
-          result.info.Question = Cp932String(line);
+          result.info.Question = line;
           break;
         case Section::kAnswer:
-          result.info.Answer = Cp932String(line);
+          result.info.Answer = line;
           break;
         case Section::kSplitFiles:
           result.rows.push_back(ParseSplitFilesLine(line));

@@ -26,7 +26,7 @@ struct LogRow {
 // Splits one "[SplitFiles]" line into a row: 'movie.003 > x7q2.003,4,300,100' gives
 // 'movie.003' | 'x7q2.003' | '4,300,100'; 'movie.003,4,300,100' gives 'movie.003' | "-" |
 // '4,300,100'. A line without "," gives an empty piece name, "-" and the whole line.
-LogRow ParseSplitFilesLine(const std::string& line);
+LogRow ParseSplitFilesLine(const Cp932String& line);
 
 enum class LogLoadOutcome {
   kNoFile,   // no file at the path: the window keeps its lists and LogInfomation as they are

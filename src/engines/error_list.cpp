@@ -107,16 +107,16 @@ std::string ErrorListFileName(const std::string& chosen_path) {
 }
 
 void SaveErrorList(const std::string& path, const std::vector<std::string>& details, bool replace) {
-  std::vector<std::string> lines;
+  std::vector<Cp932String> lines;
   lines.reserve(details.size());
-  for (const auto& line : details) lines.push_back(Cp932FromUtf8OrThrow(line));
+  for (const auto& line : details) lines.push_back(Cp932String::FromUtf8OrThrow(line));
   WriteTextLines(path, lines, replace);
 }
 
 std::vector<std::string> LoadErrorList(const std::string& path) {
-  std::vector<std::string> lines = ReadTextLines(path);
-  for (auto& line : lines) line = Utf8FromCp932OrThrow(line);
-  return lines;
+  std::vector<std::string> details;
+  for (const Cp932String& line : ReadTextLines(path)) details.push_back(line.ToUtf8OrThrow());
+  return details;
 }
 
 ErrorListHead ReadErrorListHead(const std::vector<std::string>& lines) {

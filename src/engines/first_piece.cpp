@@ -7,6 +7,7 @@
 #include "common/translate.h"
 #include "engines/engine_texts.h"
 #include "engines/error_list.h"
+#include "engines/piece_verdict.h"
 #include "format/camouflage.h"
 
 namespace vornadel {
@@ -80,15 +81,6 @@ std::string ProposeTargetFolder(const std::string& piece_path, bool use_default_
                                 const std::string& default_folder) {
   std::string folder = use_default_folder ? default_folder : FolderOf(piece_path);
   return WithTrailingSeparator(folder);
-}
-
-bool IsNewerFormatHeader(const Header& header, const HeaderRead& read) {
-  if (read.status == kHeaderNotFound || read.status == kHeaderNewerVersion) return false;
-  if ((header.format_word & 0xFF00) != 0) return true;
-  // The reader stops after the format word of such a header and reports offset 0.
-  if (read.status == kHeaderOk && read.payload_offset == 0) return true;
-  uint16_t wrapping = header.flags & kWrapMask;
-  return wrapping != 0 && wrapping != kWrapBlocks;
 }
 
 PieceInspection InspectFirstPiece(const std::string& path, const Header& reference,

@@ -30,10 +30,6 @@ std::string RestoreFileSizeText(std::optional<int64_t> size);
 std::string ProposeTargetFolder(const std::string& piece_path, bool use_default_folder,
                                 const std::string& default_folder);
 
-// True for headers this program cannot read although ReadHeader found them: a format word with
-// a high byte other than 0, or a wrapping code other than 0x000 and 0x100.
-bool IsNewerFormatHeader(const Header& header, const HeaderRead& read);
-
 // What the tab does after its file field changed to a path that is not an ".err" list.
 struct PieceInspection {
   bool changed = false;              // false: no file at the path, nothing changes

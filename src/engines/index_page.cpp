@@ -68,8 +68,10 @@ std::vector<std::string> IndexPageLines(const std::string& url_path, int layout,
 void WriteIndexPage(const std::string& folder, const std::string& url_path, int layout,
                     const std::vector<std::string>& names) {
   if (!FolderExists(folder)) return;
-  std::vector<std::string> lines = IndexPageLines(url_path, layout, names);
-  for (std::string& line : lines) line = Cp932FromUtf8OrThrow(line);
+  std::vector<Cp932String> lines;
+  for (const std::string& line : IndexPageLines(url_path, layout, names)) {
+    lines.push_back(Cp932String::FromUtf8OrThrow(line));
+  }
   WriteTextLines(folder + kIndexPageName, lines);
 }
 

@@ -296,8 +296,8 @@ void ExpandRange(const std::string& base, const std::string& start, const std::s
 std::vector<std::string> ParseMissingList(const std::string& bytes) {
   std::vector<std::string> names;
   LineReader reader(bytes);
-  std::string line;
-  while (reader.Next(line)) ParseMissingLine(line, names);
+  Cp932String line;
+  while (reader.Next(line)) ParseMissingLine(line.bytes(), names);
   return names;
 }
 

@@ -36,8 +36,8 @@ bool StartsAsDivideLog(const std::vector<uint8_t>& head) {
   // The first line, read by the rules of every text file of the program, is the log's own.
   const size_t probe = std::min(head.size(), std::string_view(kDivideLogFirstLine).size() + 2);
   LineReader lines(std::string(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(probe)));
-  std::string first;
-  return lines.Next(first) && first == kDivideLogFirstLine;
+  Cp932String first;
+  return lines.Next(first) && first.bytes() == kDivideLogFirstLine;
 }
 
 bool HoldsReadableHeader(const std::vector<uint8_t>& head) {

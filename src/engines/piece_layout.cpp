@@ -1,48 +1,8 @@
 #include "engines/piece_layout.h"
 
-#include "engines/engine_texts.h"
-#include "engines/first_piece.h"
 #include "engines/piece_stream.h"
 
 namespace vornadel {
-
-std::string PieceStateText(PieceState state, const std::string& name) {
-  switch (state) {
-    case PieceState::Sound:
-      return name;
-    case PieceState::Missing:
-      return PieceMissingText(name);
-    case PieceState::NotAPiece:
-      return name + " : " + Translate(kNotAPieceText);
-    case PieceState::NewerFormat:
-      return name + " : " + Translate(kNewerFormatText);
-    case PieceState::SetDiffers:
-      return name + " : " + Translate(kSetDiffersText);
-    case PieceState::NumberDiffers:
-      return name + " : " + Translate(kNumberDiffersText);
-    case PieceState::PayloadDamaged:
-      return CrcDiffersText(name);
-  }
-  return name;
-}
-
-namespace {
-
-PieceState JudgeHeader(const Header& header, const HeaderRead& read) {
-  if (read.status == kHeaderNewerVersion) return PieceState::NewerFormat;
-  if (read.status == kHeaderNotFound) return PieceState::NotAPiece;
-  if (IsNewerFormatHeader(header, read)) return PieceState::NewerFormat;
-  if (read.status & kHeaderSetDiffers) return PieceState::SetDiffers;
-  if (read.status & kHeaderNumberDiffers) return PieceState::NumberDiffers;
-  const bool flagged_last = (header.flags & kFlagLast) != 0;
-  const bool at_count = header.piece_number == header.piece_count;
-  if (flagged_last != at_count || header.piece_number > header.piece_count) {
-    return PieceState::NumberDiffers;
-  }
-  return PieceState::Sound;
-}
-
-}  // namespace
 
 PieceLayout ReadPieceLayout(const std::string& path, const Header& reference) {
   PieceLayout layout;
@@ -50,12 +10,12 @@ PieceLayout ReadPieceLayout(const std::string& path, const Header& reference) {
   if (!FileExists(path)) return layout;
   File file = File::OpenRead(path);
   const HeaderRead read = FindHeader(file, layout.header, reference);
-  layout.state = JudgeHeader(layout.header, read);
-  if (layout.state != PieceState::Sound) return layout;
+  const uint64_t size = file.Size();
+  layout.verdict = JudgePiece(layout.header, read, size);
+  if (layout.verdict != PieceVerdict::Sound) return layout;
   layout.payload_offset = read.payload_offset;
   layout.stored_end = read.payload_offset + PayloadLength(layout.header);
-  layout.file_end = file.Size();
-  if (layout.stored_end > layout.file_end) layout.state = PieceState::PayloadDamaged;
+  layout.file_end = size;
   return layout;
 }
 
@@ -92,7 +52,7 @@ PayloadCheck CheckPayload(File& file, const PieceLayout& layout, BlockBuffer& bu
         });
     check.length = unwrapper.UnwrappedLength();
   }
-  check.sound = stored_crc == layout.header.payload_crc;
+  check.sound = JudgePayload(layout.header, stored_crc) == PieceVerdict::Sound;
   return check;
 }
 

@@ -9,28 +9,15 @@
 
 #include "common/file.h"
 #include "engines/block_buffer.h"
+#include "engines/piece_verdict.h"
 #include "format/camouflage.h"
 #include "format/crc16.h"
 #include "format/piece_header.h"
 
 namespace vornadel {
 
-// What is known of a piece, judged as the restore judges it.
-enum class PieceState {
-  Sound,        // header sound (and, after CheckPayload, the payload too)
-  Missing,      // "<piece> が見つかりません"
-  NotAPiece,    // "Vornadelの分割ファイルではありません"
-  NewerFormat,  // "最新版をお使いください"
-  SetDiffers,   // "復元ファイル情報が異なります"
-  NumberDiffers,  // "分割ファイルのID情報があいません" (also: last-piece flag out of place)
-  PayloadDamaged,  // "<piece> のＣＲＣが違います" (payload past the end or CRC-16 wrong)
-};
-
-// The one-line text of a piece that cannot be used; the piece name is in every text.
-std::string PieceStateText(PieceState state, const std::string& name);
-
 struct PieceLayout {
-  PieceState state = PieceState::Missing;
+  PieceVerdict verdict = PieceVerdict::Missing;
   Header header;
   uint64_t payload_offset = 0;
   uint64_t stored_end = 0;  // payload offset + the header's payload length
@@ -43,11 +30,9 @@ struct PieceLayout {
   int64_t plain_length() const { return static_cast<int64_t>(stored_end - payload_offset); }
 };
 
-// Reads the header of the piece at path (only as far as the header) and judges it against
-// reference, whose piece number is the number expected there: the statuses of ReadHeader, a
-// header this program cannot read, the last-piece flag on exactly the piece whose number is the
-// piece count, and a payload that fits in the file. Throws FsError when an existing file cannot
-// be read.
+// Reads the header of the piece at path (only as far as the header) and judges it (JudgePiece)
+// against reference, whose piece number is the number expected there. Throws FsError when an
+// existing file cannot be read.
 PieceLayout ReadPieceLayout(const std::string& path, const Header& reference);
 
 // What the check of a payload found.

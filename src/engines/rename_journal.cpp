@@ -15,9 +15,9 @@ constexpr const char* kHistoryIntact =
        "ていません");
 
 std::string LinesText(const std::vector<std::string>& lines) {
-  std::vector<std::string> cp932;
+  std::vector<Cp932String> cp932;
   cp932.reserve(lines.size());
-  for (const std::string& line : lines) cp932.push_back(Cp932FromUtf8OrThrow(line));
+  for (const std::string& line : lines) cp932.push_back(Cp932String::FromUtf8OrThrow(line));
   return JoinLinesCrLf(cp932);
 }
 

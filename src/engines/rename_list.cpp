@@ -316,14 +316,15 @@ std::string RenameList::CutLine() const {
 }
 
 void RenameList::SaveHistory(const std::string& path) const {
-  std::vector<std::string> lines;
+  std::vector<Cp932String> lines;
   for (size_t i = 0; i < rows_.size(); ++i) {
     const Row& row = rows_[i];
     if (i > 0 && (!Contains(row.text, kRenameSeparator) || Contains(row.text, kNotFoundMarker) ||
                   Contains(row.text, kUnknownMarker) || Contains(row.text, kFailedMarker))) {
       continue;
     }
-    lines.push_back(row.undecodable.empty() ? Cp932FromUtf8OrThrow(row.text) : row.undecodable);
+    lines.push_back(row.undecodable.empty() ? Cp932String::FromUtf8OrThrow(row.text)
+                                            : row.undecodable);
   }
   WriteTextLines(path, lines);
   if (rows_.empty()) throw std::out_of_range("リストのインデックスが範囲を超えています (0)");
@@ -334,13 +335,13 @@ void RenameList::LoadHistory(const std::string& path) {
   // Every line written ends with its line break: a last line without one was cut short.
   const std::string_view text = std::string_view(bytes).substr(0, bytes.find('\x1A'));
   const bool cut = !text.empty() && !text.ends_with('\r') && !text.ends_with("\r\n");
-  std::vector<std::string> lines = SplitLines(bytes);
+  std::vector<Cp932String> lines = SplitLines(bytes);
   rows_.clear();
-  for (std::string& line : lines) {
-    if (std::optional<std::string> utf8 = Cp932ToUtf8(line)) {
+  for (Cp932String& line : lines) {
+    if (std::optional<std::string> utf8 = line.ToUtf8()) {
       rows_.push_back({*utf8, /*trusted=*/false});
     } else {
-      rows_.push_back({Cp932ToUtf8ForDisplay(line), false, std::move(line)});
+      rows_.push_back({line.ToUtf8ForDisplay(), false, std::move(line)});
     }
   }
   if (cut && !rows_.empty()) rows_.back().cut = true;

@@ -101,11 +101,12 @@ class RenameList {
 
  private:
   struct Row {
-    Row(std::string shown, bool is_trusted = true, std::string raw = {})
+    Row(std::string shown, bool is_trusted = true, Cp932String raw = {})
         : text(std::move(shown)), trusted(is_trusted), undecodable(std::move(raw)) {}
     std::string text;         // UTF-8 as shown
     bool trusted = true;      // names come from the folder listing or were made safe here
-    std::string undecodable;  // non-empty: the history's bytes, which are not code page 932
+    Cp932String undecodable;  // non-empty: the history's line, whose bytes are not valid code
+                              // page 932
     bool cut = false;         // the last line of a history, without its line break
   };
   // One row of a run, decided up to its rename: the row it becomes when no rename is tried, or

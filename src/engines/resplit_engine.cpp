@@ -187,7 +187,7 @@ std::optional<std::string> FindRefusal(const ReSplitParams& params, const File& 
   for (const PlannedPiece& piece : pieces) {
     if (auto refusal = OutputRefusal(piece.path, inputs)) return refusal;
   }
-  const bool list_may_be_written = params.crc32_list_mode == 0 || params.crc32_list_mode == 1;
+  const bool list_may_be_written = Crc32ListOffered(params.crc32_list_mode);
   if (!pieces.empty() && list_may_be_written) {
     return OutputRefusal(target + params.crc32_list_name, inputs);
   }
@@ -260,7 +260,7 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
     const std::vector<PlannedPiece> pieces = ReadPlan(params.plan, target);
     if (const std::optional<std::string> refusal = FindRefusal(params, source, pieces, target)) {
       ShowError(messages, *refusal);
-      result.refused = true;
+      result.end = ReSplitEnd::Refused;
       return result;
     }
     progress.SetTitle(FormatText(N_("再分割中   %s"), {NameOf(params.source_path)}));
@@ -325,19 +325,16 @@ ReSplitResult ReSplitFile(const ReSplitParams& params, ProgressSink& progress,
       }
     }
     // Every row made: the run succeeded.
-    if (!stopped) result.failed = false;
+    if (!stopped) result.end = ReSplitEnd::Done;
   }
 
   result.made_names = made.items();
   // 7. The CRC32 list of this run's pieces.
-  if (!result.failed && !made.empty()) {
-    if (params.crc32_list_mode == 0) {
-      WriteCrc32List(target, params.crc32_list_name, made.items(), progress, true, sums);
-    } else if (params.crc32_list_mode == 1) {
-      if (AskConfirmation(messages, kCrc32ListQuestionText)) {
-        WriteCrc32List(target, params.crc32_list_name, made.items(), progress, true, sums);
-      }
-    }
+  if (!result.failed() && !made.empty()) {
+    const bool write = params.crc32_list_mode == Crc32ListMode::kAutomatic ||
+                       (params.crc32_list_mode == Crc32ListMode::kAsk &&
+                        AskConfirmation(messages, kCrc32ListQuestionText));
+    if (write) WriteCrc32List(target, params.crc32_list_name, made.items(), progress, true, sums);
   }
   return result;
 }

@@ -11,6 +11,7 @@
 #include "common/cp932.h"
 #include "common/sinks.h"
 #include "engines/log_information.h"
+#include "format/crc32_list.h"
 #include "format/piece_header.h"
 
 namespace vornadel {
@@ -51,7 +52,7 @@ struct ReSplitParams {
   std::vector<std::string> images;  // camouflage image paths (UTF-8), sorted
   std::string crc32_list_name;      // file name without folder (UTF-8)
   bool ask_before_overwrite = false;
-  int crc32_list_mode = 2;  // 0 create automatically, 1 ask, anything else never
+  Crc32ListMode crc32_list_mode = Crc32ListMode::kNever;
   // The files the plan was read from (the divide log, a missing list; UTF-8 paths): no output
   // of the run may be one of them.
   std::vector<std::string> plan_files;
@@ -63,11 +64,21 @@ struct ReSplitParams {
   std::function<void(const std::string& path)> before_create;
 };
 
+// How a re-split ended.
+enum class ReSplitEnd {
+  Done,     // every row made
+  Stopped,  // stopped early: No to the overwrite question, or cancel in the progress box
+  Refused,  // refused before anything was written; the reason was shown
+};
+
 struct ReSplitResult {
-  bool failed = true;          // true when the run stopped early (No, cancel) or was refused
-  bool refused = false;        // refused before anything was written; the reason was shown
-  int64_t pieces_written = 0;  // pieces completed
+  ReSplitEnd end = ReSplitEnd::Stopped;
+  int64_t pieces_written = 0;           // pieces completed
   std::vector<std::string> made_names;  // names on disk (UTF-8), sorted without regard to case
+
+  // ReSplitFile's flag: true when the run stopped early or was refused.
+  bool failed() const { return end != ReSplitEnd::Done; }
+  bool refused() const { return end == ReSplitEnd::Refused; }
 };
 
 // Runs the re-split. With the extension ".bmp" and an empty image list the pieces are made

@@ -11,8 +11,8 @@
 #include "common/path_text.h"
 #include "common/visible_text.h"
 #include "engines/engine_texts.h"
-#include "engines/first_piece.h"
 #include "engines/piece_stream.h"
+#include "engines/piece_verdict.h"
 #include "engines/restore_record.h"
 #include "engines/set_check.h"
 #include "format/camouflage.h"
@@ -94,8 +94,8 @@ class Restorer {
   // One piece: its header, payload checks, the answer, and the append. nullopt when the piece
   // reached the output; otherwise how the restore ends.
   std::optional<RestoreEnd> RestorePiece(const std::string& name, const std::string& path);
-  std::optional<RestoreEnd> CheckHeader(const HeaderRead& read);
-  std::optional<RestoreEnd> CheckPlaceInSet();
+  // The piece's verdict as the restore's end: nullopt for a sound piece.
+  std::optional<RestoreEnd> Refusal(PieceVerdict verdict, const std::string& name);
   // The four forms of a payload, each appended by its own function.
   std::optional<RestoreEnd> AppendPlainPayload(const std::string& name, File& piece,
                                                const PayloadSpan& span);
@@ -189,7 +189,6 @@ RestoreResult Restorer::Run() {
 
   auto finish = [&](RestoreEnd end) {
     result.end = end;
-    result.result = end == RestoreEnd::Done ? 0 : 1;
     result.bytes_written = written_;
     if (batch_) {
       result.pieces_deleted = batch_->deleted();
@@ -286,9 +285,7 @@ RestoreResult Restorer::Walk(RestoreResult& result, Finish& finish) {
   for (;;) {
     const std::string name = ComposePieceName(params_.parts, suffix);
     const std::string path = folder + name;
-    if (!FileExists(path)) {
-      return finish(Refuse(RestoreEnd::PieceMissing, PieceMissingText(name)));
-    }
+    if (!FileExists(path)) return finish(*Refusal(PieceVerdict::Missing, name));
     if (auto end = RestorePiece(name, path)) return finish(*end);
     ++result.pieces_used;
     ++reference_.piece_number;
@@ -323,17 +320,6 @@ bool Restorer::ReportProgress(const std::string& name) {
   return progress_.Progress(
       written_ / 1024, "FileName : " + name,
       "Process  : " + GroupDigits(written_) + " / " + GroupDigits(reference_.source_size));
-}
-
-// The flag of the last piece belongs to exactly the piece whose number is the piece count: a
-// flag before it would end the restore early, a missing one would walk past the set.
-std::optional<RestoreEnd> Restorer::CheckPlaceInSet() {
-  const bool flagged_last = (current_.flags & kFlagLast) != 0;
-  const bool at_count = current_.piece_number == current_.piece_count;
-  if (flagged_last != at_count || current_.piece_number > current_.piece_count) {
-    return Refuse(RestoreEnd::NumberDiffers, kNumberDiffersText);
-  }
-  return std::nullopt;
 }
 
 std::optional<RestoreEnd> Restorer::CheckWholeFile() {
@@ -408,9 +394,8 @@ std::optional<RestoreEnd> Restorer::RestorePiece(const std::string& name, const 
   File piece = File::OpenRead(path);
   piece_stamp_ = piece.Stamp();
   const HeaderRead read = FindHeader(piece, current_, reference_);
-  if (auto end = CheckHeader(read)) return end;
   const PayloadSpan span{read.payload_offset, PayloadLength(current_), piece.Size()};
-  if (span.stored_end() > span.file_size) return Refuse(RestoreEnd::PieceCrc, CrcDiffersText(name));
+  if (auto end = Refusal(JudgePiece(current_, read, span.file_size), name)) return end;
   switch (PayloadFormOf(current_)) {
     case PayloadForm::kPlain:
       return AppendPlainPayload(name, piece, span);
@@ -424,19 +409,24 @@ std::optional<RestoreEnd> Restorer::RestorePiece(const std::string& name, const 
   return std::nullopt;
 }
 
-// The header found in the piece, and its place in the set.
-std::optional<RestoreEnd> Restorer::CheckHeader(const HeaderRead& read) {
-  if (read.status == kHeaderNewerVersion) return Refuse(RestoreEnd::NewerFormat, kNewerFormatText);
-  if (read.status == kHeaderNotFound) return Refuse(RestoreEnd::NotAPiece, kNotAPieceText);
-  // A header this program cannot read: its bytes are never taken as payload.
-  if (IsNewerFormatHeader(current_, read)) {
-    return Refuse(RestoreEnd::NewerFormat, kNewerFormatText);
+std::optional<RestoreEnd> Restorer::Refusal(PieceVerdict verdict, const std::string& name) {
+  switch (verdict) {
+    case PieceVerdict::Sound:
+      return std::nullopt;
+    case PieceVerdict::Missing:
+      return Refuse(RestoreEnd::PieceMissing, PieceMissingText(name));
+    case PieceVerdict::NewerFormat:
+      return Refuse(RestoreEnd::NewerFormat, kNewerFormatText);
+    case PieceVerdict::NotAPiece:
+      return Refuse(RestoreEnd::NotAPiece, kNotAPieceText);
+    case PieceVerdict::SetDiffers:
+      return Refuse(RestoreEnd::SetDiffers, kSetDiffersText);
+    case PieceVerdict::NumberDiffers:
+      return Refuse(RestoreEnd::NumberDiffers, kNumberDiffersText);
+    case PieceVerdict::PayloadDamaged:
+      return Refuse(RestoreEnd::PieceCrc, CrcDiffersText(name));
   }
-  if (read.status & kHeaderSetDiffers) return Refuse(RestoreEnd::SetDiffers, kSetDiffersText);
-  if (read.status & kHeaderNumberDiffers) {
-    return Refuse(RestoreEnd::NumberDiffers, kNumberDiffersText);
-  }
-  return CheckPlaceInSet();
+  return std::nullopt;
 }
 
 // A payload stored as it is restored: each block is checked and written from the same buffer,
@@ -455,9 +445,9 @@ std::optional<RestoreEnd> Restorer::AppendPlainPayload(const std::string& name, 
                     WriteOutput(data, n);
                     progress_.Tick(written_ / 1024);
                   });
-  if (crc != current_.payload_crc) {
+  if (auto end = Refusal(JudgePayload(current_, crc), name)) {
     CutBack(before);
-    return Refuse(RestoreEnd::PieceCrc, CrcDiffersText(name));
+    return end;
   }
   running_ = Crc16Combine(running_, crc, span.length);
   return std::nullopt;
@@ -475,9 +465,9 @@ std::optional<RestoreEnd> Restorer::AppendWrappedPayload(const std::string& name
     CutBack(before);
     return Refuse(RestoreEnd::SizeDiffers, SizeDiffersText(source_text_));
   }
-  if (stored_crc != current_.payload_crc) {
+  if (auto end = Refusal(JudgePayload(current_, stored_crc), name)) {
     CutBack(before);
-    return Refuse(RestoreEnd::PieceCrc, CrcDiffersText(name));
+    return end;
   }
   return std::nullopt;
 }
@@ -490,7 +480,7 @@ std::optional<RestoreEnd> Restorer::AppendProtectedPayload(const std::string& na
   uint16_t crc = kCrc16Init;
   StreamFileRange(piece, span.offset, span.stored_end(), buffer_,
                   [&](const uint8_t* data, size_t n) { crc = Crc16(crc, data, n); });
-  if (crc != current_.payload_crc) return Refuse(RestoreEnd::PieceCrc, CrcDiffersText(name));
+  if (auto end = Refusal(JudgePayload(current_, crc), name)) return end;
   const std::optional<Cp932String> answer = prompt_.AskAnswer(current_.question);
   if (!answer) return RestoreEnd::AnswerCancelled;
 
@@ -610,14 +600,14 @@ std::string KeptPiecesText(const RestoreResult& result) {
 }
 
 std::string DeletedPiecesHeldText(const RestoreResult& result) {
-  if (result.result == 0 || result.pieces_deleted == 0) return {};
+  if (result.result() == 0 || result.pieces_deleted == 0) return {};
   return FormatText(N_("削除した分割ファイル %s 個の内容は復元先 %s にあります。残りの分割ファイル"
                        "から続きを復元できます"),
                     {GroupDigits(result.pieces_deleted), QuotedPath(result.output_path)});
 }
 
 std::string RestoreEndNotice(const RestoreResult& result) {
-  std::string text = Translate(result.result == 0 ? kRestoreDoneText : kRestoreFailedText);
+  std::string text = Translate(result.result() == 0 ? kRestoreDoneText : kRestoreFailedText);
   for (const std::string& line : {DeletedPiecesHeldText(result), KeptPiecesText(result)}) {
     if (!line.empty()) text += "\n" + line;
   }

@@ -82,7 +82,6 @@ enum class RestoreEnd {
 };
 
 struct RestoreResult {
-  uint8_t result = 1;                   // 0 success, 1 in every other case
   RestoreEnd end = RestoreEnd::NotRun;  // every restore sets it
   std::string output_path;              // UTF-8; empty when the name was refused
   int64_t bytes_written = 0;            // restored bytes in the output when the restore ended
@@ -95,6 +94,10 @@ struct RestoreResult {
   std::string first_kept;
   std::string kept_aside;
   bool output_removed = false;  // remove_output_on_piece_fault removed the partial output
+
+  // RestoreFile's result byte: 0 when the whole file was written and its CRC-16 matched, 1 in
+  // every other case.
+  uint8_t result() const { return end == RestoreEnd::Done ? 0 : 1; }
 };
 
 // Whether a restore ended on a fault of a piece (missing, damaged, not a piece, of another set or

@@ -54,17 +54,18 @@ std::string RestoreRecordPath(const std::string& output_path) {
 std::string FormatRestoreRecord(const RestoreRecord& record) {
   char crc[8];
   std::snprintf(crc, sizeof crc, "%04X", static_cast<unsigned>(record.synced_crc));
-  const std::vector<std::string> values = {
-      record.source_name.bytes(),
-      std::to_string(record.source_size),
-      std::to_string(record.piece_count),
-      Hex(record.output.device) + " " + Hex(record.output.inode),
-      std::to_string(record.synced),
-      std::to_string(record.next_piece),
-      crc};
-  std::vector<std::string> lines = {kFirstLine};
+  // Every line but the source name is ASCII, the same bytes in code page 932.
+  const std::vector<Cp932String> values = {
+      record.source_name,
+      Cp932String(std::to_string(record.source_size)),
+      Cp932String(std::to_string(record.piece_count)),
+      Cp932String(Hex(record.output.device) + " " + Hex(record.output.inode)),
+      Cp932String(std::to_string(record.synced)),
+      Cp932String(std::to_string(record.next_piece)),
+      Cp932String(crc)};
+  std::vector<Cp932String> lines = {Cp932String(kFirstLine)};
   for (size_t i = 0; i < kSectionCount; ++i) {
-    lines.push_back(kSections[i]);
+    lines.push_back(Cp932String(kSections[i]));
     lines.push_back(values[i]);
   }
   return JoinLinesCrLf(lines);
@@ -73,12 +74,12 @@ std::string FormatRestoreRecord(const RestoreRecord& record) {
 std::optional<RestoreRecord> ParseRestoreRecord(const std::string& text) {
   // Every line ends with CR LF: a record cut short is not a record.
   if (!text.ends_with("\r\n")) return std::nullopt;
-  const std::vector<std::string> lines = SplitLines(text);
-  if (lines.size() != 1 + 2 * kSectionCount || lines[0] != kFirstLine) return std::nullopt;
+  const std::vector<Cp932String> lines = SplitLines(text);
+  if (lines.size() != 1 + 2 * kSectionCount || lines[0].bytes() != kFirstLine) return std::nullopt;
   for (size_t i = 0; i < kSectionCount; ++i) {
-    if (lines[1 + 2 * i] != kSections[i]) return std::nullopt;
+    if (lines[1 + 2 * i].bytes() != kSections[i]) return std::nullopt;
   }
-  auto value = [&lines](size_t i) -> const std::string& { return lines[2 + 2 * i]; };
+  auto value = [&lines](size_t i) -> const std::string& { return lines[2 + 2 * i].bytes(); };
   constexpr DecimalSyntax kCount{.min = 0};
   constexpr DecimalSyntax kNumber{.min = 1, .max = kInt32Max};
   const auto size = ParseDecimal(value(1), kCount);

@@ -53,17 +53,17 @@ RemainingPieces CheckRemaining(const std::string& folder, const std::vector<std:
   for (size_t i = first; i < names.size(); ++i) {
     reference.piece_number = static_cast<int32_t>(i + 1);
     PieceLayout layout = ReadPieceLayout(folder + names[i], reference);
-    if (layout.state == PieceState::Sound) {
+    if (layout.verdict == PieceVerdict::Sound) {
       File file = File::OpenRead(folder + names[i]);
       const PayloadCheck check = CheckPayload(file, layout, buffer);
       if (check.sound) {
         remaining.restored_bytes += check.length;
       } else {
-        layout.state = PieceState::PayloadDamaged;
+        layout.verdict = PieceVerdict::PayloadDamaged;
       }
     }
-    if (layout.state != PieceState::Sound) {
-      ShowError(messages, PieceStateText(layout.state, names[i]));
+    if (layout.verdict != PieceVerdict::Sound) {
+      ShowError(messages, PieceVerdictText(layout.verdict, names[i]));
       remaining.usable = false;
     }
     const int64_t done = static_cast<int64_t>(i - first);
@@ -166,7 +166,7 @@ OutputProof ProveOutput(File& output, int64_t begin, int64_t synced, const std::
   for (size_t i = first; i < names.size() && pos < end; ++i) {
     reference.piece_number = static_cast<int32_t>(i + 1);
     const PieceLayout layout = ReadPieceLayout(folder + names[i], reference);
-    bool same = layout.state == PieceState::Sound;
+    bool same = layout.verdict == PieceVerdict::Sound;
     if (same) {
       File piece = File::OpenRead(folder + names[i]);
       StreamRestoredBytes(piece, layout, piece_buffer, [&](const uint8_t* data, size_t n) {

@@ -56,7 +56,7 @@ struct ResumeResult {
   int64_t synced = -1;          // of these, bytes on disk for certain when the restore stopped
   RestoreResult restore;        // set when end is Restored
 
-  bool done() const { return end == ResumeEnd::Restored && restore.result == 0; }
+  bool done() const { return end == ResumeEnd::Restored && restore.result() == 0; }
 };
 
 // Finds the remaining run of pieces around params.piece_path (back to the first one that is

@@ -6,8 +6,8 @@
 #include "common/path_text.h"
 #include "engines/engine_texts.h"
 #include "engines/error_list.h"
-#include "engines/first_piece.h"
 #include "engines/piece_stream.h"
+#include "engines/piece_verdict.h"
 #include "engines/restore_engine.h"
 #include "format/camouflage.h"
 #include "format/crc16.h"
@@ -16,10 +16,8 @@ namespace vornadel {
 
 namespace {
 
-enum class PieceVerdict { Sound, Missing, Unknown, HeaderError, CrcError, NewerFormat };
-
 struct PieceCheck {
-  bool tolerate_piece_numbers;
+  PieceNumbers numbers;
   BlockBuffer buffer;  // one block, reused for every piece
 };
 
@@ -28,13 +26,6 @@ struct RestoredWhole {
   uint16_t crc = kCrc16Init;
   int64_t bytes = 0;
 };
-
-// The flag of the last piece belongs to exactly the piece whose number is the piece count.
-bool InItsPlace(const Header& header) {
-  const bool flagged_last = (header.flags & kFlagLast) != 0;
-  return flagged_last == (header.piece_number == header.piece_count) &&
-         header.piece_number <= header.piece_count;
-}
 
 // Examines one piece. On a sound or CRC-damaged payload the whole file continues over the
 // payload as it will be restored: unwrapped, and for a protected first piece from its answer
@@ -45,19 +36,12 @@ PieceVerdict CheckPiece(const std::string& path, const Header& reference, Header
   if (!FileExists(path)) return PieceVerdict::Missing;
   File file = File::OpenRead(path);
   HeaderRead read = FindHeader(file, current, reference);
-  if (read.status == kHeaderNewerVersion) return PieceVerdict::NewerFormat;
-  if (read.status == kHeaderNotFound) return PieceVerdict::Unknown;
-  if (IsNewerFormatHeader(current, read)) return PieceVerdict::NewerFormat;
-  if (read.status & kHeaderSetDiffers) return PieceVerdict::HeaderError;
-  if ((read.status & kHeaderNumberDiffers) && !how.tolerate_piece_numbers) {
-    return PieceVerdict::HeaderError;
-  }
-  if (!InItsPlace(current)) return PieceVerdict::HeaderError;
-
   const uint64_t size = file.Size();
+  const PieceVerdict verdict = JudgePiece(current, read, size, how.numbers);
+  if (verdict != PieceVerdict::Sound) return verdict;
+
   const uint64_t offset = read.payload_offset;
   const uint64_t length = PayloadLength(current);
-  if (offset + length > size) return PieceVerdict::CrcError;
 
   const bool wrapped = (current.flags & kWrapMask) == kWrapBlocks;
   const bool from_answer_check = !current.question.empty() && whole.crc == kCrc16Init;
@@ -88,7 +72,7 @@ PieceVerdict CheckPiece(const std::string& path, const Header& reference, Header
     });
   }
   if (from_answer_check) whole.crc = current.answer_check;
-  return crc == current.payload_crc ? PieceVerdict::Sound : PieceVerdict::CrcError;
+  return JudgePayload(current, crc);
 }
 
 }  // namespace
@@ -141,7 +125,9 @@ CheckResult CheckSet(const CheckParams& params, std::vector<std::string>& detail
   Header reference = params.reference;
   Header current = reference;
   RestoredWhole whole;
-  PieceCheck how{params.tolerate_piece_numbers, BlockBuffer(params.block_size)};
+  PieceCheck how{
+      params.tolerate_piece_numbers ? PieceNumbers::kTolerated : PieceNumbers::kMustMatch,
+      BlockBuffer(params.block_size)};
   const std::string folder = WithTrailingSeparator(params.parts.folder);
   const std::string count_text = GroupDigits(static_cast<int64_t>(names.size()));
 
@@ -168,13 +154,14 @@ CheckResult CheckSet(const CheckParams& params, std::vector<std::string>& detail
       case PieceVerdict::Missing:
         mark = kMarkMissing;
         break;
-      case PieceVerdict::Unknown:
+      case PieceVerdict::NotAPiece:
         mark = kMarkUnknown;
         break;
-      case PieceVerdict::HeaderError:
+      case PieceVerdict::SetDiffers:
+      case PieceVerdict::NumberDiffers:
         mark = kMarkHeader;
         break;
-      case PieceVerdict::CrcError:
+      case PieceVerdict::PayloadDamaged:
         mark = kMarkCrc;
         break;
       case PieceVerdict::NewerFormat:

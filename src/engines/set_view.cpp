@@ -119,9 +119,9 @@ std::unique_ptr<SetView> SetView::Open(const SetViewParams& params, MessageSink&
     piece->path = folder + piece_name;
     reference.piece_number = number++;
     piece->layout = ReadPieceLayout(piece->path, reference);
-    if (piece->layout.state != PieceState::Sound) {
+    if (piece->layout.verdict != PieceVerdict::Sound) {
       piece->check = Piece::Check::Bad;
-      view->Report(PieceStateText(piece->layout.state, piece->name));
+      view->Report(PieceVerdictText(piece->layout.verdict, piece->name));
     } else if (!piece->layout.wrapped()) {
       piece->length = piece->layout.plain_length();
     }
@@ -129,7 +129,7 @@ std::unique_ptr<SetView> SetView::Open(const SetViewParams& params, MessageSink&
   }
   view->unchecked_ = view->pieces_.size();
 
-  if (!view->pieces_.empty() && view->pieces_.front()->layout.state == PieceState::Sound &&
+  if (!view->pieces_.empty() && view->pieces_.front()->layout.verdict == PieceVerdict::Sound &&
       view->pieces_.front()->layout.protected_piece()) {
     if (!view->CheckProtectedFirst(prompt, refusal)) return nullptr;
   }
@@ -137,7 +137,7 @@ std::unique_ptr<SetView> SetView::Open(const SetViewParams& params, MessageSink&
   // now, which also places the pieces behind them. An empty payload costs nothing to check, and
   // no read would ever reach it.
   for (auto& piece : view->pieces_) {
-    if (piece->layout.state == PieceState::Sound && piece->check == Piece::Check::Pending &&
+    if (piece->layout.verdict == PieceVerdict::Sound && piece->check == Piece::Check::Pending &&
         (piece->layout.wrapped() || piece->layout.plain_length() == 0)) {
       if (view->RunCheck(*piece)) view->PieceChecked(*piece);
     }
@@ -254,12 +254,13 @@ bool SetView::RunCheck(Piece& piece) {
     if (sound) KeepOpen(piece, std::make_shared<const File>(std::move(file)));
   } catch (const FsError& error) {
     Report(FileExists(piece.path) ? piece.name + " : " + error.what()
-                                  : PieceStateText(PieceState::Missing, piece.name));
+                                  : PieceVerdictText(PieceVerdict::Missing, piece.name));
     piece.check = Piece::Check::Bad;
     return false;
   }
   piece.check = sound ? Piece::Check::Good : Piece::Check::Bad;
-  if (!sound && !piece.wrong_answer) Report(PieceStateText(PieceState::PayloadDamaged, piece.name));
+  if (!sound && !piece.wrong_answer)
+    Report(PieceVerdictText(PieceVerdict::PayloadDamaged, piece.name));
   return sound;
 }
 

@@ -180,8 +180,9 @@ void OfferCrc32List(const SplitParams& params, const std::string& target,
                     const SortedNameList& names, const FileSums& sums, OverwriteGate& overwrite,
                     ProgressSink& progress, MessageSink& messages) {
   const std::string list_name = params.base + ".crc";
-  if (params.crc32_list_mode != 0 && params.crc32_list_mode != 1) return;
-  if (params.crc32_list_mode == 1 && !AskConfirmation(messages, kCrc32ListQuestionText)) {
+  if (!Crc32ListOffered(params.crc32_list_mode)) return;
+  if (params.crc32_list_mode == Crc32ListMode::kAsk &&
+      !AskConfirmation(messages, kCrc32ListQuestionText)) {
     return;
   }
   if (overwrite.MayWrite(target + list_name)) {
@@ -399,7 +400,7 @@ class SplitRun {
     job.source_offset = static_cast<uint64_t>(cursor.offset);
     job.length = planned;
     job.source_size = static_cast<uint64_t>(cut.source_size);
-    job.sum_file = params_.crc32_list_mode == 0 || params_.crc32_list_mode == 1;
+    job.sum_file = Crc32ListOffered(params_.crc32_list_mode);
     const uint64_t n = WritePiece(cut.source, job, cut.buffer, &cursor.file_crc, tick);
     last_written_ = job.written;
     last_job_ = job;

@@ -10,6 +10,7 @@
 
 #include "common/cp932.h"
 #include "common/sinks.h"
+#include "format/crc32_list.h"
 
 namespace vornadel {
 
@@ -88,8 +89,8 @@ struct SplitParams {
   Cp932String answer;
   bool ask_before_overwrite = false;
   bool log_only = false;
-  std::string log_folder;   // ends with the separator; the target folder or the settings folder
-  int crc32_list_mode = 2;  // 0 create automatically, 1 ask, anything else never
+  std::string log_folder;  // ends with the separator; the target folder or the settings folder
+  Crc32ListMode crc32_list_mode = Crc32ListMode::kNever;
   // Recovery data in percent of the source size (0 none, else 1 … 100): recovery files written
   // beside the pieces after the last one, listed in the CRC32 list like the pieces.
   int recovery_percent = 0;

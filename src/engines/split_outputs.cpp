@@ -50,7 +50,7 @@ SplitOutputs PlanSplitOutputs(const SplitParams& params, const std::string& targ
   outputs.target = target;
   outputs.pieces_keep_names = params.rename_length == 0;
   outputs.log_path = log_folder + params.base + ".log";
-  if (!params.log_only && (params.crc32_list_mode == 0 || params.crc32_list_mode == 1)) {
+  if (!params.log_only && Crc32ListOffered(params.crc32_list_mode)) {
     outputs.crc32_list_path = target + params.base + ".crc";
   }
   std::string suffix = params.first_suffix;

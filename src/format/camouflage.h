@@ -12,6 +12,10 @@ namespace vornadel {
 // Images below this size (bytes) are usable as camouflage.
 inline constexpr int64_t kCamouflageSizeLimit = 5120000;
 
+// The entry of the disguising extensions ("Extend.ini", the Split tab's ComboBox1) that chooses no
+// disguise at all.
+inline constexpr const char* kNoCamouflageEntry = "[non]";
+
 // What a camouflage prefix written was: its length, its CRC-32 (for the CRC32 list) and its
 // CRC-16 (by which recovery files name the image).
 struct PrefixSums {

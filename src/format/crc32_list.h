@@ -17,6 +17,20 @@ struct FileSum {
   uint64_t size = 0;
 };
 
+// When a split or a re-split writes its CRC32 list: the setting " CRC32リストの作成 " (RadioGroup1,
+// whose item index is the value; -1 when no item is chosen) or vornadel-cli's --crc32.
+enum class Crc32ListMode {
+  kNone = -1,      // no item chosen: no list
+  kAutomatic = 0,  // "自動で作成する"
+  kAsk = 1,        // "ダイアログで確認する"
+  kNever = 2,      // "作成しない"
+};
+
+// True for the modes that write the list (kAutomatic) or offer it (kAsk).
+inline bool Crc32ListOffered(Crc32ListMode mode) {
+  return mode == Crc32ListMode::kAutomatic || mode == Crc32ListMode::kAsk;
+}
+
 // The sums of files as they were written, by file name (UTF-8).
 using FileSums = std::unordered_map<std::string, FileSum>;
 

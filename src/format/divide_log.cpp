@@ -13,12 +13,14 @@ DivideLogWriter::DivideLogWriter(const std::string& path, const Cp932String& sou
                                  int64_t source_size, const Cp932String& question,
                                  const Cp932String& answer, bool replace)
     : file_(File::CreateOutput(path, replace)) {
-  std::vector<std::string> lines = {"DivideLog for Vornadel", "[FileName]", source_name.bytes(),
-                                    "[FileSize]", std::to_string(source_size)};
+  std::vector<Cp932String> lines = {
+      Cp932String("DivideLog for Vornadel"), Cp932String("[FileName]"), source_name,
+      Cp932String("[FileSize]"), Cp932String(std::to_string(source_size))};
   if (!question.empty()) {
-    lines.insert(lines.end(), {"[Question]", question.bytes(), "[Answer]", answer.bytes()});
+    lines.insert(lines.end(),
+                 {Cp932String("[Question]"), question, Cp932String("[Answer]"), answer});
   }
-  lines.push_back("[SplitFiles]");
+  lines.push_back(Cp932String("[SplitFiles]"));
   const FileIdentity identity = file_.Identity();
   try {
     Append(JoinLinesCrLf(lines), true);

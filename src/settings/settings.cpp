@@ -11,6 +11,7 @@
 #include "common/group_digits.h"
 #include "common/text_lines.h"
 #include "common/translate.h"
+#include "format/camouflage.h"
 
 namespace vornadel {
 namespace {
@@ -37,8 +38,6 @@ constexpr std::string_view kDistributeTarget = "[DistributeTarget]";
 constexpr std::string_view kLastMin = "[LastMin]";
 constexpr std::string_view kLastMax = "[LastMax]";
 
-constexpr std::string_view kNoCamouflage = "[non]";
-
 // The numbers of the settings files: 32 bits with an optional sign; the size lists may group
 // their digits with ",".
 constexpr DecimalSyntax kIndexSyntax{
@@ -46,39 +45,45 @@ constexpr DecimalSyntax kIndexSyntax{
 constexpr DecimalSyntax kSizeSyntax{
     .digit_groups = true, .sign = DecimalSign::kPlusOrMinus, .min = kInt32Min, .max = kInt32Max};
 
+// A line of the files that is ASCII, the same bytes in code page 932: a section line, a
+// number, "on" or "off".
+Cp932String Ascii(std::string_view text) {
+  return Cp932String(std::string(text));
+}
+
 // Lines of "Extend.ini", "DivSize.ini" and "Dstrbt.ini" that carry no entry.
-bool IsSkippedListLine(const std::string& line) {
-  return line.empty() || line[0] == ';';
+bool IsSkippedListLine(const Cp932String& line) {
+  return line.empty() || line.bytes()[0] == ';';
 }
 
 // A size line of "DivSize.ini" or "Dstrbt.ini": "," anywhere is ignored; the rest must be a
 // 32-bit whole number, otherwise the conversion error names the line.
-int32_t ParseSizeLine(const std::string& line) {
-  const std::optional<int64_t> value = ParseDecimal(line, kSizeSyntax);
-  if (!value) ThrowNotInteger(Cp932ToUtf8ForDisplay(line));
+int32_t ParseSizeLine(const Cp932String& line) {
+  const std::optional<int64_t> value = ParseDecimal(line.bytes(), kSizeSyntax);
+  if (!value) ThrowNotInteger(line.ToUtf8ForDisplay());
   return static_cast<int32_t>(*value);
 }
 
 void LoadExtensions(const std::string& path, Settings& s) {
-  std::vector<std::string> lines = ReadTextLines(path);
+  const std::vector<Cp932String> lines = ReadTextLines(path);
   s.camouflage_extension.Clear();
   s.rename_filter.Clear();
   s.rename_filter.items.push_back("*.*");
   bool seen_non = false;
-  for (const std::string& line : lines) {
+  for (const Cp932String& line : lines) {
     if (IsSkippedListLine(line)) continue;
-    if (line == kNoCamouflage) {
-      s.camouflage_extension.items.emplace_back(kNoCamouflage);
+    if (line.bytes() == kNoCamouflageEntry) {
+      s.camouflage_extension.items.emplace_back(kNoCamouflageEntry);
       seen_non = true;
       continue;
     }
-    std::string text = Utf8FromCp932OrThrow(line);
+    std::string text = line.ToUtf8OrThrow();
     s.camouflage_extension.items.push_back(text);
     s.rename_filter.items.push_back("*" + text);
   }
   if (!seen_non) {
     s.camouflage_extension.items.insert(s.camouflage_extension.items.begin(),
-                                        std::string(kNoCamouflage));
+                                        std::string(kNoCamouflageEntry));
   }
   if (!s.camouflage_extension.items.empty()) {
     s.camouflage_extension.Select(0);
@@ -90,7 +95,7 @@ void LoadSplitSizes(const std::string& path, Settings& s) {
   s.split_min_size.Clear();
   s.split_max_size.Clear();
   // Entries are added one by one, so a bad line leaves the entries before it in place.
-  for (const std::string& line : ReadTextLines(path)) {
+  for (const Cp932String& line : ReadTextLines(path)) {
     if (IsSkippedListLine(line)) continue;
     std::string item = GroupDigits(ParseSizeLine(line));
     s.split_min_size.items.push_back(item);
@@ -104,7 +109,7 @@ void LoadSplitSizes(const std::string& path, Settings& s) {
 
 void LoadDistributeSizes(const std::string& path, Settings& s) {
   s.distribute_size.Clear();
-  for (const std::string& line : ReadTextLines(path)) {
+  for (const Cp932String& line : ReadTextLines(path)) {
     if (IsSkippedListLine(line)) continue;
     s.distribute_size.items.push_back(GroupDigits(ParseSizeLine(line)));
   }
@@ -138,7 +143,8 @@ std::optional<MainSection> MainSectionOf(const std::string& line) {
 void LoadMainSettings(const std::string& path, Settings& s) {
   MainSection section = MainSection::None;
   bool first_value = true;  // the next value line is the first one of its section
-  for (const std::string& line : ReadTextLines(path)) {
+  for (const Cp932String& text : ReadTextLines(path)) {
+    const std::string& line = text.bytes();
     if (std::optional<MainSection> entered = MainSectionOf(line)) {
       section = *entered;
       first_value = true;
@@ -153,16 +159,17 @@ void LoadMainSettings(const std::string& path, Settings& s) {
         break;
       case MainSection::Crc32Check: {
         const int index = static_cast<int>(ParseDecimal(line, kIndexSyntax).value_or(0));
-        s.crc32_list_mode = index > kCrc32ListNever   ? kCrc32ListNever
-                            : index <= kCrc32ListNone ? kCrc32ListNone
-                                                      : index;
+        s.crc32_list_mode = index >= static_cast<int>(Crc32ListMode::kNever) ? Crc32ListMode::kNever
+                            : index <= static_cast<int>(Crc32ListMode::kNone)
+                                ? Crc32ListMode::kNone
+                                : static_cast<Crc32ListMode>(index);
         break;
       }
       case MainSection::DefDivideTarget:
         if (first_value) {
           s.default_split_folder_on = on;
         } else {
-          s.default_split_folder = Utf8FromCp932OrThrow(line);
+          s.default_split_folder = text.ToUtf8OrThrow();
           if (s.default_split_folder_on) {
             s.split_target.text = s.default_split_folder;
             s.resplit_target.text = s.default_split_folder;
@@ -173,7 +180,7 @@ void LoadMainSettings(const std::string& path, Settings& s) {
         if (first_value) {
           s.default_restore_folder_on = on;
         } else {
-          s.default_restore_folder = Utf8FromCp932OrThrow(line);
+          s.default_restore_folder = text.ToUtf8OrThrow();
           if (s.default_restore_folder_on) s.restore_target.text = s.default_restore_folder;
         }
         break;
@@ -189,7 +196,7 @@ void LoadMainSettings(const std::string& path, Settings& s) {
           if (line == "0") s.log_in_given_folder = false;
           if (line == "1") s.log_in_given_folder = true;
         } else {
-          s.log_folder = Utf8FromCp932OrThrow(line);
+          s.log_folder = text.ToUtf8OrThrow();
         }
         break;
       case MainSection::EndDialog:
@@ -201,7 +208,7 @@ void LoadMainSettings(const std::string& path, Settings& s) {
 }
 
 void LoadPathSettings(const std::string& path, Settings& s) {
-  std::vector<std::string> lines = ReadTextLines(path);
+  const std::vector<Cp932String> lines = ReadTextLines(path);
   s.split_target.Clear();
   s.resplit_target.Clear();
   s.restore_target.Clear();
@@ -209,7 +216,8 @@ void LoadPathSettings(const std::string& path, Settings& s) {
   s.distribute_folder.Clear();
   std::vector<std::string>* list = nullptr;  // the history the current section fills
   std::string* text = nullptr;               // or the edit text it sets
-  for (const std::string& line : lines) {
+  for (const Cp932String& text_line : lines) {
+    const std::string& line = text_line.bytes();
     if (line == kDivideTarget || line == kReDivTarget || line == kRestoreTarget ||
         line == kReNameTarget || line == kDistributeTarget || line == kLastMin ||
         line == kLastMax) {
@@ -224,13 +232,13 @@ void LoadPathSettings(const std::string& path, Settings& s) {
                                 : nullptr;
       continue;
     }
-    if (list != nullptr) list->push_back(Utf8FromCp932OrThrow(line));
-    if (text != nullptr) *text = Utf8FromCp932OrThrow(line);
+    if (list != nullptr) list->push_back(text_line.ToUtf8OrThrow());
+    if (text != nullptr) *text = text_line.ToUtf8OrThrow();
   }
 }
 
-std::string OnOff(bool on) {
-  return std::string(on ? kOn : kOff);
+Cp932String OnOff(bool on) {
+  return Ascii(on ? kOn : kOff);
 }
 
 std::string PathOf(const std::string& start_folder, const std::string& file_name) {
@@ -254,42 +262,42 @@ void LoadSettings(const std::string& start_folder, Settings& settings) {
 
 void SaveSettings(const std::string& start_folder, const Settings& s) {
   // Every text is converted before the file is touched.
-  const std::vector<std::string> lines = {
-      std::string(kDefDivideTarget),
+  const std::vector<Cp932String> lines = {
+      Ascii(kDefDivideTarget),
       OnOff(s.default_split_folder_on),
-      Cp932FromUtf8OrThrow(s.default_split_folder),
-      std::string(kDefRestoreTarget),
+      Cp932String::FromUtf8OrThrow(s.default_split_folder),
+      Ascii(kDefRestoreTarget),
       OnOff(s.default_restore_folder_on),
-      Cp932FromUtf8OrThrow(s.default_restore_folder),
-      std::string(kFNameCheck),
+      Cp932String::FromUtf8OrThrow(s.default_restore_folder),
+      Ascii(kFNameCheck),
       OnOff(s.check_same_name),
-      std::string(kMask),
+      Ascii(kMask),
       OnOff(s.mask_password),
-      std::string(kCapaCheck),
+      Ascii(kCapaCheck),
       OnOff(s.check_free_space),
-      std::string(kEndDialog),
+      Ascii(kEndDialog),
       OnOff(s.announce_end),
-      std::string(kLogFolder),
-      s.log_in_given_folder ? "1" : "0",
-      Cp932FromUtf8OrThrow(s.log_folder),
-      std::string(kCrc32Check),
-      std::to_string(s.crc32_list_mode),
+      Ascii(kLogFolder),
+      Ascii(s.log_in_given_folder ? "1" : "0"),
+      Cp932String::FromUtf8OrThrow(s.log_folder),
+      Ascii(kCrc32Check),
+      Ascii(std::to_string(static_cast<int>(s.crc32_list_mode))),
   };
   WriteTextLines(PathOf(start_folder, kMainSettingsFile), lines);
 }
 
 std::vector<std::string> SavePathSettings(const std::string& start_folder, const Settings& s) {
-  std::vector<std::string> lines;
+  std::vector<Cp932String> lines;
   std::vector<std::string> dropped;
   auto add = [&lines, &dropped](const std::string& text) {
-    if (std::optional<std::string> cp932 = Utf8ToCp932(text)) {
+    if (std::optional<Cp932String> cp932 = Cp932String::FromUtf8(text)) {
       lines.push_back(std::move(*cp932));
     } else {
       dropped.push_back(text);
     }
   };
   auto add_list = [&lines, &add](std::string_view section, const ComboBoxState& box) {
-    lines.emplace_back(section);
+    lines.push_back(Ascii(section));
     for (const std::string& item : box.items) add(item);
   };
   add_list(kDivideTarget, s.split_target);
@@ -297,9 +305,9 @@ std::vector<std::string> SavePathSettings(const std::string& start_folder, const
   add_list(kRestoreTarget, s.restore_target);
   add_list(kReNameTarget, s.rename_folder);
   add_list(kDistributeTarget, s.distribute_folder);
-  lines.emplace_back(kLastMin);
+  lines.push_back(Ascii(kLastMin));
   add(s.split_min_size.text);
-  lines.emplace_back(kLastMax);
+  lines.push_back(Ascii(kLastMax));
   add(s.split_max_size.text);
   WriteTextLines(PathOf(start_folder, kPathSettingsFile), lines);
   return dropped;
@@ -319,10 +327,10 @@ std::string ReadListFileText(const std::string& start_folder, const std::string&
   if (!FileExists(path)) return {};
   std::string text;
   bool first = true;
-  for (const std::string& line : ReadTextLines(path)) {
+  for (const Cp932String& line : ReadTextLines(path)) {
     if (!first) text.push_back('\n');
     first = false;
-    text += Utf8FromCp932OrThrow(line);
+    text += line.ToUtf8OrThrow();
   }
   return text;
 }
@@ -333,13 +341,13 @@ bool ListFileExists(const std::string& start_folder, const std::string& file_nam
 
 void WriteListFile(const std::string& start_folder, const std::string& file_name,
                    const std::string& text) {
-  std::vector<std::string> lines;
+  std::vector<Cp932String> lines;
   std::string line;
   bool open_line = false;  // a line has started and was not yet ended by a break
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\r' || c == '\n') {
-      lines.push_back(Cp932FromUtf8OrThrow(line));
+      lines.push_back(Cp932String::FromUtf8OrThrow(line));
       line.clear();
       open_line = false;
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
@@ -348,7 +356,7 @@ void WriteListFile(const std::string& start_folder, const std::string& file_name
       open_line = true;
     }
   }
-  if (open_line) lines.push_back(Cp932FromUtf8OrThrow(line));
+  if (open_line) lines.push_back(Cp932String::FromUtf8OrThrow(line));
   WriteTextLines(PathOf(start_folder, file_name), lines);
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "format/crc32_list.h"
+
 namespace vornadel {
 
 // File names of the five settings files, inside the start folder.
@@ -37,22 +39,16 @@ struct ComboBoxState {
   bool operator==(const ComboBoxState&) const = default;
 };
 
-// RadioGroup1: creating the CRC32 list.
-inline constexpr int kCrc32ListNone = -1;      // no item chosen
-inline constexpr int kCrc32ListAutomatic = 0;  // "自動で作成する"
-inline constexpr int kCrc32ListAsk = 1;        // "ダイアログで確認する"
-inline constexpr int kCrc32ListNever = 2;      // "作成しない"
-
 // Every field starts in the initial state of its control, which stays when its file or section
 // is missing.
 struct Settings {
   // --- Settings tab (TabSheet1), stored in "Vornadel.ini" ---
   bool check_free_space = false;  // CheckBox4 "分割・復元時に残り容量をチェックする"
-  int crc32_list_mode = kCrc32ListAutomatic;  // RadioGroup1 item index (-1 none, 0, 1, 2)
-  bool default_split_folder_on = false;       // CheckBox6 "分割場所の初期値を指定する"
-  std::string default_split_folder;           // Edit4
-  bool default_restore_folder_on = false;     // CheckBox7 "復元場所の初期値を指定する"
-  std::string default_restore_folder;         // Edit8
+  Crc32ListMode crc32_list_mode = Crc32ListMode::kAutomatic;  // RadioGroup1 (its item index)
+  bool default_split_folder_on = false;    // CheckBox6 "分割場所の初期値を指定する"
+  std::string default_split_folder;        // Edit4
+  bool default_restore_folder_on = false;  // CheckBox7 "復元場所の初期値を指定する"
+  std::string default_restore_folder;      // Edit8
   bool check_same_name = false;  // CheckBox9 "分割・復元時に同名ファイルがないかチェックする"
   bool mask_password = false;        // CheckBox8 "パスワード入力時にマスクをかける"
   bool log_in_given_folder = false;  // false: RadioButton1 "分割先に保存" chosen;

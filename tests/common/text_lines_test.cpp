@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "common/fs_error.h"
+#include "support/cp932_literal.h"
 #include "support/temp_dir.h"
 
 namespace vornadel {
 namespace {
 
 using Lines = std::vector<std::string>;
+using vornadel::testing::LineBytes;
 using vornadel::testing::TempDir;
 
 TEST(LineReader, LineEndRules) {
@@ -37,23 +39,23 @@ TEST(LineReader, LineEndRules) {
       {std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
       {"\x83\x5C\r\n", {"\x83\x5C"}},  // bytes pass unchanged
   };
-  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.bytes), c.lines) << c.bytes;
+  for (const auto& c : cases) EXPECT_EQ(LineBytes(SplitLines(c.bytes)), c.lines) << c.bytes;
 }
 
 TEST(LineReader, StaysAtTheEnd) {
   LineReader reader("x\r\n");
-  std::string line;
+  Cp932String line;
   EXPECT_TRUE(reader.Next(line));
-  EXPECT_EQ(line, "x");
+  EXPECT_EQ(line.bytes(), "x");
   EXPECT_FALSE(reader.Next(line));
   EXPECT_FALSE(reader.Next(line));
 }
 
 TEST(TextLines, WholeFileHelpers) {
   TempDir dir;
-  WriteTextLines(dir.path("t.txt"), {"one", "", "three"});
+  WriteTextLines(dir.path("t.txt"), {Cp932String("one"), Cp932String(), Cp932String("three")});
   EXPECT_EQ(dir.Read("t.txt"), "one\r\n\r\nthree\r\n");
-  EXPECT_EQ(ReadTextLines(dir.path("t.txt")), (Lines{"one", "", "three"}));
+  EXPECT_EQ(LineBytes(ReadTextLines(dir.path("t.txt"))), (Lines{"one", "", "three"}));
   EXPECT_EQ(JoinLinesCrLf({}), "");
   EXPECT_THROW(ReadTextLines(dir.path("missing.txt")), FsError);
 }

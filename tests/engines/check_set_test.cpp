@@ -249,7 +249,7 @@ TEST_F(CheckTest, ProtectedSetChecksAsSoundAndRestoresWhileDeleting) {
   ScriptedMessages messages;
   ScriptedPrompt prompt;
   prompt.answer = Cp932String::FromUtf8OrThrow("みどり");
-  EXPECT_EQ(RestoreFile(p, progress, messages, prompt).result, 0);
+  EXPECT_EQ(RestoreFile(p, progress, messages, prompt).result(), 0);
   EXPECT_EQ(out.Read("data.bin"), SourceBytes(1000));
   for (const auto& name : set.names) EXPECT_FALSE(dir_.Exists(name));
 }

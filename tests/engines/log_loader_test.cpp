@@ -85,7 +85,7 @@ TEST(LogLoaderTest, SplitFilesLineForms) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    ExpectRow(ParseSplitFilesLine(c.line), c.name, c.changed, c.details);
+    ExpectRow(ParseSplitFilesLine(Cp932String(c.line)), c.name, c.changed, c.details);
   }
 }
 

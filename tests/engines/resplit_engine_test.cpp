@@ -114,9 +114,9 @@ TEST_F(ReSplitTest, ChosenPiecesEqualTheSplitsPiecesByteForByte) {
   ASSERT_EQ(piece_count, 10);
   ReSplitParams p = Params(PlanFromLog(log, {1, 5, 10}));
   p.block_size = 300;  // several blocks per piece
-  p.crc32_list_mode = 0;
+  p.crc32_list_mode = Crc32ListMode::kAutomatic;
   const ReSplitResult r = Run(p);
-  EXPECT_FALSE(r.failed);
+  EXPECT_FALSE(r.failed());
   EXPECT_EQ(r.pieces_written, 3);
   for (const char* name : {"movie.000", "movie.004", "movie.009"}) {
     EXPECT_EQ(Re(name), dir.Read(std::string("split/") + name)) << name;
@@ -142,7 +142,7 @@ TEST_F(ReSplitTest, ChosenPiecesEqualTheSplitsPiecesByteForByte) {
 TEST_F(ReSplitTest, PiecesAfterTheFirstOfAProtectedSetCarryNoQuestion) {
   SplitSet(3000, 1024, "Q", "pw");
   const ReSplitResult r = Run(Params(PlanFromLog(log, {2, 3})));
-  EXPECT_FALSE(r.failed);
+  EXPECT_FALSE(r.failed());
   for (int i = 1; i < 3; ++i) {
     const std::string name = "movie.00" + std::to_string(i);
     const ReadPiece piece = ParsePiece(Re(name));
@@ -165,9 +165,9 @@ TEST_F(ReSplitTest, RenamedRowIsWrittenUnderItsChangedName) {
   dir.Write("src.bin", source);
   piece_count = 10;
   ReSplitParams p = Params({"movie.003,x7q2.003,4,300,100"});
-  p.crc32_list_mode = 0;
+  p.crc32_list_mode = Crc32ListMode::kAutomatic;
   const ReSplitResult r = Run(p);
-  EXPECT_FALSE(r.failed);
+  EXPECT_FALSE(r.failed());
   EXPECT_FALSE(ReExists("movie.003"));
   const ReadPiece piece = ParsePiece(Re("x7q2.003"));
   ASSERT_EQ(piece.read.status, kHeaderOk);
@@ -232,10 +232,10 @@ TEST_F(ReSplitTest, RowsAndSourcesThatDoNotFitTheLogAreRefusedBeforeAnythingIsWr
     RecordingProgress pr;
     ReSplitParams p = Params(c.plan);
     p.header_template.source_size = c.file_size;
-    p.crc32_list_mode = 0;
+    p.crc32_list_mode = Crc32ListMode::kAutomatic;
     const ReSplitResult r = ReSplitFile(p, pr, m);
-    EXPECT_TRUE(r.failed);
-    EXPECT_TRUE(r.refused);
+    EXPECT_TRUE(r.failed());
+    EXPECT_TRUE(r.refused());
     EXPECT_EQ(r.pieces_written, 0);
     ASSERT_EQ(m.shown.size(), 1u);
     EXPECT_EQ(m.shown[0].caption, "エラー");
@@ -256,23 +256,23 @@ TEST_F(ReSplitTest, OutputThatIsTheSourceOrAnImageIsRefusedBeforeAnythingIsWritt
     std::string image_at;           // a camouflage image ("" none)
     std::string target;             // the target folder
     std::string row;                // the second plan row
-    int list_mode;                  // CRC32 list "movie.crc": 0 automatic, 1 ask, 2 none
+    Crc32ListMode list_mode;        // of the CRC32 list "movie.crc"
     std::string output;             // the output refused
     std::string input;              // the input it is
     std::string plan_file_at = "";  // the divide log the plan comes from ("" none)
   } cases[] = {
-      {"source is a piece", "re/movie.001", "", "", "re", "movie.001,-,2,1000,1000", 2,
-       "re/movie.001", "元ファイル"},
-      {"hard link to the source", "src.bin", "re/movie.001", "", "re", "movie.001,-,2,1000,1000", 2,
-       "re/movie.001", "元ファイル"},
-      {"row names the source", "src.bin", "", "", ".", "movie.001,src.bin,2,1000,1000", 2,
-       "./src.bin", "元ファイル"},
-      {"list is the source", "re/movie.crc", "", "", "re", "movie.001,-,2,1000,1000", 1,
-       "re/movie.crc", "元ファイル"},
-      {"image is a piece", "src.bin", "", "re/movie.001", "re", "movie.001,-,2,1000,1000", 2,
-       "re/movie.001", "カモフラージュ画像"},
-      {"row names the divide log", "src.bin", "", "", "re", "movie.001,movie.log,2,1000,1000", 2,
-       "re/movie.log", "分割ログまたは不足リスト", "re/movie.log"},
+      {"source is a piece", "re/movie.001", "", "", "re", "movie.001,-,2,1000,1000",
+       Crc32ListMode::kNever, "re/movie.001", "元ファイル"},
+      {"hard link to the source", "src.bin", "re/movie.001", "", "re", "movie.001,-,2,1000,1000",
+       Crc32ListMode::kNever, "re/movie.001", "元ファイル"},
+      {"row names the source", "src.bin", "", "", ".", "movie.001,src.bin,2,1000,1000",
+       Crc32ListMode::kNever, "./src.bin", "元ファイル"},
+      {"list is the source", "re/movie.crc", "", "", "re", "movie.001,-,2,1000,1000",
+       Crc32ListMode::kAsk, "re/movie.crc", "元ファイル"},
+      {"image is a piece", "src.bin", "", "re/movie.001", "re", "movie.001,-,2,1000,1000",
+       Crc32ListMode::kNever, "re/movie.001", "カモフラージュ画像"},
+      {"row names the divide log", "src.bin", "", "", "re", "movie.001,movie.log,2,1000,1000",
+       Crc32ListMode::kNever, "re/movie.log", "分割ログまたは不足リスト", "re/movie.log"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -300,8 +300,8 @@ TEST_F(ReSplitTest, OutputThatIsTheSourceOrAnImageIsRefusedBeforeAnythingIsWritt
     ScriptedMessages m;
     RecordingProgress pr;
     const ReSplitResult r = ReSplitFile(p, pr, m);
-    EXPECT_TRUE(r.refused);
-    EXPECT_TRUE(r.failed);
+    EXPECT_TRUE(r.refused());
+    EXPECT_TRUE(r.failed());
     ASSERT_EQ(m.shown.size(), 1u);
     EXPECT_EQ(m.shown[0].text, "出力先 " + d.path(c.output) + " は" + c.input +
                                    "と同じファイルです。再分割を中止しました（何も書き込んで"
@@ -354,11 +354,12 @@ TEST_F(ReSplitTest, SymbolicLinksAreNeverWrittenThrough) {
   const struct {
     const char* link;    // name in re/
     const char* points;  // target, relative to the test folder
-    int list_mode;
+    Crc32ListMode list_mode;
   } cases[] = {
-      {"movie.001", "outside/victim", 2},   // a link to a file outside, replacing allowed
-      {"movie.001", "outside/created", 2},  // a dangling link
-      {"movie.crc", "outside/victim", 0},   // the CRC32 list
+      {"movie.001", "outside/victim",
+       Crc32ListMode::kNever},  // a link to a file outside, replacing allowed
+      {"movie.001", "outside/created", Crc32ListMode::kNever},     // a dangling link
+      {"movie.crc", "outside/victim", Crc32ListMode::kAutomatic},  // the CRC32 list
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.link);
@@ -368,7 +369,7 @@ TEST_F(ReSplitTest, SymbolicLinksAreNeverWrittenThrough) {
     p.ask_before_overwrite = false;
     p.crc32_list_mode = c.list_mode;
     const ReSplitResult r = ReSplitFile(p, progress, m);
-    EXPECT_TRUE(r.refused);
+    EXPECT_TRUE(r.refused());
     ASSERT_EQ(m.shown.size(), 1u);
     EXPECT_NE(m.shown[0].text.find("シンボリックリンク"), std::string::npos);
     EXPECT_EQ(dir.Read("outside/victim"), "keep me");
@@ -401,7 +402,7 @@ TEST_F(ReSplitTest, OverwriteQuestionYesOnceNoStops) {
     ReSplitParams p = Params(PlanFromLog(log, {2, 3, 4}));
     p.ask_before_overwrite = true;
     messages.answers = {true};
-    EXPECT_FALSE(Run(p).failed);
+    EXPECT_FALSE(Run(p).failed());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "同名ファイルがあります。以降すべて上書きしますか？");
     EXPECT_EQ(messages.shown[0].caption, "質問");
@@ -412,12 +413,12 @@ TEST_F(ReSplitTest, OverwriteQuestionYesOnceNoStops) {
     dir.Write("re/movie.003", "old3");
     ReSplitParams p = Params(PlanFromLog(log, {4, 5}));
     p.ask_before_overwrite = true;
-    p.crc32_list_mode = 0;
+    p.crc32_list_mode = Crc32ListMode::kAutomatic;
     std::filesystem::remove(dir.path("re/movie.004"));
     messages.shown.clear();
     messages.answers = {false};
     const ReSplitResult r = Run(p);
-    EXPECT_TRUE(r.failed);
+    EXPECT_TRUE(r.failed());
     EXPECT_EQ(r.pieces_written, 0);
     EXPECT_EQ(Re("movie.003"), "old3");
     EXPECT_FALSE(ReExists("movie.004"));
@@ -429,10 +430,10 @@ TEST_F(ReSplitTest, OverwriteQuestionYesOnceNoStops) {
 TEST_F(ReSplitTest, CancelAfterTheSecondPieceKeepsTwoPieces) {
   SplitSet(5000, 1024);
   ReSplitParams p = Params(PlanFromLog(log, {1, 2, 3, 4, 5}));
-  p.crc32_list_mode = 0;
+  p.crc32_list_mode = Crc32ListMode::kAutomatic;
   progress.cancel_at_call = 1;
   const ReSplitResult r = Run(p);
-  EXPECT_TRUE(r.failed);
+  EXPECT_TRUE(r.failed());
   EXPECT_EQ(Re("movie.000"), dir.Read("split/movie.000"));
   EXPECT_EQ(Re("movie.001"), dir.Read("split/movie.001"));
   EXPECT_FALSE(ReExists("movie.002"));
@@ -443,7 +444,7 @@ TEST_F(ReSplitTest, CancelAfterTheSecondPieceKeepsTwoPieces) {
 TEST_F(ReSplitTest, CrcListAskedInModeOne) {
   SplitSet(2000, 1024);
   ReSplitParams p = Params(PlanFromLog(log, {1}));
-  p.crc32_list_mode = 1;
+  p.crc32_list_mode = Crc32ListMode::kAsk;
   messages.answers = {true};
   Run(p);
   ASSERT_EQ(messages.shown.size(), 1u);
@@ -475,9 +476,9 @@ TEST_F(ReSplitTest, TheCrc32ListEqualsTheOneFromReadingThePieces) {
   ReSplitParams p = Params(PlanFromLog(log, {1, 3, 7}));
   p.images = {dir.path("a.jpg"), dir.path("b.jpg")};
   p.block_size = 300;
-  p.crc32_list_mode = 0;
+  p.crc32_list_mode = Crc32ListMode::kAutomatic;
   const ReSplitResult r = Run(p);
-  ASSERT_FALSE(r.failed);
+  ASSERT_FALSE(r.failed());
   RecordingProgress reading;
   ASSERT_TRUE(WriteCrc32List(dir.path("re") + "/", "reread.crc", r.made_names, reading));
   EXPECT_EQ(Re("movie.crc"), Re("reread.crc"));
@@ -560,9 +561,9 @@ TEST_F(ReSplitTest, EmptyPlanMakesNothing) {
   source = PatternBytes(10, 5);
   dir.Write("src.bin", source);
   ReSplitParams p = Params({});
-  p.crc32_list_mode = 0;
+  p.crc32_list_mode = Crc32ListMode::kAutomatic;
   const ReSplitResult r = Run(p);
-  EXPECT_FALSE(r.failed);
+  EXPECT_FALSE(r.failed());
   EXPECT_FALSE(ReExists("movie.crc"));
 }
 

@@ -112,7 +112,7 @@ TEST_F(RestoreTest, RoundTripsRestoreTheSourceExactly) {
     RunLog run;
     run.prompt.answer = Cp932String::FromUtf8OrThrow(c.recipe.answer);
     Restore(run, p);
-    EXPECT_EQ(run.result.result, 0);
+    EXPECT_EQ(run.result.result(), 0);
     EXPECT_EQ(run.result.end, RestoreEnd::Done);
     EXPECT_TRUE(run.messages.shown.empty());
     EXPECT_EQ(out.Read(c.recipe.source_name), source);
@@ -128,7 +128,7 @@ TEST_F(RestoreTest, ReportsProgressPerPieceInKibAndGroupedBytes) {
   BuiltSet set = WriteSet(pieces_, source, {2048, 2048, 904}, {});
   RunLog run;
   Restore(run, ParamsFor(set));
-  ASSERT_EQ(run.result.result, 0);
+  ASSERT_EQ(run.result.result(), 0);
   EXPECT_EQ(run.progress.title, "復元中   data.bin");
   EXPECT_EQ(run.progress.maximum, 4);
   ASSERT_EQ(run.progress.calls.size(), 3u);
@@ -282,7 +282,7 @@ TEST_F(RestoreTest, EachRefusalShowsItsMessageAndKeepsThePartialOutput) {
     p.block_size = 64;
     RunLog run;
     Restore(run, p);
-    EXPECT_EQ(run.result.result, 1);
+    EXPECT_EQ(run.result.result(), 1);
     EXPECT_EQ(run.result.end, c.end);
     ASSERT_EQ(run.messages.shown.size(), 1u);
     EXPECT_EQ(run.messages.shown[0].text, c.message);
@@ -322,7 +322,7 @@ TEST_F(RestoreTest, CancelledPromptEndsSilentlyWithAnEmptyOutput) {
   BuiltSet set = WriteSet(pieces_, SourceBytes(300), {100, 200}, recipe);
   RunLog run;  // prompt answer nullopt: cancel
   Restore(run, ParamsFor(set));
-  EXPECT_EQ(run.result.result, 1);
+  EXPECT_EQ(run.result.result(), 1);
   EXPECT_EQ(run.result.end, RestoreEnd::AnswerCancelled);
   EXPECT_TRUE(run.messages.shown.empty());
   EXPECT_EQ(Output(), "");
@@ -361,7 +361,7 @@ TEST_F(RestoreTest, OverwriteQuestionNoLeavesTheExistingFileUntouched) {
   RunLog yes;
   yes.messages.answers = {true};
   Restore(yes, p);
-  EXPECT_EQ(yes.result.result, 0);
+  EXPECT_EQ(yes.result.result(), 0);
   EXPECT_EQ(Output(), SourceBytes(300));
 
   // Without the setting an existing file is replaced without a question.
@@ -369,7 +369,7 @@ TEST_F(RestoreTest, OverwriteQuestionNoLeavesTheExistingFileUntouched) {
   out_.Write("data.bin", "old");
   RunLog quiet;
   Restore(quiet, p);
-  EXPECT_EQ(quiet.result.result, 0);
+  EXPECT_EQ(quiet.result.result(), 0);
   EXPECT_TRUE(quiet.messages.shown.empty());
 }
 
@@ -380,7 +380,7 @@ TEST_F(RestoreTest, DeleteAfterUseRemovesEveryPieceOfASoundSet) {
   p.delete_after_use = true;
   RunLog run;
   Restore(run, p);
-  EXPECT_EQ(run.result.result, 0);
+  EXPECT_EQ(run.result.result(), 0);
   EXPECT_EQ(Output(), source);
   for (const auto& name : set.names) EXPECT_FALSE(pieces_.Exists(name)) << name;
 }
@@ -393,7 +393,7 @@ TEST_F(RestoreTest, CancelAfterTheThirdPieceWithDeleteKeepsTheRest) {
   RunLog run;
   run.progress.cancel_at_call = 2;  // the third Progress call returns false
   Restore(run, p);
-  EXPECT_EQ(run.result.result, 1);
+  EXPECT_EQ(run.result.result(), 1);
   EXPECT_EQ(run.result.end, RestoreEnd::Cancelled);
   EXPECT_TRUE(run.messages.shown.empty());
   EXPECT_EQ(Output(), source.substr(0, 600));
@@ -434,7 +434,7 @@ TEST_F(RestoreTest, OutputNameUsesOnlyTheFinalComponentOfTheStoredName) {
   BuiltSet set = WriteSet(pieces_, SourceBytes(100), {100}, recipe);
   RunLog run;
   Restore(run, ParamsFor(set));
-  EXPECT_EQ(run.result.result, 0);
+  EXPECT_EQ(run.result.result(), 0);
   EXPECT_EQ(run.result.output_path, out_.path("evil.bin"));
   EXPECT_EQ(out_.Read("evil.bin"), SourceBytes(100));
 
@@ -571,7 +571,7 @@ TEST_F(RestoreTest, ASecondRunIsRefusedBeforeItTouchesTheFirstRunsOutput) {
   first.Close();
   RunLog after;
   Restore(after, ParamsFor(set));
-  EXPECT_EQ(after.result.result, 0);
+  EXPECT_EQ(after.result.result(), 0);
   EXPECT_EQ(Output(), source);
 }
 
@@ -615,7 +615,7 @@ TEST_F(RestoreTest, StopsWhenTheOutputIsNoLongerTheFileBeingWritten) {
     ScriptedMessages messages;
     ScriptedPrompt prompt;
     RestoreResult r = RestoreFile(p, progress, messages, prompt);
-    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.result(), 1);
     EXPECT_EQ(r.end, RestoreEnd::OutputChanged);
     const std::string stopped = "復元先のファイル " + out.path("data.bin") +
                                 " が移動・削除または変更されたため中止しました";
@@ -655,7 +655,7 @@ TEST_F(RestoreTest, WritesExactlyTheBytesWhoseCrcWasChecked) {
   Restore(run, ParamsFor(set));
   File::SetWriteFaultForTesting(nullptr);
   ASSERT_TRUE(changed);
-  EXPECT_EQ(run.result.result, 0);
+  EXPECT_EQ(run.result.result(), 0);
   EXPECT_TRUE(Output() == source);
 }
 
@@ -738,7 +738,7 @@ TEST_F(RestoreTest, ASetThatCannotEndSoundlyIsRefusedBeforeItsPiecesGo) {
     p.block_size = 64;
     RunLog run;
     Restore(run, p);
-    EXPECT_EQ(run.result.result, 1);
+    EXPECT_EQ(run.result.result(), 1);
     EXPECT_EQ(run.result.end, c.end);
     EXPECT_EQ(run.messages.texts(), std::vector<std::string>{c.message});
     EXPECT_TRUE(out.Read("data.bin") == source.substr(0, c.output_length));
@@ -853,7 +853,7 @@ TEST_F(RestoreTest, PiecesGoTogetherAfterTheSyncThatCoversThem) {
   ScriptedMessages messages;
   ScriptedPrompt prompt;
   const RestoreResult result = RestoreFile(p, progress, messages, prompt);
-  EXPECT_EQ(result.result, 0);
+  EXPECT_EQ(result.result(), 0);
   EXPECT_EQ(Output(), source);
   const std::vector<bool> all(6, true);
   const std::vector<bool> first_three_gone = {false, false, false, true, true, true};
@@ -889,7 +889,7 @@ TEST_F(RestoreTest, OnlyTheFileThatWasReadIsDeleted) {
   Restore(run, p);
   File::SetWriteFaultForTesting(nullptr);
   ASSERT_TRUE(renamed);
-  EXPECT_EQ(run.result.result, 0);
+  EXPECT_EQ(run.result.result(), 0);
   EXPECT_TRUE(Output() == source);
   EXPECT_EQ(PiecesLeft(pieces_, set), (std::vector<bool>{false, true, false, false}));
   EXPECT_EQ(pieces_.Read("data.001"), "tonight's database");
@@ -908,7 +908,7 @@ TEST_F(RestoreTest, PiecesThatCannotBeDeletedAreCounted) {
   if (!locked.ok()) GTEST_SKIP() << "the folder cannot be made unchangeable here";
   RunLog run;
   Restore(run, p);
-  EXPECT_EQ(run.result.result, 0);
+  EXPECT_EQ(run.result.result(), 0);
   EXPECT_TRUE(Output() == source);
   EXPECT_EQ(PiecesLeft(pieces_, set), std::vector<bool>(3, true));
   EXPECT_EQ(run.result.pieces_kept, 3);

@@ -74,7 +74,7 @@ TEST(RestoreLargeTest, SparsePiecesAbove2GiBRestoreAndCheck) {
   RecordingProgress progress;
   ScriptedPrompt prompt;
   RestoreResult r = RestoreFile(rp, progress, messages, prompt);
-  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.result(), 0);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(r.bytes_written, static_cast<int64_t>(total));
   EXPECT_EQ(FileSizeOrMinusOne(out.path("big.bin")), static_cast<int64_t>(total));

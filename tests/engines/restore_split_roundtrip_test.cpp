@@ -62,7 +62,7 @@ TEST(RestoreSplitRoundTripTest, SplitThenCheckThenRestore) {
     sp.question = Cp932String::FromUtf8OrThrow(c.question);
     sp.answer = Cp932String::FromUtf8OrThrow(c.answer);
     sp.log_folder = work.folder();
-    sp.crc32_list_mode = 2;
+    sp.crc32_list_mode = Crc32ListMode::kNever;
     sp.random = MakeSeededRandom(5);
     sp.block_size = 1000;
     RecordingProgress split_progress;
@@ -101,7 +101,7 @@ TEST(RestoreSplitRoundTripTest, SplitThenCheckThenRestore) {
     ScriptedPrompt prompt;
     prompt.answer = sp.answer;
     RestoreResult r = RestoreFile(rp, progress, messages, prompt);
-    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.result(), 0);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(out.Read("source file.bin"), source);
     EXPECT_EQ(r.pieces_used, inspection.header.piece_count);

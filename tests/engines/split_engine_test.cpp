@@ -68,7 +68,7 @@ class SplitTest : public ::testing::Test {
 
 TEST_F(SplitTest, PiecesLogAndListOfAPlainSplit) {
   SplitParams p = Params(5000);
-  p.crc32_list_mode = 0;
+  p.crc32_list_mode = Crc32ListMode::kAutomatic;
   const SplitResult r = Run(p);
   EXPECT_EQ(r.result, 0);
   EXPECT_EQ(r.piece_count, 5);
@@ -197,7 +197,7 @@ TEST_F(SplitTest, LetterSuffixes) {
 
 TEST_F(SplitTest, NumericSuffixesStopAfterZ99) {
   SplitParams p = Params(3601 * 1024);
-  p.crc32_list_mode = 0;
+  p.crc32_list_mode = Crc32ListMode::kAutomatic;
   const SplitResult r = Run(p);
   EXPECT_EQ(r.result, 1);
   EXPECT_EQ(r.piece_count, 3601);
@@ -288,7 +288,7 @@ TEST_F(SplitTest, RenamingDrawsAgainForATakenNameAndNeverReplacesIt) {
   }
   std::filesystem::create_directories(dir.path("out"));
   dir.Write("out/xaaaa.000", "keep me");
-  p.crc32_list_mode = 0;
+  p.crc32_list_mode = Crc32ListMode::kAutomatic;
   const SplitResult r = Run(p);
   ASSERT_EQ(r.result, 0);
   EXPECT_EQ(Out("xaaaa.000"), "keep me");
@@ -398,7 +398,7 @@ TEST_F(SplitTest, OverwriteQuestionYesIsAskedOnceForAll) {
 TEST_F(SplitTest, OverwriteQuestionNoStopsAndLeavesTheFile) {
   SplitParams p = Params(3000);
   p.ask_before_overwrite = true;
-  p.crc32_list_mode = 0;
+  p.crc32_list_mode = Crc32ListMode::kAutomatic;
   std::filesystem::create_directories(dir.path("out"));
   dir.Write("out/movie.001", "old");
   messages.answers = {false};
@@ -426,7 +426,7 @@ TEST_F(SplitTest, LogOnlyWritesTheLogAloneWithUniqueUnusedNames) {
   p.log_only = true;
   p.extension = ".jpg";  // every new name ends in ".jpg", so names can repeat
   p.rename_length = 4;
-  p.crc32_list_mode = 1;
+  p.crc32_list_mode = Crc32ListMode::kAsk;
   // Piece 1: "aaaa" (a file of that name exists), then "bbbb". Piece 2: "bbbb" (already
   // given), then "cccc". Piece 3: "dddd".
   for (const char* chars : {"aaaa", "bbbb", "bbbb", "cccc", "dddd"}) {
@@ -466,7 +466,7 @@ TEST_F(SplitTest, LogOnlyWritesTheSameLogAsARealSplit) {
 
 TEST_F(SplitTest, CancelLeavesThePieceJustWrittenWithoutARow) {
   SplitParams p = Params(5000);
-  p.crc32_list_mode = 0;
+  p.crc32_list_mode = Crc32ListMode::kAutomatic;
   progress.cancel_at_call = 1;  // the second Progress returns false
   const SplitResult r = Run(p);
   EXPECT_EQ(r.result, 1);
@@ -481,7 +481,7 @@ TEST_F(SplitTest, CancelLeavesThePieceJustWrittenWithoutARow) {
 
 TEST_F(SplitTest, EmptySourceWritesALogWithoutRowsAndNoList) {
   SplitParams p = Params(0);
-  p.crc32_list_mode = 0;
+  p.crc32_list_mode = Crc32ListMode::kAutomatic;
   const SplitResult r = Run(p);
   EXPECT_EQ(r.result, 0);
   EXPECT_EQ(r.piece_count, 0);
@@ -495,7 +495,7 @@ TEST_F(SplitTest, EmptySourceWritesALogWithoutRowsAndNoList) {
 TEST_F(SplitTest, CrcListQuestionAndNever) {
   {
     SplitParams p = Params(1000);
-    p.crc32_list_mode = 1;
+    p.crc32_list_mode = Crc32ListMode::kAsk;
     messages.answers = {false};
     Run(p);
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -510,7 +510,7 @@ TEST_F(SplitTest, CrcListQuestionAndNever) {
     SplitParams p = Params(1000);
     p.target_folder = dir.path("never") + "/";
     p.log_folder = p.target_folder;
-    p.crc32_list_mode = 2;
+    p.crc32_list_mode = Crc32ListMode::kNever;
     messages.shown.clear();
     Run(p);
     EXPECT_TRUE(messages.shown.empty());
@@ -652,7 +652,7 @@ TEST_F(SplitTest, TheCrc32ListFromTheWritingEqualsTheOneFromReadingThePieces) {
   dir.Write("b.jpg", large);
   p.camouflage_images = {dir.path("a.jpg"), dir.path("b.jpg")};
   p.rename_length = 4;
-  p.crc32_list_mode = 0;
+  p.crc32_list_mode = Crc32ListMode::kAutomatic;
   const SplitResult r = Run(p);
   ASSERT_EQ(r.result, 0);
   ASSERT_GE(r.names.size(), 4u);

@@ -69,7 +69,7 @@ TEST(SplitLarge, SparseSourceAbove4GiB) {
   q.header_template.file_crc = file_crc;
   q.plan = {Cp932String("big.002,-,3,4294965248,1073744872")};
   RecordingProgress progress2;
-  ASSERT_FALSE(ReSplitFile(q, progress2, messages).failed);
+  ASSERT_FALSE(ReSplitFile(q, progress2, messages).failed());
   const std::string piece_path = dir.path("re/big.002");
   const int64_t piece_size = FileSizeOrMinusOne(piece_path);
   EXPECT_EQ(piece_size, 1073744872 + 43 + 7 + 7);

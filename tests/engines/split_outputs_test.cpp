@@ -17,23 +17,30 @@ using testing::TempDir;
 TEST(SplitOutputs, APieceUnderTheNameOfTheLogOrTheListIsRefused) {
   TempDir dir;
   std::filesystem::create_directories(dir.path("logs"));
+  constexpr Crc32ListMode kAuto = Crc32ListMode::kAutomatic;
+  constexpr Crc32ListMode kAsk = Crc32ListMode::kAsk;
+  constexpr Crc32ListMode kNever = Crc32ListMode::kNever;
   struct Case {
     int64_t pieces;
     uint8_t rename_length;
-    int crc32_list_mode;
+    Crc32ListMode crc32_list_mode;
     std::string log_folder;  // "" for the target folder
     bool log_only;
     std::string clash;  // the piece refused, "" for none
   };
   const std::vector<Case> cases = {
-      {1796, 0, 0, "", false, ""},          {1797, 0, 0, "", false, "movie.crc"},
-      {1797, 0, 1, "", false, "movie.crc"}, {1797, 0, 2, "", false, ""},  // no list is written
-      {1797, 5, 0, "", false, ""},           // the piece is renamed before the list is written
-      {7807, 5, 2, "", false, "movie.log"},  // the log is open while the piece is made
-      {7807, 0, 2, "logs", false, ""},      {7807, 0, 2, "", true, ""},  // log only: no piece file
+      {1796, 0, kAuto, "", false, ""},
+      {1797, 0, kAuto, "", false, "movie.crc"},
+      {1797, 0, kAsk, "", false, "movie.crc"},
+      {1797, 0, kNever, "", false, ""},           // no list is written
+      {1797, 5, kAuto, "", false, ""},            // the piece is renamed before the list is written
+      {7807, 5, kNever, "", false, "movie.log"},  // the log is open while the piece is made
+      {7807, 0, kNever, "logs", false, ""},
+      {7807, 0, kNever, "", true, ""},  // log only: no piece file
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.pieces) + " pieces, mode " + std::to_string(c.crc32_list_mode));
+    SCOPED_TRACE(std::to_string(c.pieces) + " pieces, mode " +
+                 std::to_string(static_cast<int>(c.crc32_list_mode)));
     SplitParams p;
     p.base = "movie";
     p.first_suffix = "aaa";

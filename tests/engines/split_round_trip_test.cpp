@@ -68,7 +68,7 @@ TEST_P(SplitRoundTrip, RestoresTheSource) {
   prompt.answer = Cp932String(c.answer);
   RecordingProgress restore_progress;
   const RestoreResult result = RestoreFile(r, restore_progress, messages, prompt);
-  EXPECT_EQ(result.result, 0) << c.label;
+  EXPECT_EQ(result.result(), 0) << c.label;
   EXPECT_EQ(dir.Read("out/data.bin"), source) << c.label;
 }
 

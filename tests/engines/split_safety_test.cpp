@@ -130,7 +130,7 @@ TEST_F(SplitSafetyTest, AnOutputThatIsTheSourceIsRefusedBeforeAnythingIsWritten)
          fs::create_directories(dir.path("out"));
          fs::rename(dir.path("src.bin"), dir.path("out/movie.crc"));
          p.source_path = dir.path("out/movie.crc");
-         p.crc32_list_mode = 0;
+         p.crc32_list_mode = Crc32ListMode::kAutomatic;
          return p.source_path;
        }},
       {"a hard link under a piece name",
@@ -237,7 +237,7 @@ TEST_F(SplitSafetyTest, LinksAndFoldersUnderOutputNamesAreRefusedBeforeAnythingI
     messages = ScriptedMessages();
     SplitParams p = Params();
     p.ask_before_overwrite = c.ask;
-    p.crc32_list_mode = 0;
+    p.crc32_list_mode = Crc32ListMode::kAutomatic;
     const auto before = Snapshot(dir.folder());
 
     EXPECT_EQ(Run(p).result, 1);
@@ -271,7 +271,7 @@ TEST_F(SplitSafetyTest, AnExistingLogOrListIsReplacedOnlyWhenTheUserAllowsIt) {
     messages.answers = {c.answer};
     SplitParams p = Params();
     p.ask_before_overwrite = true;
-    p.crc32_list_mode = 0;
+    p.crc32_list_mode = Crc32ListMode::kAutomatic;
     EXPECT_EQ(Run(p).result, c.result);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{kQuestion});
     std::vector<std::string> files;
@@ -354,7 +354,7 @@ TEST_F(SplitSafetyTest, OutputsInUseByAnotherRunAreNeitherWrittenNorTruncated) {
 // written its CRC32 list: the log stays locked to the end.
 TEST_F(SplitSafetyTest, TheLogStaysLockedUntilTheCrc32ListIsWritten) {
   SplitParams p = Params();
-  p.crc32_list_mode = 0;
+  p.crc32_list_mode = Crc32ListMode::kAutomatic;
   int checked = 0;
   progress.hook = [&](const std::string& title) {
     if (title != "CRC32リストの作成中") return;

@@ -13,6 +13,7 @@
 #include "format/crc16.h"
 #include "format/piece_header.h"
 #include "format/scramble.h"
+#include "support/cp932_literal.h"
 
 namespace vornadel::testing {
 
@@ -96,7 +97,7 @@ inline std::string WholePiece(Header header, uint16_t flags, uint8_t key, const 
 }
 
 inline std::vector<std::string> Lines(const std::string& bytes) {
-  return SplitLines(bytes);
+  return testing::LineBytes(SplitLines(bytes));
 }
 
 }  // namespace vornadel::testing

@@ -35,7 +35,7 @@ TEST(LoadSettingsTest, NoFilesLeavesTheInitialState) {
   EXPECT_EQ(s, Settings{});
   EXPECT_EQ(s.camouflage_extension.items, Items{""});
   EXPECT_TRUE(s.rename_filter.items.empty());
-  EXPECT_EQ(s.crc32_list_mode, kCrc32ListAutomatic);
+  EXPECT_EQ(s.crc32_list_mode, Crc32ListMode::kAutomatic);
   EXPECT_FALSE(s.log_in_given_folder);
 }
 
@@ -111,7 +111,7 @@ TEST(LoadSettingsTest, MainSettingsSectionsInAnyOrder) {
   EXPECT_EQ(s.default_split_folder, "/split/");
   EXPECT_EQ(s.split_target.text, "/split/");
   EXPECT_EQ(s.resplit_target.text, "/split/");
-  EXPECT_EQ(s.crc32_list_mode, kCrc32ListAsk);
+  EXPECT_EQ(s.crc32_list_mode, Crc32ListMode::kAsk);
 }
 
 TEST(LoadSettingsTest, DefaultFolderOffFillsOnlyTheSettingsField) {
@@ -141,14 +141,22 @@ TEST(LoadSettingsTest, LogFolderFirstValueOtherThanZeroOrOneChangesNothing) {
 TEST(LoadSettingsTest, Crc32CheckValues) {
   const struct {
     std::string line;
-    int expected;
-  } cases[] = {{"0", 0}, {"1", 1},   {"2", 2},   {"7", 2},           {"x", 0},
-               {"", 0},  {"-1", -1}, {"-5", -1}, {"99999999999", 0}, {" 1", 0}};
+    Crc32ListMode expected;
+  } cases[] = {{"0", Crc32ListMode::kAutomatic},
+               {"1", Crc32ListMode::kAsk},
+               {"2", Crc32ListMode::kNever},
+               {"7", Crc32ListMode::kNever},
+               {"x", Crc32ListMode::kAutomatic},
+               {"", Crc32ListMode::kAutomatic},
+               {"-1", Crc32ListMode::kNone},
+               {"-5", Crc32ListMode::kNone},
+               {"99999999999", Crc32ListMode::kAutomatic},
+               {" 1", Crc32ListMode::kAutomatic}};
   for (const auto& c : cases) {
     TempDir dir;
     dir.Write("Vornadel.ini", Crlf({"[CRC32Check]", c.line}));
     Settings start;
-    start.crc32_list_mode = kCrc32ListAsk;
+    start.crc32_list_mode = Crc32ListMode::kAsk;
     EXPECT_EQ(Loaded(dir, start).crc32_list_mode, c.expected) << "line '" << c.line << "'";
   }
 }
@@ -257,7 +265,7 @@ TEST(SaveSettingsTest, WritesTheNineteenLines) {
   s.check_same_name = true;
   s.log_in_given_folder = true;
   s.log_folder = "/logs/";
-  s.crc32_list_mode = kCrc32ListNone;
+  s.crc32_list_mode = Crc32ListMode::kNone;
   SaveSettings(dir.folder(), s);
   EXPECT_EQ(dir.Read("Vornadel.ini"),
             Crlf({"[DefDivideTarget]", "on", "/split/" + kHyouCp932 + "/", "[DefRestoreTarget]",

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "common/cp932.h"
 
@@ -19,6 +20,14 @@ namespace testing {
 
 inline Cp932String operator""_cp(const char* bytes, size_t size) {
   return Cp932String(std::string(bytes, size));
+}
+
+// The bytes of code page 932 lines, to compare with literals.
+inline std::vector<std::string> LineBytes(const std::vector<Cp932String>& lines) {
+  std::vector<std::string> bytes;
+  bytes.reserve(lines.size());
+  for (const Cp932String& line : lines) bytes.push_back(line.bytes());
+  return bytes;
 }
 
 }  // namespace testing

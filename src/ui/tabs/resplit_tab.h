@@ -81,12 +81,7 @@ class TReSplitTab : public TTabPage {
   bool ListView1KeyDown(const QKeyEvent& key);
   bool ListView2KeyDown(const QKeyEvent& key);
 
-  // The steps of Button8Click; each shows its refusal and returns false (or nullopt) to end it.
-  bool CheckFields();
-  bool CheckSourceAgainstLog(const std::string& source);
-  std::optional<std::string> PrepareTargetFolder();
-  bool CheckSpace(const std::string& target);
-  ReSplitParams BuildParams(const std::string& source, const std::string& target) const;
+  // The notice after a run that was not refused.
   void ShowOutcome(const ReSplitResult& result);
 
   // A refusal or error box: "エラー", warning icon, OK.

@@ -163,7 +163,7 @@ void TRestoreTab::RunRestore(const std::string& target, bool delete_after_use,
   const RestoreResult result = RestoreFile(params, host_.ProgressBoxR1(), messages, prompt);
   // A restore while deleting that stopped once pieces were gone says which, and what the output
   // holds, whatever the end-of-work setting.
-  if (delete_after_use && result.result != 0) {
+  if (delete_after_use && result.result() != 0) {
     if (const std::optional<std::string> text = StoppedRestoreText(parts_, result)) {
       ShowError(messages, *text);
       return;
@@ -175,7 +175,7 @@ void TRestoreTab::RunRestore(const std::string& target, bool delete_after_use,
 // The end-of-work notice of a restore; it also says how many pieces could not be deleted.
 void TRestoreTab::ShowRestoreEnd(const RestoreResult& result, MessageSink& messages) {
   if (!host_.AnnounceEnd()) return;
-  if (result.result == 0) {
+  if (result.result() == 0) {
     ShowInformation(messages, RestoreEndNotice(result));
   } else {
     ShowError(messages, RestoreEndNotice(result));
@@ -220,7 +220,7 @@ void TRestoreTab::RunResume(const std::string& target, MessageSink& messages) {
   if (const std::optional<std::string> cut = ResumeCutText(result)) {
     ShowInformation(messages, *cut);
   }
-  if (result.restore.result != 0 && params.delete_after_use) {
+  if (result.restore.result() != 0 && params.delete_after_use) {
     if (const std::optional<FileNameParts> run =
             ContinuedRunParts(resume_path_, reference_.piece_number, result.first_remaining)) {
       if (const std::optional<std::string> text = StoppedRestoreText(*run, result.restore)) {

@@ -81,7 +81,7 @@ void TSettingsTab::ApplySettings(const Settings& settings) {
   // An index of -1 chooses no item.
   radio_group1_->setExclusive(false);
   for (QAbstractButton* button : radio_group1_->buttons()) {
-    button->setChecked(radio_group1_->id(button) == settings.crc32_list_mode);
+    button->setChecked(radio_group1_->id(button) == static_cast<int>(settings.crc32_list_mode));
   }
   radio_group1_->setExclusive(true);
   ui_->CheckBox6->setChecked(settings.default_split_folder_on);
@@ -97,7 +97,8 @@ void TSettingsTab::ApplySettings(const Settings& settings) {
 
 void TSettingsTab::CollectSettings(Settings& settings) const {
   settings.check_free_space = ui_->CheckBox4->isChecked();
-  settings.crc32_list_mode = radio_group1_->checkedId();  // -1 when no item is chosen
+  // -1 (kNone) when no item is chosen.
+  settings.crc32_list_mode = static_cast<Crc32ListMode>(radio_group1_->checkedId());
   settings.default_split_folder_on = ui_->CheckBox6->isChecked();
   settings.default_split_folder = FromQ(ui_->Edit4->text());
   settings.default_restore_folder_on = ui_->CheckBox7->isChecked();

@@ -8,14 +8,12 @@
 #include "common/cp932.h"
 #include "common/decimal.h"
 #include "common/file.h"
-#include "common/file_list.h"
-#include "common/free_space_check.h"
 #include "common/fs_error.h"
 #include "common/path_text.h"
 #include "components/drop_convention.h"
 #include "dialogs/dialog_sinks.h"
 #include "engines/split_checks.h"
-#include "format/camouflage.h"
+#include "engines/split_start.h"
 #include "shared/asterisk_mask.h"
 #include "shared/combo_box_state.h"
 #include "shared/file_filters.h"
@@ -26,9 +24,6 @@
 namespace vornadel {
 
 namespace {
-
-// ComboBox1's entry for no disguise at all.
-constexpr const char* kNoCamouflage = "[non]";
 
 // A size in KB as typed in ComboBox2 or ComboBox3: "," removed, a whole number (otherwise the
 // conversion error of the general error report), in bytes. Values past the 64-bit range
@@ -187,19 +182,32 @@ void TSplitTab::RadioButton4Click() {
 void TSplitTab::Button3Click() {
   OperationGuard guard(host_);
   const Settings settings = host_.CollectSettings();
-  const std::string source = FromQ(ui_->Edit1->text());
-  const std::string base = FromQ(ui_->Edit3->text());
-  std::string target = FromQ(ui_->ComboBox5->currentText());
+  SplitRequest request;
+  request.source_path = FromQ(ui_->Edit1->text());
+  request.target_folder = FromQ(ui_->ComboBox5->currentText());
+  request.base = FromQ(ui_->Edit3->text());
+  request.check_free_space = settings.check_free_space;
+  request.free_space = free_space_;
+  DialogMessageSink messages(host_.Dialogs());
   try {
-    if (!CheckFields(source, target, base)) return;
-    if (!PrepareTargetFolder(target)) return;
-    if (settings.check_free_space && !CheckFreeSpace(source, target)) return;
-    RememberFolder(ui_->ComboBox5, target);
+    const StartCheck start = CheckSplitStart(request, messages);
+    // The folder with its separator goes back into the field once the checks reached it.
+    if (request.target_folder != FromQ(ui_->ComboBox5->currentText())) {
+      ui_->ComboBox5->setEditText(ToQ(request.target_folder));
+    }
+    if (!start.go) {
+      if (!start.refusal.empty()) ShowRefusal(start.refusal);
+      return;
+    }
+    RememberFolder(ui_->ComboBox5, request.target_folder);
     SplitParams params;
-    if (!ReadPassword(params.question, params.answer)) return;
-    if (!CheckSizesGiven()) return;
-    GatherParams(params, source, target, base, settings);
-    DialogMessageSink messages(host_.Dialogs());
+    std::optional<std::string> refusal = ReadPassword(params);
+    if (!refusal) refusal = CheckSizesGiven();
+    if (refusal) {
+      ShowRefusal(*refusal);
+      return;
+    }
+    GatherParams(params, request.source_path, request.target_folder, request.base, settings);
     const SplitResult result = SplitFile(params, host_.ProgressBoxR1(), messages);
     AnnounceEnd(result.result);
   } catch (const SplitInputError& refusal) {
@@ -209,72 +217,15 @@ void TSplitTab::Button3Click() {
   }
 }
 
-bool TSplitTab::CheckFields(const std::string& source, const std::string& target,
-                            const std::string& base) {
-  if (source.empty() || target.empty() || base.empty()) {
-    ShowRefusal(kMissingInputText);
-    return false;
-  }
-  if (!FileExists(source)) {
-    ShowRefusal(kFileNotFoundText);
-    return false;
-  }
-  // Names that a header or the log cannot hold are refused before the folder is made.
-  RefuseUnstorableName(NameOf(source));
-  RefuseUnstorableName(base);
-  return true;
+std::optional<std::string> TSplitTab::ReadPassword(SplitParams& params) const {
+  if (!ui_->CheckBox2->isChecked()) return std::nullopt;  // no question, no answer
+  return TakePassword(FromQ(ui_->Memo2->toPlainText()),
+                      Cp932String::FromUtf8(FromQ(ui_->Edit2->text())), params);
 }
 
-bool TSplitTab::PrepareTargetFolder(std::string& target) {
-  target = WithTrailingSeparator(target);
-  ui_->ComboBox5->setEditText(ToQ(target));
-  if (FolderExists(target)) return true;
-  try {
-    CreateFolders(target);
-  } catch (const FsError&) {
-    ShowRefusal(kFolderNotMadeText);
-    return false;
-  }
-  return true;
-}
-
-bool TSplitTab::CheckFreeSpace(const std::string& source, const std::string& target) {
-  const int64_t needed = FileSizeOrMinusOne(source);
-  const int64_t free_bytes = free_space_ ? free_space_(target) : FreeSpace(target);
-  DialogMessageSink messages(host_.Dialogs());
-  return AcceptFreeSpace(messages, needed, free_bytes);
-}
-
-bool TSplitTab::ReadPassword(Cp932String& question, Cp932String& answer) {
-  if (!ui_->CheckBox2->isChecked()) return true;  // the question and the answer stay empty
-  const std::string memo = FromQ(ui_->Memo2->toPlainText());
-  const std::string typed_answer = FromQ(ui_->Edit2->text());
-  if (memo.empty() || typed_answer.empty()) {
-    ShowRefusal(kQuestionMissingText);
-    return false;
-  }
-  const QuestionText joined = JoinQuestionLines(memo);
-  const std::optional<Cp932String> answer_cp932 = Cp932String::FromUtf8(typed_answer);
-  if (!answer_cp932) {
-    ShowRefusal(kAnswerNotStorableText);
-    return false;
-  }
-  if (const char* refusal = QuestionRefusal(joined, *answer_cp932)) {
-    ShowRefusal(refusal);
-    return false;
-  }
-  question = joined.cp932;
-  answer = *answer_cp932;
-  return true;
-}
-
-bool TSplitTab::CheckSizesGiven() {
-  if (!ui_->ComboBox2->currentText().trimmed().isEmpty() &&
-      !ui_->ComboBox3->currentText().trimmed().isEmpty()) {
-    return true;
-  }
-  ShowRefusal(kSplitSizeMissingText);
-  return false;
+std::optional<std::string> TSplitTab::CheckSizesGiven() const {
+  return SplitSizesRefusal(FromQ(ui_->ComboBox2->currentText().trimmed()),
+                           FromQ(ui_->ComboBox3->currentText().trimmed()));
 }
 
 void TSplitTab::GatherParams(SplitParams& params, const std::string& source,
@@ -286,14 +237,8 @@ void TSplitTab::GatherParams(SplitParams& params, const std::string& source,
   // The sizes first: a text that is not a number ends the click before anything is written.
   params.size_bound_a = SizeBoundBytes(ui_->ComboBox2->currentText());
   params.size_bound_b = SizeBoundBytes(ui_->ComboBox3->currentText());
-  const std::string extension = FromQ(ui_->ComboBox1->currentText());
-  if (extension != kNoCamouflage) {
-    params.extension = extension;
-    SortedNameList images;
-    CollectFiles(images, host_.StartFolder() + "camouflage" + kSeparator, "*", extension,
-                 kCamouflageSizeLimit);
-    params.camouflage_images = images.items();
-  }
+  ChooseDisguise(FromQ(ui_->ComboBox1->currentText()),
+                 host_.StartFolder() + "camouflage" + kSeparator, params);
   params.first_suffix = ui_->ComboBox4->currentIndex() == 0 ? "000" : "aaa";
   if (ui_->CheckBox11->isChecked() && ui_->RadioButton3->isChecked()) {
     params.rename_length = static_cast<uint8_t>(ui_->ComboBox8->currentIndex() + 4);

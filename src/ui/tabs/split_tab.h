@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/cp932.h"
 #include "engines/split_engine.h"
+#include "engines/split_start.h"
 #include "tabs/tab_page.h"
 
 namespace Ui {
@@ -45,18 +47,13 @@ class TSplitTab : public TTabPage {
 
   // Where the start button's free-space check reads the free bytes of the target folder's
   // volume (-1: unmeasurable). FreeSpace of the file system unless a test sets another.
-  using FreeSpaceSource = std::function<int64_t(const std::string& folder)>;
   void SetFreeSpaceSource(FreeSpaceSource source) { free_space_ = std::move(source); }
 
  private:
-  // The steps of Button3Click before SplitFile, in their order; false when a refusal (or the
-  // answer No) ended the click.
-  bool CheckFields(const std::string& source, const std::string& target, const std::string& base);
-  bool PrepareTargetFolder(std::string& target);
-  bool CheckFreeSpace(const std::string& source, const std::string& target);
-  bool ReadPassword(Cp932String& question, Cp932String& answer);
-  // Both size fields hold text (an empty one is refused with a clear message, not as a number).
-  bool CheckSizesGiven();
+  // The steps of Button3Click after the first checks, in their order: the refusal of the
+  // password fields or of an empty size field, nullopt when the split may run.
+  std::optional<std::string> ReadPassword(SplitParams& params) const;
+  std::optional<std::string> CheckSizesGiven() const;
   // The other SplitFile inputs from the fields, the sizes and the settings.
   void GatherParams(SplitParams& params, const std::string& source, const std::string& target,
                     const std::string& base, const Settings& settings) const;

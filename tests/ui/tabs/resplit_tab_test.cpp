@@ -643,7 +643,7 @@ TEST_F(ReSplitTabTest, RemadePiecesEqualTheSplitsByteForByte) {
       split.answer = Cp932String(kAnswer);
     }
     split.log_folder = set_folder;
-    split.crc32_list_mode = 2;
+    split.crc32_list_mode = Crc32ListMode::kNever;
     split.random = MakeSeededRandom(11);
     NullProgress progress;
     ScriptedMessages messages;

@@ -105,7 +105,7 @@ class RestoreTabTest : public WindowTest {
     params.question = Cp932String::FromUtf8OrThrow(question);
     params.answer = Cp932String::FromUtf8OrThrow(answer);
     params.log_folder = set.folder;
-    params.crc32_list_mode = kCrc32ListNever;
+    params.crc32_list_mode = Crc32ListMode::kNever;
     params.random = MakeSeededRandom(1);
     NullProgress progress;
     ScriptedMessages messages;

@@ -143,7 +143,7 @@ class SplitTabTest : public WindowTest {
     RecordingProgress progress;
     ScriptedMessages messages;
     const RestoreResult result = RestoreFile(params, progress, messages, prompt);
-    EXPECT_EQ(result.result, 0) << (messages.shown.empty() ? "" : messages.shown[0].text);
+    EXPECT_EQ(result.result(), 0) << (messages.shown.empty() ? "" : messages.shown[0].text);
     return ReadWholeFile(result.output_path);
   }
   // Every folder and every file with its content under the start folder.
