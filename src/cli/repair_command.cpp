@@ -13,6 +13,7 @@
 #include "engines/first_piece.h"
 #include "engines/recovery_assessment.h"
 #include "engines/recovery_repair.h"
+#include "engines/resplit_inputs.h"
 #include "format/piece_header.h"
 
 namespace vornadel::cli {
@@ -53,7 +54,8 @@ int RunRepair(const Args& args) {
   params.piece_folder = WithTrailingSeparator(parts.folder);
   params.output_folder = WithTrailingSeparator(output);
   if (!parts.extension.empty()) {
-    params.camouflage_images = CamouflageImages(parsed.Value("camouflage"), parts.extension);
+    params.camouflage_images =
+        CamouflageList(CamouflageFolderOption(parsed.Value("camouflage")), parts.extension);
   }
   const RepairResult result = RepairSet(recovery, params, session.progress, session.messages);
   for (const std::string& name : result.made) PrintLine(name);

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,18 +18,12 @@ namespace fs = std::filesystem;
 using testing::CliRun;
 using testing::Contains;
 using testing::FilesIn;
+using testing::RandomBytes;
 using testing::RunCli;
 using testing::TempDir;
 
 // The exit status of a check that found bad or missing pieces the recovery files repair.
 constexpr int kRepairableStatus = 5;
-
-std::string RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 generator(seed);
-  std::string bytes(n, '\0');
-  for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
-  return bytes;
-}
 
 class CliRecoveryTest : public ::testing::Test {
  public:

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,15 +23,9 @@ namespace fs = std::filesystem;
 using testing::CliRun;
 using testing::Contains;
 using testing::FilesIn;
+using testing::RandomBytes;
 using testing::RunCli;
 using testing::TempDir;
-
-std::string RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 generator(seed);
-  std::string bytes(n, '\0');
-  for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
-  return bytes;
-}
 
 // A source "src.bin" of 300,000 random bytes in a fresh folder.
 class CliTest : public ::testing::Test {

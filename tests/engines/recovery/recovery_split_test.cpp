@@ -165,7 +165,7 @@ TEST(RecoveryOfASplitSet, SplitWritesRecoveryFilesThatRebuildLostPieces) {
   p.rename_length = 5;
   p.question = Cp932String("question");
   p.answer = Cp932String("answer");
-  p.crc32_list_mode = 0;
+  p.crc32_list_mode = Crc32ListMode::kAutomatic;
   p.recovery_percent = 50;
   p.random = MakeSeededRandom(11);
   RecordingProgress progress;
