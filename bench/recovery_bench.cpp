@@ -20,7 +20,7 @@
 
 #include "common/file.h"
 #include "common/path_text.h"
-#include "engines/block_buffer.h"
+#include "engines/pieces/block_buffer.h"
 #include "engines/recovery/payload_stream.h"
 #include "engines/recovery/recovery_decoder.h"
 #include "engines/recovery/recovery_encoder.h"

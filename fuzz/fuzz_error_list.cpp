@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/fs_error.h"
-#include "engines/error_list.h"
-#include "engines/first_piece.h"
+#include "engines/restore/error_list.h"
+#include "engines/restore/first_piece.h"
 #include "fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -16,7 +16,7 @@
 #include "common/fs_error.h"
 #include "common/sinks.h"
 #include "common/text_lines.h"
-#include "engines/rename_list.h"
+#include "engines/rename/rename_list.h"
 #include "fuzz_files.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "cli/interrupt.h"
 #include "cli/terminal.h"
 #include "common/fs_error.h"
-#include "engines/distribute_files.h"
-#include "engines/index_page.h"
+#include "engines/distribute/distribute_files.h"
+#include "engines/distribute/index_page.h"
 
 namespace vornadel::cli {
 namespace {

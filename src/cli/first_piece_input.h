@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/sinks.h"
-#include "engines/first_piece.h"
+#include "engines/restore/first_piece.h"
 
 namespace vornadel::cli {
 

@@ -8,7 +8,7 @@
 #include "cli/first_piece_input.h"
 #include "cli/set_mount.h"
 #include "cli/terminal.h"
-#include "engines/set_view.h"
+#include "engines/restore/set_view.h"
 
 namespace vornadel::cli {
 namespace {

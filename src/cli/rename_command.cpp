@@ -10,8 +10,8 @@
 #include "common/input_refusals.h"
 #include "common/translate.h"
 #include "common/visible_text.h"
-#include "engines/named_output.h"
-#include "engines/rename_list.h"
+#include "engines/pieces/named_output.h"
+#include "engines/rename/rename_list.h"
 
 namespace vornadel::cli {
 namespace {

@@ -10,10 +10,10 @@
 #include "common/file.h"
 #include "common/path_text.h"
 #include "common/translate.h"
-#include "engines/first_piece.h"
-#include "engines/recovery_assessment.h"
-#include "engines/recovery_repair.h"
-#include "engines/resplit_inputs.h"
+#include "engines/restore/first_piece.h"
+#include "engines/recovery/recovery_assessment.h"
+#include "engines/recovery/recovery_repair.h"
+#include "engines/resplit/resplit_inputs.h"
 #include "format/piece_header.h"
 
 namespace vornadel::cli {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engines/set_view.h"
+#include "engines/restore/set_view.h"
 
 namespace vornadel::cli {
 

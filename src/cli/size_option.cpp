@@ -4,7 +4,7 @@
 
 #include "cli/cli_args.h"
 #include "common/decimal.h"
-#include "engines/split_engine.h"
+#include "engines/split/split_engine.h"
 
 namespace vornadel::cli {
 

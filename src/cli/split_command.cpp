@@ -14,9 +14,9 @@
 #include "common/input_refusals.h"
 #include "common/path_text.h"
 #include "common/translate.h"
-#include "engines/split_checks.h"
-#include "engines/split_engine.h"
-#include "engines/split_start.h"
+#include "engines/split/split_checks.h"
+#include "engines/split/split_engine.h"
+#include "engines/split/split_start.h"
 #include "format/camouflage.h"
 
 namespace vornadel::cli {

@@ -18,7 +18,7 @@
 #include "components/folder_chooser.h"
 #include "components/progress_box.h"
 #include "dialogs/dialog_sinks.h"
-#include "engines/opened_file.h"
+#include "engines/pieces/opened_file.h"
 #include "shared/form_font.h"
 #include "shared/return_presses_buttons.h"
 #include "shared/status_panels.h"

@@ -9,8 +9,8 @@
 
 #include "common/cp932.h"
 #include "common/file.h"
-#include "engines/deletion_batch.h"
-#include "engines/restore_record.h"
+#include "engines/restore/deletion_batch.h"
+#include "engines/restore/restore_record.h"
 #include "format/bit_permutation.h"
 #include "format/crc16.h"
 #include "format/piece_header.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/text_lines.h"
-#include "engines/split_engine.h"
+#include "engines/split/split_engine.h"
 #include "format/crc16.h"
 #include "format/piece_header.h"
 #include "format/scramble.h"

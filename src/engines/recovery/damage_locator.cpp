@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engines/block_buffer.h"
+#include "engines/pieces/block_buffer.h"
 #include "engines/recovery/unit_crcs.h"
 
 namespace vornadel {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engines/block_buffer.h"
+#include "engines/pieces/block_buffer.h"
 
 namespace vornadel {
 namespace {

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "common/file.h"
-#include "engines/block_buffer.h"
-#include "engines/piece_stream.h"
+#include "engines/pieces/block_buffer.h"
+#include "engines/pieces/piece_stream.h"
 #include "engines/recovery/unit_crcs.h"
 
 namespace vornadel {

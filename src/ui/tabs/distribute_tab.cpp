@@ -12,7 +12,7 @@
 #include "common/translate.h"
 #include "components/drop_convention.h"
 #include "dialogs/dialog_sinks.h"
-#include "engines/distribute_files.h"
+#include "engines/distribute/distribute_files.h"
 #include "shared/combo_box_state.h"
 #include "shared/text_edges.h"
 #include "ui_distribute_tab.h"

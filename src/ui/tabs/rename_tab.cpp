@@ -12,7 +12,7 @@
 #include "common/path_text.h"
 #include "components/drop_convention.h"
 #include "dialogs/dialog_sinks.h"
-#include "engines/named_output.h"
+#include "engines/pieces/named_output.h"
 #include "shared/combo_box_state.h"
 #include "shared/text_edges.h"
 #include "ui_rename_tab.h"

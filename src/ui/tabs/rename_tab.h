@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "engines/rename_list.h"
+#include "engines/rename/rename_list.h"
 #include "tabs/tab_page.h"
 
 namespace Ui {

@@ -11,7 +11,7 @@
 #include "common/file.h"
 #include "common/path_text.h"
 #include "components/drop_convention.h"
-#include "engines/resplit_inputs.h"
+#include "engines/resplit/resplit_inputs.h"
 #include "shared/button_glyphs.h"
 #include "shared/combo_box_state.h"
 #include "shared/file_filters.h"

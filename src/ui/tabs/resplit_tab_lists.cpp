@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 #include <set>
 
-#include "engines/missing_list.h"
+#include "engines/resplit/missing_list.h"
 #include "shared/text_edges.h"
 #include "tabs/resplit_tab.h"
 #include "ui_resplit_tab.h"

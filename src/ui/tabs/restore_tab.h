@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engines/restore_engine.h"
-#include "engines/set_check.h"
+#include "engines/restore/restore_engine.h"
+#include "engines/restore/set_check.h"
 #include "format/piece_header.h"
 #include "format/piece_name.h"
 #include "tabs/tab_page.h"

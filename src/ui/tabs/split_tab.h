@@ -9,8 +9,8 @@
 #include <string>
 
 #include "common/cp932.h"
-#include "engines/split_engine.h"
-#include "engines/split_start.h"
+#include "engines/split/split_engine.h"
+#include "engines/split/split_start.h"
 #include "tabs/tab_page.h"
 
 namespace Ui {

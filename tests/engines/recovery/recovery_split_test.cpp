@@ -14,7 +14,7 @@
 #include "engines/recovery/recovery_layout.h"
 #include "engines/recovery/recovery_scan.h"
 #include "engines/recovery/recovery_writer.h"
-#include "engines/split_engine.h"
+#include "engines/split/split_engine.h"
 #include "engines/split_test_helpers.h"
 #include "format/bit_permutation.h"
 #include "format/crc32.h"

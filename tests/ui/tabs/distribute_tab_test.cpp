@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "common/file.h"
-#include "engines/distribute_files.h"
-#include "engines/index_page.h"
+#include "engines/distribute/distribute_files.h"
+#include "engines/distribute/index_page.h"
 #include "tabs/distribute_tab.h"
 #include "ui/combo_settings.h"
 #include "ui/send_drop.h"

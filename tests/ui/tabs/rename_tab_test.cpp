@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "engines/rename_list.h"
+#include "engines/rename/rename_list.h"
 #include "format/header_fixture.h"
 #include "tabs/rename_tab.h"
 #include "ui/combo_settings.h"

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "common/file.h"
-#include "engines/error_list.h"
-#include "engines/split_engine.h"
+#include "engines/restore/error_list.h"
+#include "engines/split/split_engine.h"
 #include "support/cp932_literal.h"
 #include "support/scripted_sinks.h"
 #include "ui/window_fixture.h"

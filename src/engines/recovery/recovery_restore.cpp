@@ -1,0 +1,168 @@
+#include "engines/recovery/recovery_restore.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "common/file.h"
+#include "common/fs_error.h"
+#include "common/path_text.h"
+#include "common/translate.h"
+#include "common/visible_text.h"
+#include "engines/pieces/engine_texts.h"
+#include "engines/pieces/named_output.h"
+#include "engines/recovery/piece_payloads.h"
+#include "engines/recovery/recovery_decoder.h"
+#include "engines/restore/restore_engine.h"
+#include "format/crc16.h"
+#include "format/scramble.h"
+
+namespace vornadel {
+namespace {
+
+// The hidden output, removed unless it took its name.
+class HiddenOutput {
+ public:
+  HiddenOutput(const std::string& folder, const std::string& name)
+      : path_(folder + HiddenNameBeside(name, ".part")), file_(File::CreateNew(path_)) {}
+  ~HiddenOutput() {
+    if (file_.is_open()) file_.Close();
+    if (!named_) DeleteFileQuietly(path_);
+  }
+  HiddenOutput(const HiddenOutput&) = delete;
+  HiddenOutput& operator=(const HiddenOutput&) = delete;
+
+  File& file() { return file_; }
+  // Syncs and closes the file and gives it its name. False when another file has the name and
+  // replace is not set.
+  bool Name(const std::string& output, bool replace) {
+    file_.Sync();
+    file_.Close();
+    const bool moved =
+        replace ? (RenameReplacing(path_, output), true) : RenameWithoutReplacing(path_, output);
+    if (moved) {
+      named_ = true;
+      SyncFolder(FolderOf(output));
+    }
+    return moved;
+  }
+
+ private:
+  static void RenameReplacing(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) ThrowErrno(errno);
+  }
+  std::string path_;
+  File file_;
+  bool named_ = false;
+};
+
+std::vector<std::string> SetFiles(const SetRecovery& recovery, PiecePayloadReader& reader) {
+  std::vector<std::string> files = recovery.files;
+  for (size_t i = 0; i < recovery.plan->description().pieces.size(); ++i) {
+    files.push_back(reader.PiecePath(i));
+  }
+  return files;
+}
+
+}  // namespace
+
+RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
+                                          const RecoveryRestoreParams& params,
+                                          ProgressSink& progress, MessageSink& messages,
+                                          AnswerPrompt& prompt) {
+  RecoveryRestoreResult result;
+  if (!recovery.repairable()) {
+    std::string text = Translate(kNotRepairableText);
+    for (const std::string& line : RecoveryAssessmentLines(recovery)) text += "\n" + line;
+    ShowError(messages, text);
+    return result;
+  }
+  const RepairPlan& plan = *recovery.plan;
+  const RecoveryDescription& d = plan.description();
+  const std::string source_text = d.source_name.ToUtf8ForDisplay();
+  const std::optional<std::string> output = RestoreOutputPath(params.target_folder, d.source_name);
+  if (!output) {
+    ShowError(messages, BadOutputNameText(source_text));
+    result.end = RecoveryRestoreEnd::BadOutputName;
+    return result;
+  }
+  result.output_path = *output;
+  PiecePayloadReader survivors(params.piece_folder, d);
+  const std::vector<std::string> set_files = SetFiles(recovery, survivors);
+  if (const auto refusal = OutputIsInputRefusal(*output, set_files)) {
+    ShowError(messages, *refusal);
+    result.end = RecoveryRestoreEnd::OutputIsInput;
+    return result;
+  }
+  if (EntryExists(*output) && !params.replace) {
+    ShowError(messages, FormatText(N_("同じ名前のファイルがあります: %s"), {QuotedPath(*output)}));
+    result.end = RecoveryRestoreEnd::OutputExists;
+    return result;
+  }
+  std::optional<Cp932String> answer;
+  if (!d.question.empty()) {
+    answer = prompt.AskAnswer(d.question);
+    if (!answer) {
+      result.end = RecoveryRestoreEnd::AnswerCancelled;
+      return result;
+    }
+  }
+
+  progress.SetTitle(FormatText(N_("復元中   %s"), {source_text}));
+  progress.SetMaximum(d.source_size / 1024);
+  ProgressScope scope(progress);
+  HiddenOutput hidden(params.target_folder, NameOf(*output));
+  RecoveryDecoder decoder(plan, survivors);
+  uint16_t file_crc = kCrc16Init;
+  uint64_t written = 0;
+  for (size_t i = 0; i < d.pieces.size(); ++i) {
+    const RecoveryPiece& piece = d.pieces[i];
+    const bool protected_piece = i == 0 && answer && !answer->empty();
+    AnswerScrambler scrambler(answer ? *answer : Cp932String());
+    decoder.Read(piece.stream_offset, piece.payload_length, [&](const uint8_t* data, size_t n) {
+      if (protected_piece) {
+        std::vector<uint8_t> plain(data, data + n);
+        scrambler.Apply(plain.data(), n);
+        hidden.file().Write(plain.data(), n);
+        file_crc = Crc16(file_crc, plain.data(), n);
+      } else {
+        hidden.file().Write(data, n);
+        file_crc = Crc16(file_crc, data, n);
+      }
+      written += n;
+      progress.Tick(static_cast<int64_t>(written / 1024));
+    });
+    if (i == 0 && answer) {
+      const uint16_t check = answer->empty() ? kCrc16Init : scrambler.crc();
+      if (check != d.answer_check) {
+        ShowError(messages, kWrongAnswerText);
+        result.end = RecoveryRestoreEnd::WrongAnswer;
+        return result;
+      }
+    }
+  }
+  if (written != static_cast<uint64_t>(d.source_size)) {
+    ShowError(messages, SizeDiffersText(source_text));
+    result.end = RecoveryRestoreEnd::FileDiffers;
+    return result;
+  }
+  if (file_crc != d.file_crc) {
+    ShowError(messages, CrcDiffersText(source_text));
+    result.end = RecoveryRestoreEnd::FileDiffers;
+    return result;
+  }
+  if (!hidden.Name(*output, params.replace)) {
+    ShowError(messages, FormatText(N_("同じ名前のファイルがあります: %s"), {QuotedPath(*output)}));
+    result.end = RecoveryRestoreEnd::OutputExists;
+    return result;
+  }
+  result.end = RecoveryRestoreEnd::Done;
+  if (params.delete_after_use) {
+    for (const std::string& path : set_files) {
+      if (DeleteFileQuietly(path)) ++result.deleted;
+    }
+    SyncFolder(params.piece_folder);
+  }
+  return result;
+}
+
+}  // namespace vornadel

@@ -1,0 +1,161 @@
+#include "engines/restore/first_piece.h"
+
+#include "common/cp932.h"
+#include "common/file.h"
+#include "common/group_digits.h"
+#include "common/path_text.h"
+#include "common/translate.h"
+#include "engines/pieces/engine_texts.h"
+#include "engines/restore/error_list.h"
+#include "engines/pieces/piece_verdict.h"
+#include "format/camouflage.h"
+
+namespace vornadel {
+
+namespace {
+
+static_assert(kFirstPieceHeaderSearchBytes == static_cast<uint64_t>(kCamouflageSizeLimit));
+
+constexpr const char* kNoErrorFilesText = N_("エラーファイルはありません");
+
+// Byte position where the last n UTF-8 characters of text begin (0 when it has fewer).
+size_t LastCharactersStart(const std::string& text, size_t n) {
+  size_t start = text.size();
+  for (size_t k = 0; k < n && start > 0; ++k) {
+    --start;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  }
+  return start;
+}
+
+}  // namespace
+
+FileNameParts NamingPartsFromPath(const std::string& path) {
+  FileNameParts parts;
+  parts.folder = WithTrailingSeparator(FolderOf(path));
+  std::string name = NameOf(path);
+  size_t dot = name.rfind('.');
+  std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+  if (extension == ".000" || extension == ".aaa") {
+    parts.base = base;
+    parts.suffix = extension.substr(1);
+    parts.extension.clear();
+  } else {
+    size_t start = LastCharactersStart(base, 3);
+    parts.suffix = base.substr(start);
+    parts.base = base.substr(0, start);
+    parts.extension = extension;
+  }
+  return parts;
+}
+
+std::string PlaceText(uint16_t flags) {
+  bool first = (flags & kFlagFirst) != 0;
+  bool last = (flags & kFlagLast) != 0;
+  if (first && last) return "番目(最初＆最後)のファイル";
+  if (first) return "番目(最初)のファイル";
+  if (last) return "番目(最後)のファイル";
+  return "番目のファイル";
+}
+
+std::vector<std::string> FirstPieceDetails(const std::string& piece_folder, const Header& header) {
+  std::vector<std::string> lines;
+  lines.push_back("参照フォルダ : " + piece_folder);
+  lines.push_back("ファイル名　 : " + header.source_name.ToUtf8ForDisplay());
+  lines.push_back("ファイル容量 : " + GroupDigits(header.source_size) + " Bytes");
+  lines.push_back("全分割数　　 : " + GroupDigits(header.piece_count) + " 個");
+  lines.push_back("ファイル番号 : " + GroupDigits(header.piece_number) + PlaceText(header.flags));
+  if (!header.question.empty()) {
+    lines.push_back("問題    　　 : " + header.question.ToUtf8ForDisplay());
+  }
+  return lines;
+}
+
+std::string RestoreFileSizeText(std::optional<int64_t> size) {
+  if (!size) return "RestoreFileSize : ??? Bytes";
+  return "RestoreFileSize : " + GroupDigits(*size) + " Bytes";
+}
+
+std::string ProposeTargetFolder(const std::string& piece_path, bool use_default_folder,
+                                const std::string& default_folder) {
+  std::string folder = use_default_folder ? default_folder : FolderOf(piece_path);
+  return WithTrailingSeparator(folder);
+}
+
+PieceInspection InspectFirstPiece(const std::string& path, const Header& reference,
+                                  bool use_default_folder, const std::string& default_folder) {
+  PieceInspection result;
+  result.header = reference;
+  if (!FileExists(path)) return result;
+  result.changed = true;
+  result.start_enabled = true;
+
+  HeaderRead read;
+  {
+    File file = File::OpenRead(path);
+    read = FindHeader(file, result.header, result.header, kFirstPieceHeaderSearchBytes);
+  }
+  bool newer = read.status == kHeaderNewerVersion || IsNewerFormatHeader(result.header, read);
+  if (read.status == kHeaderNotFound || newer) {
+    result.error = newer ? kNewerFormatText : kNotAPieceText;
+    result.status_text = RestoreFileSizeText(std::nullopt);
+    result.start_enabled = false;
+    return result;
+  }
+
+  result.status_text = RestoreFileSizeText(result.header.source_size);
+  result.parts = NamingPartsFromPath(path);
+  result.parts_set = true;
+  result.start_enabled = result.header.piece_number == 1;
+  result.target_folder = ProposeTargetFolder(path, use_default_folder, default_folder);
+  result.details = FirstPieceDetails(result.parts.folder, result.header);
+  return result;
+}
+
+ErrorListInspection InspectErrorList(const std::string& path,
+                                     const std::vector<std::string>& details,
+                                     const Header& reference, const FileNameParts& parts) {
+  ErrorListInspection result;
+  result.details = details;
+  result.header = reference;
+  result.parts = parts;
+  if (FileExists(path)) {
+    std::vector<std::string> lines = LoadErrorList(path);
+    ErrorListHead head = ReadErrorListHead(lines);
+    result.loaded = true;
+    result.details = std::move(lines);
+    result.start_enabled = false;
+    result.save_enabled = true;
+    if (head.folder) {
+      result.folder = head.folder;
+      result.parts.folder = *head.folder;
+    }
+    if (head.source_name) result.header.source_name = *head.source_name;
+    if (head.source_size) result.header.source_size = *head.source_size;
+    if (head.piece_count) result.header.piece_count = *head.piece_count;
+  }
+  result.recheck_enabled = HasErrorListRows(result.details);
+  if (!result.recheck_enabled) result.information = kNoErrorFilesText;
+  return result;
+}
+
+void SetErrorListFolder(std::vector<std::string>& details, FileNameParts& parts,
+                        const std::string& folder) {
+  std::string with_separator = WithTrailingSeparator(folder);
+  parts.folder = with_separator;
+  std::string line = "参照フォルダ : " + with_separator;
+  if (details.empty()) {
+    details.push_back(line);
+  } else {
+    details[0] = line;
+  }
+}
+
+bool IsErrorListPath(const std::string& path) {
+  std::string name = NameOf(path);
+  size_t dot = name.rfind('.');
+  return dot != std::string::npos && name.substr(dot) == ".err";
+}
+
+}  // namespace vornadel
