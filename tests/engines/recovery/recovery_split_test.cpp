@@ -92,6 +92,12 @@ SplitParams DisguisedProtectedSplit(const TempDir& dir, uint32_t source_seed, ui
   return p;
 }
 
+SplitResult SplitQuietly(const SplitParams& p) {
+  RecordingProgress progress;
+  ScriptedMessages messages;
+  return SplitFile(p, progress, messages);
+}
+
 // The pieces a split wrote, read back and sorted by piece number; the recovery files among its
 // names go to recovery_paths (full paths).
 std::vector<SetPiece> PiecesOf(const TempDir& dir, const SplitParams& p, const SplitResult& split,
@@ -113,9 +119,7 @@ std::vector<SetPiece> PiecesOf(const TempDir& dir, const SplitParams& p, const S
 TEST(RecoveryOfASplitSet, RebuildsLostPieceFilesByteForByte) {
   TempDir dir;
   const SplitParams p = DisguisedProtectedSplit(dir, 8, 9, 5);
-  RecordingProgress progress;
-  ScriptedMessages messages;
-  const SplitResult split = SplitFile(p, progress, messages);
+  const SplitResult split = SplitQuietly(p);
   ASSERT_EQ(split.result, 0);
 
   std::vector<std::string> no_recovery_files;
@@ -178,9 +182,7 @@ TEST(RecoveryOfASplitSet, SplitWritesRecoveryFilesThatRebuildLostPieces) {
   SplitParams p = DisguisedProtectedSplit(dir, 3, 4, 11);
   p.crc32_list_mode = Crc32ListMode::kAutomatic;
   p.recovery_percent = 50;
-  RecordingProgress progress;
-  ScriptedMessages messages;
-  const SplitResult split = SplitFile(p, progress, messages);
+  const SplitResult split = SplitQuietly(p);
   ASSERT_EQ(split.result, 0);
 
   std::vector<std::string> recovery_paths;
