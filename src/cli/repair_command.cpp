@@ -10,10 +10,10 @@
 #include "common/file.h"
 #include "common/path_text.h"
 #include "common/translate.h"
-#include "engines/restore/first_piece.h"
+#include "engines/pieces/camouflage_list.h"
 #include "engines/recovery/recovery_assessment.h"
 #include "engines/recovery/recovery_repair.h"
-#include "engines/resplit/resplit_inputs.h"
+#include "engines/restore/first_piece.h"
 #include "format/piece_header.h"
 
 namespace vornadel::cli {

@@ -6,9 +6,8 @@
 #include "common/fs_error.h"
 #include "common/input_refusals.h"
 #include "common/path_text.h"
-#include "engines/resplit/resplit_inputs.h"
-#include "engines/split/split_checks.h"
 #include "engines/pieces/start_check.h"
+#include "engines/split/split_checks.h"
 #include "format/camouflage.h"
 #include "settings/start_folder.h"
 

@@ -7,6 +7,7 @@
 
 #include "common/file.h"
 #include "common/fs_error.h"
+#include "common/hidden_output.h"
 #include "common/path_text.h"
 #include "common/translate.h"
 #include "engines/recovery/piece_payloads.h"
@@ -57,34 +58,6 @@ bool FrontIsSound(const std::string& path, const RecoveryDescription& d, size_t 
   return bytes.substr(piece.image_size) == HeaderBytes(d, index, image);
 }
 
-// One piece file being re-made under a hidden name, removed unless it took its name.
-class HiddenPiece {
- public:
-  HiddenPiece(const std::string& folder, const std::string& name)
-      : path_(folder + HiddenNameBeside(name, ".part")), file_(File::CreateNew(path_)) {}
-  ~HiddenPiece() {
-    if (file_.is_open()) file_.Close();
-    if (!named_) DeleteFileQuietly(path_);
-  }
-  HiddenPiece(const HiddenPiece&) = delete;
-  HiddenPiece& operator=(const HiddenPiece&) = delete;
-  File& file() { return file_; }
-  const std::string& path() const { return path_; }
-  void Close() {
-    file_.Sync();
-    file_.Close();
-  }
-  bool Name(const std::string& target) {
-    named_ = RenameWithoutReplacing(path_, target);
-    return named_;
-  }
-
- private:
-  std::string path_;
-  File file_;
-  bool named_ = false;
-};
-
 }  // namespace
 
 std::vector<size_t> PiecesToRepair(const SetRecovery& recovery, const std::string& piece_folder) {
@@ -124,7 +97,7 @@ RepairResult RepairSet(const SetRecovery& recovery, const RepairParams& params,
   struct Made {
     size_t index;
     std::string name;
-    std::unique_ptr<HiddenPiece> file;
+    std::unique_ptr<HiddenOutput> file;
   };
   std::vector<Made> ready;
   for (size_t index : pieces) {
@@ -143,7 +116,7 @@ RepairResult RepairSet(const SetRecovery& recovery, const RepairParams& params,
       }
       image = *found;
     }
-    auto file = std::make_unique<HiddenPiece>(params.output_folder, name);
+    auto file = std::make_unique<HiddenOutput>(params.output_folder, name);
     file->file().Write(image);
     file->file().Write(HeaderBytes(d, index, image));
     uint16_t crc = kCrc16Init;
@@ -168,7 +141,7 @@ RepairResult RepairSet(const SetRecovery& recovery, const RepairParams& params,
       }
       result.kept_aside.push_back(made.name + " -> " + aside);
     }
-    if (!made.file->Name(target)) {
+    if (!made.file->Name(target, false)) {
       result.not_made.push_back(FormatText(N_("%s: 同じ名前のファイルがあります"), {made.name}));
       continue;
     }

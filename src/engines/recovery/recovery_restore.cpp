@@ -1,10 +1,8 @@
 #include "engines/recovery/recovery_restore.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include "common/file.h"
 #include "common/fs_error.h"
+#include "common/hidden_output.h"
 #include "common/path_text.h"
 #include "common/translate.h"
 #include "common/visible_text.h"
@@ -18,42 +16,6 @@
 
 namespace vornadel {
 namespace {
-
-// The hidden output, removed unless it took its name.
-class HiddenOutput {
- public:
-  HiddenOutput(const std::string& folder, const std::string& name)
-      : path_(folder + HiddenNameBeside(name, ".part")), file_(File::CreateNew(path_)) {}
-  ~HiddenOutput() {
-    if (file_.is_open()) file_.Close();
-    if (!named_) DeleteFileQuietly(path_);
-  }
-  HiddenOutput(const HiddenOutput&) = delete;
-  HiddenOutput& operator=(const HiddenOutput&) = delete;
-
-  File& file() { return file_; }
-  // Syncs and closes the file and gives it its name. False when another file has the name and
-  // replace is not set.
-  bool Name(const std::string& output, bool replace) {
-    file_.Sync();
-    file_.Close();
-    const bool moved =
-        replace ? (RenameReplacing(path_, output), true) : RenameWithoutReplacing(path_, output);
-    if (moved) {
-      named_ = true;
-      SyncFolder(FolderOf(output));
-    }
-    return moved;
-  }
-
- private:
-  static void RenameReplacing(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) != 0) ThrowErrno(errno);
-  }
-  std::string path_;
-  File file_;
-  bool named_ = false;
-};
 
 std::vector<std::string> SetFiles(const SetRecovery& recovery, PiecePayloadReader& reader) {
   std::vector<std::string> files = recovery.files;
@@ -155,6 +117,7 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
     result.end = RecoveryRestoreEnd::OutputExists;
     return result;
   }
+  SyncFolder(FolderOf(*output));
   result.end = RecoveryRestoreEnd::Done;
   if (params.delete_after_use) {
     for (const std::string& path : set_files) {

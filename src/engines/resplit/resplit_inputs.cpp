@@ -10,7 +10,6 @@
 #include "common/path_text.h"
 #include "common/visible_text.h"
 #include "engines/resplit/resplit_engine.h"
-#include "format/camouflage.h"
 
 namespace vornadel {
 namespace {
@@ -72,12 +71,6 @@ std::string PieceExtension(const Cp932String& piece_name) {
   const size_t dot = bytes.rfind('.');
   if (dot == std::string::npos) return std::string();
   return Cp932ToUtf8(bytes.substr(dot)).value_or(std::string());
-}
-
-std::vector<std::string> CamouflageList(const std::string& folder, const std::string& extension) {
-  SortedNameList images;
-  CollectFiles(images, folder, "*", extension, kCamouflageSizeLimit);
-  return images.items();
 }
 
 int64_t PlannedPayloadBytes(const std::vector<Cp932String>& plan_rows) {

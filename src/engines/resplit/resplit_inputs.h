@@ -45,11 +45,6 @@ std::string Crc32ListNameOfSet(const Cp932String& first_piece_name);
 // The extension of a piece name from its last ".", as UTF-8; "" without a dot.
 std::string PieceExtension(const Cp932String& piece_name);
 
-// The camouflage list for a disguising extension (UTF-8, with its dot): the full paths of the
-// files of folder (ends with the separator) matching "*" + extension and below the camouflage
-// size limit, sorted.
-std::vector<std::string> CamouflageList(const std::string& folder, const std::string& extension);
-
 // The sum of the payload lengths (last field) of plan rows, the bytes a re-split will read.
 // Throws ConversionError or PlanRowError for a row ReSplitFile could not read either.
 int64_t PlannedPayloadBytes(const std::vector<Cp932String>& plan_rows);

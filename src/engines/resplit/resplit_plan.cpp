@@ -96,20 +96,6 @@ std::vector<Cp932String> ResplitPlan::PlanRows() const {
   return plan;
 }
 
-ListKeyAction LogListKeyAction(ListKey key, KeyModifiers modifiers) {
-  const bool only_ctrl = modifiers.ctrl && !modifiers.shift && !modifiers.alt;
-  if (key == ListKey::kA && only_ctrl) return ListKeyAction::kSelectAll;
-  if (key == ListKey::kEnter) return ListKeyAction::kCopyToPlan;
-  return ListKeyAction::kNone;
-}
-
-ListKeyAction PlanListKeyAction(ListKey key, KeyModifiers modifiers) {
-  const bool only_ctrl = modifiers.ctrl && !modifiers.shift && !modifiers.alt;
-  if (key == ListKey::kA && only_ctrl) return ListKeyAction::kSelectAll;
-  if (key == ListKey::kDelete) return ListKeyAction::kRemoveFromPlan;
-  return ListKeyAction::kNone;
-}
-
 std::vector<size_t> SelectRowsByPieceNumbers(const std::vector<LogRow>& rows,
                                              const std::string& numbers) {
   struct Range {

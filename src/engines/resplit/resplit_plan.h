@@ -1,5 +1,6 @@
 // The re-split plan (ListView2) as plain data: rows kept sorted by piece name, at most one row
-// per piece name, and the list operations and keys of the Re-split tab as pure functions.
+// per piece name, and the list operations of the Re-split tab as pure functions (its keys are in
+// resplit_tab_view.h).
 #pragma once
 
 #include <cstddef>
@@ -41,19 +42,6 @@ class ResplitPlan {
  private:
   std::vector<PlanListRow> rows_;
 };
-
-// Keys of the two lists. The Ctrl+A test needs exactly Ctrl (no Shift, no Alt); Enter and
-// Delete act whatever the modifiers.
-enum class ListKey { kA, kEnter, kDelete, kOther };
-struct KeyModifiers {
-  bool ctrl = false;
-  bool shift = false;
-  bool alt = false;
-};
-enum class ListKeyAction { kNone, kSelectAll, kCopyToPlan, kRemoveFromPlan };
-
-ListKeyAction LogListKeyAction(ListKey key, KeyModifiers modifiers);   // ListView1KeyDown
-ListKeyAction PlanListKeyAction(ListKey key, KeyModifiers modifiers);  // ListView2KeyDown
 
 // For the command line: the indices of the log rows whose piece number (first field of the
 // details) is named by numbers (UTF-8): piece numbers and ranges such as "2,5-7" (blanks allowed

@@ -5,6 +5,7 @@
 #include "common/file.h"
 #include "common/input_refusals.h"
 #include "common/path_text.h"
+#include "engines/pieces/camouflage_list.h"
 #include "engines/resplit/resplit_inputs.h"
 
 namespace vornadel {

@@ -3,7 +3,7 @@
 #include "common/file.h"
 #include "common/input_refusals.h"
 #include "common/path_text.h"
-#include "engines/resplit/resplit_inputs.h"
+#include "engines/pieces/camouflage_list.h"
 #include "engines/split/split_checks.h"
 #include "format/camouflage.h"
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engines/resplit/missing_list.h"
+#include "engines/resplit/resplit_tab_view.h"
 #include "shared/text_edges.h"
 #include "tabs/resplit_tab.h"
 #include "ui_resplit_tab.h"

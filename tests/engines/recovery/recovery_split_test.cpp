@@ -70,10 +70,13 @@ RecoveryDescription DescribeSet(const std::vector<SetPiece>& pieces, int percent
   return d;
 }
 
-TEST(RecoveryOfASplitSet, RebuildsLostPieceFilesByteForByte) {
-  TempDir dir;
-  dir.Write("data.bin", PatternBytes(60'000, 8));
-  dir.Write("image.jpg", PatternBytes(3000, 9));
+// The split of both tests: 60,000 bytes (seeded source_seed) into pieces of 7,000 to 9,000 bytes
+// in "set/", disguised behind one image of 3,000 bytes (seeded image_seed), every piece renamed,
+// the first protected by a question.
+SplitParams DisguisedProtectedSplit(const TempDir& dir, uint32_t source_seed, uint32_t image_seed,
+                                    uint64_t random_seed) {
+  dir.Write("data.bin", PatternBytes(60'000, source_seed));
+  dir.Write("image.jpg", PatternBytes(3000, image_seed));
   SplitParams p;
   p.source_path = dir.path("data.bin");
   p.target_folder = dir.path("set") + "/";
@@ -85,19 +88,43 @@ TEST(RecoveryOfASplitSet, RebuildsLostPieceFilesByteForByte) {
   p.rename_length = 5;
   p.question = Cp932String("question");
   p.answer = Cp932String("answer");
-  p.random = MakeSeededRandom(5);
+  p.random = MakeSeededRandom(random_seed);
+  return p;
+}
+
+SplitResult SplitQuietly(const SplitParams& p) {
   RecordingProgress progress;
   ScriptedMessages messages;
-  const SplitResult split = SplitFile(p, progress, messages);
-  ASSERT_EQ(split.result, 0);
+  return SplitFile(p, progress, messages);
+}
 
+// The pieces a split wrote, read back and sorted by piece number; the recovery files among its
+// names go to recovery_paths (full paths).
+std::vector<SetPiece> PiecesOf(const TempDir& dir, const SplitParams& p, const SplitResult& split,
+                               std::vector<std::string>& recovery_paths) {
   std::vector<SetPiece> pieces;
   for (const std::string& name : split.names) {
+    if (RecoveryFileNumber(name, "data")) {
+      recovery_paths.push_back(p.target_folder + name);
+      continue;
+    }
     pieces.push_back({name, ParsePiece(dir.Read("set/" + name))});
   }
   std::sort(pieces.begin(), pieces.end(), [](const SetPiece& a, const SetPiece& b) {
     return a.read.header.piece_number < b.read.header.piece_number;
   });
+  return pieces;
+}
+
+TEST(RecoveryOfASplitSet, RebuildsLostPieceFilesByteForByte) {
+  TempDir dir;
+  const SplitParams p = DisguisedProtectedSplit(dir, 8, 9, 5);
+  const SplitResult split = SplitQuietly(p);
+  ASSERT_EQ(split.result, 0);
+
+  std::vector<std::string> no_recovery_files;
+  const std::vector<SetPiece> pieces = PiecesOf(dir, p, split, no_recovery_files);
+  ASSERT_TRUE(no_recovery_files.empty());
   RecoveryDescription d = DescribeSet(pieces, 50);
   ASSERT_EQ(d.coding.parity_shards, 2);
 
@@ -152,39 +179,14 @@ TEST(RecoveryOfASplitSet, RebuildsLostPieceFilesByteForByte) {
 // piece and a lost piece in the middle are rebuilt byte for byte from what is left.
 TEST(RecoveryOfASplitSet, SplitWritesRecoveryFilesThatRebuildLostPieces) {
   TempDir dir;
-  dir.Write("data.bin", PatternBytes(60'000, 3));
-  dir.Write("image.jpg", PatternBytes(3000, 4));
-  SplitParams p;
-  p.source_path = dir.path("data.bin");
-  p.target_folder = dir.path("set") + "/";
-  p.base = "data";
-  p.extension = ".jpg";
-  p.camouflage_images = {dir.path("image.jpg")};
-  p.size_bound_a = 7000;
-  p.size_bound_b = 9000;
-  p.rename_length = 5;
-  p.question = Cp932String("question");
-  p.answer = Cp932String("answer");
+  SplitParams p = DisguisedProtectedSplit(dir, 3, 4, 11);
   p.crc32_list_mode = Crc32ListMode::kAutomatic;
   p.recovery_percent = 50;
-  p.random = MakeSeededRandom(11);
-  RecordingProgress progress;
-  ScriptedMessages messages;
-  const SplitResult split = SplitFile(p, progress, messages);
+  const SplitResult split = SplitQuietly(p);
   ASSERT_EQ(split.result, 0);
 
-  std::vector<SetPiece> pieces;
   std::vector<std::string> recovery_paths;
-  for (const std::string& name : split.names) {
-    if (RecoveryFileNumber(name, "data")) {
-      recovery_paths.push_back(p.target_folder + name);
-      continue;
-    }
-    pieces.push_back({name, ParsePiece(dir.Read("set/" + name))});
-  }
-  std::sort(pieces.begin(), pieces.end(), [](const SetPiece& a, const SetPiece& b) {
-    return a.read.header.piece_number < b.read.header.piece_number;
-  });
+  const std::vector<SetPiece> pieces = PiecesOf(dir, p, split, recovery_paths);
   const RecoveryDescription expected = DescribeSet(pieces, 50);
   ASSERT_GE(expected.coding.parity_shards, 2);
   ASSERT_EQ(recovery_paths.size(), expected.coding.parity_shards);

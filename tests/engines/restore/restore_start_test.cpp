@@ -19,18 +19,10 @@
 #include "support/scripted_sinks.h"
 #include "support/temp_dir.h"
 
-namespace vornadel {
+namespace vornadel::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::BuiltSet;
-using testing::RecordingProgress;
-using testing::ScriptedMessages;
-using testing::ScriptedPrompt;
-using testing::SetRecipe;
-using testing::SourceBytes;
-using testing::TempDir;
-using testing::WriteSet;
 
 // A set of three pieces of 1,000 bytes, data.000 to data.002, with its first piece inspected.
 BuiltSet ThreePieces(const TempDir& dir) {
@@ -492,4 +484,4 @@ TEST_F(RecoveryStartTest, AFileUnderTheOutputsNameIsReplacedOnlyWhereAllowed) {
 }
 
 }  // namespace
-}  // namespace vornadel
+}  // namespace vornadel::testing
