@@ -17,11 +17,12 @@
 #include "common/path_text.h"
 #include "common/translate.h"
 #include "engines/pieces/engine_texts.h"
-#include "engines/restore/error_list.h"
-#include "engines/restore/first_piece.h"
 #include "engines/pieces/named_output.h"
 #include "engines/recovery/recovery_assessment.h"
+#include "engines/recovery/recovery_lookup.h"
 #include "engines/recovery/recovery_restore.h"
+#include "engines/restore/error_list.h"
+#include "engines/restore/first_piece.h"
 #include "engines/restore/restore_engine.h"
 #include "engines/restore/restore_resume.h"
 #include "engines/restore/set_check.h"
@@ -89,8 +90,10 @@ int EndOfRestore(const RestoreResult& result, MessageSink& messages) {
   return AfterRun(kExitOk);
 }
 
-bool HasRecoveryFiles(const FileNameParts& parts) {
-  return !FindRecoveryFiles(parts.folder, parts.base).empty();
+// Whether recovery files of the set are beside it: under base's names, or renamed and found by
+// the set they name (reference: a piece's header, nullptr when none could be read).
+bool HasRecoveryFiles(const FileNameParts& parts, const Header* reference) {
+  return !FindRecoveryFiles(parts.folder, parts.base, reference).empty();
 }
 
 // True when a piece file of the set is not there (nothing is read).
@@ -180,7 +183,7 @@ int RunCheck(const Args& args) {
   const std::string first_piece = AbsolutePath(parsed.positionals()[0]);
   if (!EntryExists(first_piece)) {
     const FileNameParts parts = NamingPartsFromPath(first_piece);
-    if (!parts.base.empty() && HasRecoveryFiles(parts)) {
+    if (!parts.base.empty() && HasRecoveryFiles(parts, nullptr)) {
       ReportLine("the first piece is missing; only the recovery files can tell about the set");
       return ReportRecovery(parts, nullptr, session) ? kExitRepairable : kExitFailed;
     }
@@ -232,7 +235,7 @@ int RunRestore(const Args& args) {
   if (!EntryExists(first_piece)) {
     // The first piece is lost: the recovery files beside its name may restore the set.
     const FileNameParts parts = NamingPartsFromPath(first_piece);
-    if (!parts.base.empty() && HasRecoveryFiles(parts)) {
+    if (!parts.base.empty() && HasRecoveryFiles(parts, nullptr)) {
       const std::string target =
           parsed.Value("output") ? AbsolutePath(*parsed.Value("output")) : parts.folder;
       std::string prepared = target;
@@ -272,7 +275,7 @@ int RunRestore(const Args& args) {
         ShowCheckFailure(check, messages);
         // Bad or missing pieces that the recovery files repair: restored from them instead.
         if ((check.bits & (kCheckBadPieces | kCheckUnended)) != 0 &&
-            HasRecoveryFiles(inspection->parts)) {
+            HasRecoveryFiles(inspection->parts, &inspection->header)) {
           return RestoreFromRecovery(inspection->parts, &inspection->header, target, true, answer,
                                      session);
         }
@@ -280,7 +283,8 @@ int RunRestore(const Args& args) {
       ReportLine("nothing was restored and no piece was deleted");
       return kExitFailed;
     }
-  } else if (PieceFileMissing(*inspection) && HasRecoveryFiles(inspection->parts)) {
+  } else if (PieceFileMissing(*inspection) &&
+             HasRecoveryFiles(inspection->parts, &inspection->header)) {
     // A piece is missing (seen without reading any piece or recovery file): the recovery files
     // beside the set restore it when they can; nothing is written when they cannot.
     return RestoreFromRecovery(inspection->parts, &inspection->header, target, false, answer,
@@ -293,7 +297,8 @@ int RunRestore(const Args& args) {
   params.delete_after_use = delete_after_use;
   params.reference = inspection->header;
   params.ask_before_overwrite = true;
-  const bool recovery_files = !delete_after_use && HasRecoveryFiles(inspection->parts);
+  const bool recovery_files =
+      !delete_after_use && HasRecoveryFiles(inspection->parts, &inspection->header);
   params.remove_output_on_piece_fault = recovery_files;
   CliAnswerPrompt prompt(answer, &session.progress);
   const RestoreResult result = RestoreFile(params, session.progress, messages, prompt);
