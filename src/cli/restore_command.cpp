@@ -20,6 +20,7 @@
 #include "engines/pieces/named_output.h"
 #include "engines/recovery/recovery_assessment.h"
 #include "engines/recovery/recovery_lookup.h"
+#include "engines/recovery/recovery_restart.h"
 #include "engines/recovery/recovery_restore.h"
 #include "engines/restore/error_list.h"
 #include "engines/restore/first_piece.h"
@@ -152,6 +153,14 @@ int ResumeFromPiece(const ParsedArgs& parsed, const std::optional<Cp932String>& 
   params.target_folder = WithTrailingSeparator(
       parsed.Value("output") ? AbsolutePath(*parsed.Value("output")) : FolderOf(piece));
   params.delete_after_use = parsed.Has("delete");
+  // An interrupted restore from the recovery files deleted nothing: it is run again whole.
+  if (const auto restart = RestartFromRecovery(piece, params.target_folder)) {
+    std::string prepared = params.target_folder;
+    if (!PrepareTargetFolder(prepared, session.messages)) return kExitFailed;
+    ReportLine("no restore while deleting to continue; restoring from the recovery files");
+    return RestoreFromRecovery(restart->parts, &restart->header, prepared, params.delete_after_use,
+                               answer, session);
+  }
   CliAnswerPrompt prompt(answer, &session.progress);
   const ResumeResult result = ResumeRestore(params, session.progress, session.messages, prompt);
   if (result.end != ResumeEnd::Restored) {
