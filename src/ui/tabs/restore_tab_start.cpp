@@ -205,6 +205,10 @@ void TRestoreTab::ShowRestoreEnd(const RestoreResult& result, MessageSink& messa
 void TRestoreTab::RunResume(RestoreRequest& request, MessageSink& messages) {
   const ResumeStart start = StartResume(request);
   if (!Started(start.check, request, messages)) return;
+  if (start.restart) {  // an interrupted restore from the recovery files, run again whole
+    RunRecoveryRestore(*start.restart, messages);
+    return;
+  }
   DialogAnswerPrompt prompt(host_.Dialogs(), [this] { return host_.MaskPassword(); });
   const ResumeResult result = ResumeRestore(start.params, host_.ProgressBoxR1(), messages, prompt);
   if (result.end == ResumeEnd::Cancelled) {
