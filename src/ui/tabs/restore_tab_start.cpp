@@ -11,9 +11,10 @@
 #include "common/path_text.h"
 #include "common/translate.h"
 #include "dialogs/dialog_sinks.h"
+#include "engines/pieces/named_output.h"
+#include "engines/recovery/recovery_assessment.h"
 #include "engines/restore/error_list.h"
 #include "engines/restore/interrupted_restore.h"
-#include "engines/pieces/named_output.h"
 #include "engines/restore/restore_engine.h"
 #include "engines/restore/restore_resume.h"
 #include "shared/remember_folder.h"
@@ -143,11 +144,28 @@ void TRestoreTab::RunCheckOnly(MessageSink& messages) {
     ShowInformation(messages, kCheckStoppedText);
     return;
   }
-  if (!host_.AnnounceEnd() || result.stopped()) return;
-  if (result.sound()) {
-    ShowInformation(messages, kCheckSoundText);
+  if (result.stopped()) return;
+  if (host_.AnnounceEnd()) {
+    if (result.sound()) {
+      ShowInformation(messages, kCheckSoundText);
+    } else {
+      ShowWarnings(messages, CheckFailureTexts(result));
+    }
+  }
+  ShowRecoveryAssessment(result, messages);
+}
+
+void TRestoreTab::ShowRecoveryAssessment(const CheckResult& result, MessageSink& messages) {
+  // Only lost or damaged pieces are the recovery files' business: a set whose pieces are all
+  // sound but whose whole-file CRC-16 would not match holds the bytes the split protected.
+  if (result.stopped() || (result.bits & (kCheckBadPieces | kCheckUnended)) == 0) return;
+  if (FindRecoveryFiles(parts_.folder, parts_.base).empty()) return;
+  const SetRecovery recovery =
+      AssessSetRecovery(parts_.folder, parts_.base, &reference_, host_.ProgressBoxR1());
+  if (recovery.repairable()) {
+    ShowInformation(messages, RecoveryAssessmentMessage(recovery));
   } else {
-    ShowWarnings(messages, CheckFailureTexts(result));
+    ShowError(messages, RecoveryAssessmentMessage(recovery));
   }
 }
 
@@ -193,6 +211,7 @@ void TRestoreTab::RunRestoreWhileDeleting(const std::string& target, MessageSink
   }
   if (!check.sound()) {
     ShowWarnings(messages, CheckFailureTexts(check));
+    ShowRecoveryAssessment(check, messages);
     return;
   }
   RunRestore(target, true, messages);
