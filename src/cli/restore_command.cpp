@@ -1,5 +1,6 @@
-// vornadel-cli restore and check: the Restore tab's checks and its three runs (restore, check
-// only, restore while deleting) on the command line.
+// vornadel-cli restore and check: the Restore tab's starts (engines/restore/restore_start.h: check
+// only, restore, restore while deleting, continuation) on the command line, with the recovery
+// files' say about a set that is not sound.
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -17,13 +18,14 @@
 #include "common/path_text.h"
 #include "common/translate.h"
 #include "engines/pieces/engine_texts.h"
-#include "engines/restore/error_list.h"
-#include "engines/restore/first_piece.h"
 #include "engines/pieces/named_output.h"
 #include "engines/recovery/recovery_assessment.h"
 #include "engines/recovery/recovery_restore.h"
+#include "engines/restore/error_list.h"
+#include "engines/restore/first_piece.h"
 #include "engines/restore/restore_engine.h"
 #include "engines/restore/restore_resume.h"
+#include "engines/restore/restore_start.h"
 #include "engines/restore/set_check.h"
 
 namespace vornadel::cli {
@@ -35,16 +37,6 @@ const std::vector<OptionDef> kRestoreOptions = {{"output", 'o', true},
                                                 {"yes", 'y', false},
                                                 {"resume", 0, false}};
 const std::vector<OptionDef> kCheckOptions = {{"save-errors", 0, true}, {"yes", 'y', false}};
-
-CheckResult CheckWholeSet(const PieceInspection& inspection, std::vector<std::string>& details,
-                          Session& session) {
-  CheckParams params;
-  params.parts = inspection.parts;
-  params.names = PieceNamesOfSet(inspection.parts, inspection.header.piece_count);
-  params.tolerate_piece_numbers = false;
-  params.reference = inspection.header;
-  return CheckSet(params, details, session.progress, session.messages);
-}
 
 // Shows why a check that examined every name did not find the set sound.
 void ShowCheckFailure(const CheckResult& result, MessageSink& messages) {
@@ -89,41 +81,14 @@ int EndOfRestore(const RestoreResult& result, MessageSink& messages) {
   return AfterRun(kExitOk);
 }
 
-bool HasRecoveryFiles(const FileNameParts& parts) {
-  return !FindRecoveryFiles(parts.folder, parts.base).empty();
-}
-
-// True when a piece file of the set is not there (nothing is read).
-bool PieceFileMissing(const PieceInspection& inspection) {
-  for (const std::string& path : PiecePathsOfSet(inspection.parts, inspection.header.piece_count)) {
-    if (!FileExists(path)) return true;
-  }
-  return false;
-}
-
 // The restore of a set with bad or missing pieces from its recovery files.
-// reference: the header of the set's first piece, nullptr when it is lost.
-int RestoreFromRecovery(const FileNameParts& parts, const Header* reference,
-                        const std::string& target, bool delete_after_use,
-                        const std::optional<Cp932String>& answer, Session& session) {
-  const SetRecovery recovery =
-      AssessSetRecovery(parts.folder, parts.base, reference, session.progress);
-  RecoveryRestoreParams params;
-  params.piece_folder = WithTrailingSeparator(parts.folder);
-  params.target_folder = WithTrailingSeparator(target);
-  params.delete_after_use = delete_after_use;
-  if (recovery.repairable()) {
-    // The overwrite question, as the restore asks it, before anything is written.
-    const std::optional<std::string> output =
-        RestoreOutputPath(params.target_folder, recovery.plan->description().source_name);
-    if (output && EntryExists(*output)) {
-      if (!AskQuestion(session.messages, kOverwriteQuestionText)) return kExitFailed;
-      params.replace = true;
-    }
-  }
+int RestoreFromRecovery(const RestoreRequest& request, const std::optional<Cp932String>& answer,
+                        Session& session) {
   CliAnswerPrompt prompt(answer, &session.progress);
-  const RecoveryRestoreResult result =
-      RestoreWithRecovery(recovery, params, session.progress, session.messages, prompt);
+  const RecoveryRun run =
+      RestoreFromRecoveryFiles(request, session.progress, session.messages, prompt);
+  if (run.declined) return kExitFailed;
+  const RecoveryRestoreResult& result = run.result;
   if (!result.ok()) {
     if (result.end == RecoveryRestoreEnd::AnswerCancelled && Interrupted()) {
       return AfterRun(kExitInterrupted);
@@ -136,21 +101,53 @@ int RestoreFromRecovery(const FileNameParts& parts, const Header* reference,
   return AfterRun(kExitOk);
 }
 
+// The request of a restore from the first piece named (lost, with recovery files beside its
+// name, or inspected): nullopt after a refusal, which was shown. details receives the
+// inspection's lines.
+std::optional<RestoreRequest> RestoreRequestFor(const ParsedArgs& parsed,
+                                                const std::optional<Cp932String>& answer,
+                                                std::vector<std::string>& details,
+                                                MessageSink& messages) {
+  RestoreRequest request;
+  request.piece_path = AbsolutePath(parsed.positionals()[0]);
+  request.delete_after_use = parsed.Has("delete");
+  request.ask_before_overwrite = true;
+  const std::optional<std::string> output =
+      parsed.Value("output") ? std::optional(AbsolutePath(*parsed.Value("output"))) : std::nullopt;
+  if (const std::optional<FileNameParts> lost = LostFirstPiece(request.piece_path)) {
+    request.parts = *lost;
+    request.first_piece_lost = true;
+    request.target_folder = output.value_or(lost->folder);
+    return request;
+  }
+  const auto inspection = InspectForRun(request.piece_path, messages);
+  if (!inspection) return std::nullopt;
+  // Without a terminal and without --answer-file nobody can give the answer: refuse before the
+  // output file is created.
+  if (!AnswerCanBeGiven(inspection->header, answer)) return std::nullopt;
+  request.parts = inspection->parts;
+  request.reference = inspection->header;
+  request.target_folder = output.value_or(inspection->target_folder.value_or(""));
+  details = inspection->details;
+  return request;
+}
+
 // restore --resume: continues an interrupted restore while deleting from any remaining piece.
 int ResumeFromPiece(const ParsedArgs& parsed, const std::optional<Cp932String>& answer) {
   Session session(parsed.Has("yes"), [](const std::string& title) { return title != kCheckTitle; });
-  const std::string piece = AbsolutePath(parsed.positionals()[0]);
-  if (!FileExists(piece)) {
-    ShowError(session.messages, kFileNotFoundText);
+  RestoreRequest request;
+  request.piece_path = AbsolutePath(parsed.positionals()[0]);
+  request.target_folder =
+      parsed.Value("output") ? AbsolutePath(*parsed.Value("output")) : FolderOf(request.piece_path);
+  request.delete_after_use = parsed.Has("delete");
+  const ResumeStart start = StartResume(request);
+  if (!start.check.go) {
+    ShowError(session.messages, start.check.refusal);
     return kExitFailed;
   }
-  ResumeParams params;
-  params.piece_path = piece;
-  params.target_folder = WithTrailingSeparator(
-      parsed.Value("output") ? AbsolutePath(*parsed.Value("output")) : FolderOf(piece));
-  params.delete_after_use = parsed.Has("delete");
   CliAnswerPrompt prompt(answer, &session.progress);
-  const ResumeResult result = ResumeRestore(params, session.progress, session.messages, prompt);
+  const ResumeResult result =
+      ResumeRestore(start.params, session.progress, session.messages, prompt);
   if (result.end != ResumeEnd::Restored) {
     if (result.end == ResumeEnd::Cancelled || Interrupted()) return AfterRun(kExitInterrupted);
     ReportLine("nothing was restored and no piece was deleted");
@@ -178,12 +175,9 @@ int RunCheck(const Args& args) {
   Session session(parsed.Has("yes"), [](const std::string&) { return false; });
 
   const std::string first_piece = AbsolutePath(parsed.positionals()[0]);
-  if (!EntryExists(first_piece)) {
-    const FileNameParts parts = NamingPartsFromPath(first_piece);
-    if (!parts.base.empty() && HasRecoveryFiles(parts)) {
-      ReportLine("the first piece is missing; only the recovery files can tell about the set");
-      return ReportRecovery(parts, nullptr, session) ? kExitRepairable : kExitFailed;
-    }
+  if (const std::optional<FileNameParts> lost = LostFirstPiece(first_piece)) {
+    ReportLine("the first piece is missing; only the recovery files can tell about the set");
+    return ReportRecovery(*lost, nullptr, session) ? kExitRepairable : kExitFailed;
   }
   const auto inspection = InspectForRun(first_piece, session.messages);
   if (!inspection) return kExitFailed;
@@ -200,7 +194,16 @@ int RunCheck(const Args& args) {
     if (!MayWriteNamedOutput(*error_list, inputs, session.messages)) return kExitFailed;
   }
   std::vector<std::string> details = inspection->details;
-  const CheckResult result = CheckWholeSet(*inspection, details, session);
+  RestoreRequest request;
+  request.piece_path = first_piece;
+  request.parts = inspection->parts;
+  request.reference = inspection->header;
+  const SetCheckStart start = StartSetCheck(request, details, session.progress, session.messages);
+  if (!start.check.go) {
+    ShowError(session.messages, start.check.refusal);
+    return kExitFailed;
+  }
+  const CheckResult& result = *start.result;
   PrintLines(details);
   if (Interrupted() || result.stop == CheckStop::Cancelled) return AfterRun(kExitInterrupted);
   // A file that appeared under the name since is never replaced.
@@ -209,7 +212,7 @@ int RunCheck(const Args& args) {
   if (!result.sound()) {
     ShowCheckFailure(result, session.messages);
     // A piece missing after the last name is a missing piece.
-    if ((result.bits & (kCheckBadPieces | kCheckUnended)) == 0) return kExitFileCrc;
+    if (!RecoveryMayRepair(result)) return kExitFileCrc;
     return ReportRecovery(inspection->parts, &inspection->header, session) ? kExitRepairable
                                                                            : kExitFailed;
   }
@@ -228,79 +231,41 @@ int RunRestore(const Args& args) {
 
   Session session(parsed.Has("yes"), [](const std::string& title) { return title != kCheckTitle; });
   MessageSink& messages = session.messages;
-  const std::string first_piece = AbsolutePath(parsed.positionals()[0]);
-  if (!EntryExists(first_piece)) {
-    // The first piece is lost: the recovery files beside its name may restore the set.
-    const FileNameParts parts = NamingPartsFromPath(first_piece);
-    if (!parts.base.empty() && HasRecoveryFiles(parts)) {
-      const std::string target =
-          parsed.Value("output") ? AbsolutePath(*parsed.Value("output")) : parts.folder;
-      std::string prepared = target;
-      if (!PrepareTargetFolder(prepared, messages)) return kExitFailed;
-      ReportLine("the first piece is missing; restoring from the recovery files");
-      return RestoreFromRecovery(parts, nullptr, prepared, delete_after_use, answer, session);
+  std::vector<std::string> details;
+  std::optional<RestoreRequest> request = RestoreRequestFor(parsed, answer, details, messages);
+  if (!request) return kExitFailed;
+  const RestoreStart start =
+      delete_after_use ? StartRestoreWhileDeleting(*request, details, session.progress, messages)
+                       : StartRestore(*request);
+  if (!start.check.go) {
+    ShowError(messages, start.check.refusal);
+    return kExitFailed;
+  }
+  if (start.set_check) {
+    const CheckResult& check = *start.set_check;
+    if (Interrupted() || check.stop == CheckStop::Cancelled) return AfterRun(kExitInterrupted);
+    if (!check.sound() && !check.stopped()) {
+      for (const std::string& row : ErrorListRows(details)) ReportLine(row);
+      ShowCheckFailure(check, messages);
     }
   }
-  const auto inspection = InspectForRun(first_piece, messages);
-  if (!inspection) return kExitFailed;
-
-  // Without a terminal and without --answer-file nobody can give the answer: refuse before the
-  // output file is created.
-  if (!AnswerCanBeGiven(inspection->header, answer)) return kExitFailed;
-
-  std::string target = parsed.Value("output") ? AbsolutePath(*parsed.Value("output"))
-                                              : inspection->target_folder.value_or("");
-  if (target.empty()) {
-    ShowError(messages, kMissingInputText);
-    return kExitFailed;
-  }
-  if (!PrepareTargetFolder(target, messages)) return kExitFailed;
-  // Restoring while deleting always compares the free space with the size of the source.
-  if (delete_after_use && FreeSpace(target) < inspection->header.source_size) {
-    ShowError(messages, kNotEnoughSpaceText);
-    return kExitFailed;
-  }
-
-  if (delete_after_use) {
-    // Only a set that the full check finds sound is restored while deleting.
-    std::vector<std::string> details = inspection->details;
-    const CheckResult check = CheckWholeSet(*inspection, details, session);
-    if (Interrupted() || check.stop == CheckStop::Cancelled) return AfterRun(kExitInterrupted);
-    if (!check.sound()) {
-      if (!check.stopped()) {
-        for (const std::string& row : ErrorListRows(details)) ReportLine(row);
-        ShowCheckFailure(check, messages);
-        // Bad or missing pieces that the recovery files repair: restored from them instead.
-        if ((check.bits & (kCheckBadPieces | kCheckUnended)) != 0 &&
-            HasRecoveryFiles(inspection->parts)) {
-          return RestoreFromRecovery(inspection->parts, &inspection->header, target, true, answer,
-                                     session);
-        }
-      }
+  switch (start.route) {
+    case RestoreRoute::kNone:
       ReportLine("nothing was restored and no piece was deleted");
       return kExitFailed;
-    }
-  } else if (PieceFileMissing(*inspection) && HasRecoveryFiles(inspection->parts)) {
-    // A piece is missing (seen without reading any piece or recovery file): the recovery files
-    // beside the set restore it when they can; nothing is written when they cannot.
-    return RestoreFromRecovery(inspection->parts, &inspection->header, target, false, answer,
-                               session);
+    case RestoreRoute::kRecovery:
+      if (request->first_piece_lost) {
+        ReportLine("the first piece is missing; restoring from the recovery files");
+      }
+      return RestoreFromRecovery(*request, answer, session);
+    case RestoreRoute::kPieces:
+      break;
   }
-
-  RestoreParams params;
-  params.parts = inspection->parts;
-  params.target_folder = target;
-  params.delete_after_use = delete_after_use;
-  params.reference = inspection->header;
-  params.ask_before_overwrite = true;
-  const bool recovery_files = !delete_after_use && HasRecoveryFiles(inspection->parts);
-  params.remove_output_on_piece_fault = recovery_files;
   CliAnswerPrompt prompt(answer, &session.progress);
-  const RestoreResult result = RestoreFile(params, session.progress, messages, prompt);
-  if (recovery_files && result.output_removed && !Interrupted()) {
+  const RestoreResult result = RestoreFile(start.params, session.progress, messages, prompt);
+  if (FallsBackToRecovery(start, result) && !Interrupted()) {
     ReportLine("a piece is damaged or missing; restoring from the recovery files");
-    return RestoreFromRecovery(inspection->parts, &inspection->header, target, false, answer,
-                               session);
+    return RestoreFromRecovery(*request, answer, session);
   }
   return EndOfRestore(result, messages);
 }

@@ -8,12 +8,14 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engines/restore/restore_engine.h"
+#include "engines/restore/restore_start.h"
 #include "engines/restore/set_check.h"
 #include "format/piece_header.h"
 #include "format/piece_name.h"
@@ -70,21 +72,26 @@ class TRestoreTab : public TTabPage {
   // button unusable (the run must not start from what the field held before).
   bool InspectPendingPath(const QWidget* button);
 
-  // Button6's steps.
-  bool ValidateStart(MessageSink& messages) const;
-  bool PrepareTarget(std::string& target, bool check_only, bool measure_space,
-                     MessageSink& messages);
-  void RunCheckOnly(MessageSink& messages);
-  void RunRestore(const std::string& target, bool delete_after_use, MessageSink& messages);
-  void RunRestoreWhileDeleting(const std::string& target, MessageSink& messages);
-  void RunResume(const std::string& target, MessageSink& messages);
+  // Button6's steps. The engines' starts (engines/restore/restore_start.h) decide; the tab
+  // gathers the request, shows a refusal and the outcome.
+  RestoreRequest Request() const;
+  // After a start's first checks: the target folder written back and, when the start went on,
+  // remembered; a refusal shown. True when the start went on.
+  bool Started(const StartCheck& check, const RestoreRequest& request, MessageSink& messages);
+  void RunCheckOnly(RestoreRequest& request, MessageSink& messages);
+  void RunRestore(RestoreRequest& request, MessageSink& messages);
+  void RunRestoreWhileDeleting(RestoreRequest& request, MessageSink& messages);
+  void RunRoute(const RestoreStart& start, const RestoreRequest& request, MessageSink& messages);
+  void RunRecoveryRestore(const RestoreRequest& request, MessageSink& messages);
+  void RunResume(RestoreRequest& request, MessageSink& messages);
   void ShowRestoreEnd(const RestoreResult& result, MessageSink& messages);
-  CheckResult CheckWholeSet(MessageSink& messages);
-  CheckResult RunCheck(const CheckParams& params, MessageSink& messages);
+  // Runs check on the details list; the list shows what it left there, also when it throws.
+  void KeepingDetails(const std::function<void(std::vector<std::string>&)>& check);
   // After a check: a check that stopped early leaves a list that is not the set's, which may not
   // be saved; ログ保存 is enabled only for a check that examined every name.
   void AfterCheck(const CheckResult& result);
-  // After a check that found pieces missing or damaged, when recovery files lie beside the set:
+  // After a check only that found pieces missing or damaged, when recovery files lie beside the
+  // set:
   // whether they repair it, with the bytes lost and the bytes they rebuild, in one box ("情報"
   // when they repair it, "エラー" otherwise), whatever the end-of-work setting: nothing else
   // shows it, and the details list keeps to the error list's format.

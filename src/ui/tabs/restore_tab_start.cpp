@@ -6,8 +6,6 @@
 #include <optional>
 
 #include "common/file.h"
-#include "common/fs_error.h"
-#include "common/input_refusals.h"
 #include "common/path_text.h"
 #include "common/translate.h"
 #include "dialogs/dialog_sinks.h"
@@ -17,6 +15,7 @@
 #include "engines/restore/interrupted_restore.h"
 #include "engines/restore/restore_engine.h"
 #include "engines/restore/restore_resume.h"
+#include "engines/restore/restore_start.h"
 #include "shared/remember_folder.h"
 #include "shared/text_edges.h"
 #include "shared/typing_pause.h"
@@ -49,94 +48,69 @@ void TRestoreTab::Button6Click() {
   if (!InspectPendingPath(ui_->Button6)) return;
   OperationGuard guard(host_);
   DialogMessageSink messages(host_.Dialogs());
-  if (!ValidateStart(messages)) return;
   const bool check_only = ui_->CheckBox1->isChecked();
-  const bool deleting = ui_->CheckBox12->isChecked();
-  const bool resume = !check_only && !resume_path_.empty();
-  // Restoring while deleting always compares, since the pieces go as the output grows; a
-  // continued restore's output already holds what the deleted pieces held.
-  const bool measure_space =
-      !resume && ((host_.CollectSettings().check_free_space && !check_only) || deleting);
-  std::string target = FromQ(ui_->ComboBox7->currentText());
-  // Checking needs no target folder: an empty field has nothing to prepare, measure or remember.
-  if (!target.empty() && !PrepareTarget(target, check_only, measure_space, messages)) return;
+  RestoreRequest request = Request();
   if (check_only) {
-    RunCheckOnly(messages);
-  } else if (resume) {
-    RunResume(target, messages);
-  } else if (deleting) {
-    RunRestoreWhileDeleting(target, messages);
+    RunCheckOnly(request, messages);
+  } else if (!resume_path_.empty()) {
+    RunResume(request, messages);
+  } else if (request.delete_after_use) {
+    RunRestoreWhileDeleting(request, messages);
   } else {
-    RunRestore(target, false, messages);
+    RunRestore(request, messages);
   }
 }
 
-bool TRestoreTab::ValidateStart(MessageSink& messages) const {
-  const std::string path = FromQ(ui_->Edit5->text());
-  const bool check_only = ui_->CheckBox1->isChecked();
-  if ((!check_only && ui_->ComboBox7->currentText().isEmpty()) || path.empty()) {
-    ShowError(messages, kMissingInputText);
+RestoreRequest TRestoreTab::Request() const {
+  const Settings settings = host_.CollectSettings();
+  RestoreRequest request;
+  request.piece_path = FromQ(ui_->Edit5->text());
+  request.target_folder = FromQ(ui_->ComboBox7->currentText());
+  request.parts = parts_;
+  request.reference = reference_;
+  request.delete_after_use = ui_->CheckBox12->isChecked();
+  request.check_free_space = settings.check_free_space;
+  request.ask_before_overwrite = settings.check_same_name;
+  return request;
+}
+
+bool TRestoreTab::Started(const StartCheck& check, const RestoreRequest& request,
+                          MessageSink& messages) {
+  // The separator a start appended stays in the field, whether or not the start went on.
+  if (!request.target_folder.empty()) ui_->ComboBox7->setEditText(ToQ(request.target_folder));
+  if (!check.go) {
+    if (!check.refusal.empty()) ShowError(messages, check.refusal);
     return false;
   }
-  if (!FileExists(path)) {
-    ShowError(messages, kFileNotFoundText);
-    return false;
-  }
+  // A check without a target folder has none to remember.
+  if (!request.target_folder.empty()) RememberFolder(ui_->ComboBox7, request.target_folder);
   return true;
 }
 
-bool TRestoreTab::PrepareTarget(std::string& target, bool check_only, bool measure_space,
-                                MessageSink& messages) {
-  target = WithTrailingSeparator(target);
-  ui_->ComboBox7->setEditText(ToQ(target));
-  // A check writes nothing there: a folder that does not exist is left absent.
-  const bool exists = FolderExists(target);
-  if (!exists && !check_only) {
-    try {
-      CreateFolders(target);
-    } catch (const FsError&) {
-      ShowError(messages, kFolderNotMadeText);
-      return false;
-    }
-  }
-  if (measure_space) {
-    const std::string volume = FolderExists(target) ? target : LongestExistingFolder(target);
-    if (FreeSpace(volume) < reference_.source_size) {
-      ShowError(messages, kNotEnoughSpaceText);
-      return false;
-    }
-  }
-  RememberFolder(ui_->ComboBox7, target);
-  return true;
-}
-
-CheckResult TRestoreTab::RunCheck(const CheckParams& params, MessageSink& messages) {
-  std::vector<std::string> details = Details();
+void TRestoreTab::KeepingDetails(const std::function<void(std::vector<std::string>&)>& check) {
+  const std::vector<std::string> before = Details();
+  std::vector<std::string> details = before;
   try {
-    const CheckResult result = CheckSet(params, details, host_.ProgressBoxR1(), messages);
-    SetDetails(details);
-    return result;
+    check(details);
   } catch (...) {
     SetDetails(details);  // the rows found before the failure stay in view
     throw;
   }
-}
-
-CheckResult TRestoreTab::CheckWholeSet(MessageSink& messages) {
-  CheckParams params;
-  params.parts = parts_;
-  params.names = PieceNamesOfSet(parts_, reference_.piece_count);
-  params.tolerate_piece_numbers = false;
-  params.reference = reference_;
-  return RunCheck(params, messages);
+  // A start refused before its check leaves the list as it was, scrolled where it was.
+  if (details != before) SetDetails(details);
 }
 
 void TRestoreTab::AfterCheck(const CheckResult& result) {
   ui_->Button14->setEnabled(!result.stopped());
 }
 
-void TRestoreTab::RunCheckOnly(MessageSink& messages) {
-  const CheckResult result = CheckWholeSet(messages);
+void TRestoreTab::RunCheckOnly(RestoreRequest& request, MessageSink& messages) {
+  SetCheckStart start;
+  KeepingDetails([&](std::vector<std::string>& details) {
+    start = StartSetCheck(request, details, host_.ProgressBoxR1(), messages);
+  });
+  if (!Started(start.check, request, messages)) return;
+  const CheckResult& result = *start.result;
   AfterCheck(result);
   ui_->Button24->setEnabled(result.rows > 0);
   // A check that stopped early has said why (newer format) or was cancelled: never "sound".
@@ -156,10 +130,7 @@ void TRestoreTab::RunCheckOnly(MessageSink& messages) {
 }
 
 void TRestoreTab::ShowRecoveryAssessment(const CheckResult& result, MessageSink& messages) {
-  // Only lost or damaged pieces are the recovery files' business: a set whose pieces are all
-  // sound but whose whole-file CRC-16 would not match holds the bytes the split protected.
-  if (result.stopped() || (result.bits & (kCheckBadPieces | kCheckUnended)) == 0) return;
-  if (FindRecoveryFiles(parts_.folder, parts_.base).empty()) return;
+  if (!RecoveryMayRepair(result) || !RecoveryFilesBeside(parts_)) return;
   const SetRecovery recovery =
       AssessSetRecovery(parts_.folder, parts_.base, &reference_, host_.ProgressBoxR1());
   if (recovery.repairable()) {
@@ -169,25 +140,71 @@ void TRestoreTab::ShowRecoveryAssessment(const CheckResult& result, MessageSink&
   }
 }
 
-void TRestoreTab::RunRestore(const std::string& target, bool delete_after_use,
-                             MessageSink& messages) {
-  RestoreParams params;
-  params.parts = parts_;
-  params.target_folder = target;
-  params.delete_after_use = delete_after_use;
-  params.reference = reference_;
-  params.ask_before_overwrite = host_.CollectSettings().check_same_name;
+void TRestoreTab::RunRestore(RestoreRequest& request, MessageSink& messages) {
+  const RestoreStart start = StartRestore(request);
+  if (!Started(start.check, request, messages)) return;
+  RunRoute(start, request, messages);
+}
+
+void TRestoreTab::RunRestoreWhileDeleting(RestoreRequest& request, MessageSink& messages) {
+  RestoreStart start;
+  KeepingDetails([&](std::vector<std::string>& details) {
+    start = StartRestoreWhileDeleting(request, details, host_.ProgressBoxR1(), messages);
+  });
+  if (!Started(start.check, request, messages)) return;
+  const CheckResult& check = *start.set_check;
+  AfterCheck(check);
+  // Pieces are deleted only after a full check found every one of them sound; why it did not
+  // is said whatever the end-of-work setting (a check of a newer format has said it). A set
+  // that its recovery files repair is restored from them.
+  if (check.stop == CheckStop::Cancelled) {
+    ShowInformation(messages, kCheckStoppedNothingRestoredText);
+    return;
+  }
+  if (start.route == RestoreRoute::kNone) {
+    ShowWarnings(messages, CheckFailureTexts(check));
+    return;
+  }
+  RunRoute(start, request, messages);
+}
+
+// The restore a start chose: from the pieces, falling back to the recovery files where the
+// start allowed it, or from the recovery files.
+void TRestoreTab::RunRoute(const RestoreStart& start, const RestoreRequest& request,
+                           MessageSink& messages) {
+  if (start.route == RestoreRoute::kRecovery) {
+    RunRecoveryRestore(request, messages);
+    return;
+  }
   DialogAnswerPrompt prompt(host_.Dialogs(), [this] { return host_.MaskPassword(); });
-  const RestoreResult result = RestoreFile(params, host_.ProgressBoxR1(), messages, prompt);
+  const RestoreResult result = RestoreFile(start.params, host_.ProgressBoxR1(), messages, prompt);
+  if (FallsBackToRecovery(start, result)) {
+    RunRecoveryRestore(request, messages);
+    return;
+  }
   // A restore while deleting that stopped once pieces were gone says which, and what the output
   // holds, whatever the end-of-work setting.
-  if (delete_after_use && result.result() != 0) {
+  if (start.params.delete_after_use && result.result() != 0) {
     if (const std::optional<std::string> text = StoppedRestoreText(parts_, result)) {
       ShowError(messages, *text);
       return;
     }
   }
   ShowRestoreEnd(result, messages);
+}
+
+// The restore from the recovery files, with the end-of-work notice of a restore. The engine has
+// shown why it failed.
+void TRestoreTab::RunRecoveryRestore(const RestoreRequest& request, MessageSink& messages) {
+  DialogAnswerPrompt prompt(host_.Dialogs(), [this] { return host_.MaskPassword(); });
+  const RecoveryRun run =
+      RestoreFromRecoveryFiles(request, host_.ProgressBoxR1(), messages, prompt);
+  if (run.declined || !host_.AnnounceEnd()) return;
+  if (run.result.ok()) {
+    ShowInformation(messages, kRestoreDoneText);
+  } else {
+    ShowError(messages, kRestoreFailedText);
+  }
 }
 
 // The end-of-work notice of a restore; it also says how many pieces could not be deleted.
@@ -200,30 +217,11 @@ void TRestoreTab::ShowRestoreEnd(const RestoreResult& result, MessageSink& messa
   }
 }
 
-void TRestoreTab::RunRestoreWhileDeleting(const std::string& target, MessageSink& messages) {
-  const CheckResult check = CheckWholeSet(messages);
-  AfterCheck(check);
-  // Pieces are deleted only after a full check found every one of them sound; why it did not
-  // is said whatever the end-of-work setting (a check of a newer format has said it).
-  if (check.stop == CheckStop::Cancelled) {
-    ShowInformation(messages, kCheckStoppedNothingRestoredText);
-    return;
-  }
-  if (!check.sound()) {
-    ShowWarnings(messages, CheckFailureTexts(check));
-    ShowRecoveryAssessment(check, messages);
-    return;
-  }
-  RunRestore(target, true, messages);
-}
-
-void TRestoreTab::RunResume(const std::string& target, MessageSink& messages) {
-  ResumeParams params;
-  params.piece_path = resume_path_;
-  params.target_folder = target;
-  params.delete_after_use = ui_->CheckBox12->isChecked();
+void TRestoreTab::RunResume(RestoreRequest& request, MessageSink& messages) {
+  const ResumeStart start = StartResume(request);
+  if (!Started(start.check, request, messages)) return;
   DialogAnswerPrompt prompt(host_.Dialogs(), [this] { return host_.MaskPassword(); });
-  const ResumeResult result = ResumeRestore(params, host_.ProgressBoxR1(), messages, prompt);
+  const ResumeResult result = ResumeRestore(start.params, host_.ProgressBoxR1(), messages, prompt);
   if (result.end == ResumeEnd::Cancelled) {
     ShowInformation(messages, kResumeCancelledText);
     return;
@@ -239,7 +237,7 @@ void TRestoreTab::RunResume(const std::string& target, MessageSink& messages) {
   if (const std::optional<std::string> cut = ResumeCutText(result)) {
     ShowInformation(messages, *cut);
   }
-  if (result.restore.result() != 0 && params.delete_after_use) {
+  if (result.restore.result() != 0 && start.params.delete_after_use) {
     if (const std::optional<FileNameParts> run =
             ContinuedRunParts(resume_path_, reference_.piece_number, result.first_remaining)) {
       if (const std::optional<std::string> text = StoppedRestoreText(*run, result.restore)) {
@@ -274,21 +272,16 @@ void TRestoreTab::Button24Click() {
   if (!InspectPendingPath(ui_->Button24)) return;
   OperationGuard guard(host_);
   DialogMessageSink messages(host_.Dialogs());
-  const std::string path = FromQ(ui_->Edit5->text());
-  if (path.empty()) {
-    ShowError(messages, kMissingInputText);
+  RestoreRequest request = Request();
+  SetCheckStart start;
+  KeepingDetails([&](std::vector<std::string>& details) {
+    start = StartRecheck(request, details, host_.ProgressBoxR1(), messages);
+  });
+  if (!start.check.go) {
+    ShowError(messages, start.check.refusal);
     return;
   }
-  if (!FileExists(path)) {
-    ShowError(messages, kFileNotFoundText);
-    return;
-  }
-  CheckParams params;
-  params.parts = parts_;
-  params.names = ErrorListRowNames(Details());
-  params.tolerate_piece_numbers = true;  // the names are a part of the set
-  params.reference = reference_;
-  const CheckResult result = RunCheck(params, messages);
+  const CheckResult& result = *start.result;
   if (result.stopped()) ui_->Button14->setEnabled(false);
   if (result.stop == CheckStop::Cancelled) {
     ShowInformation(messages, kCheckStoppedText);

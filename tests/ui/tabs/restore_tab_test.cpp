@@ -90,8 +90,8 @@ class RestoreTabTest : public WindowTest {
   }
 
   // Splits a source of size bytes into pieces of piece_size bytes (the last holds the rest),
-  // named "movie.avi.000" ... in the folder "pieces"; question and answer are UTF-8.
-  // recovery_percent: recovery files beside the pieces (0: none).
+  // named "movie.avi.000" ... in the folder "pieces"; question and answer are UTF-8; recovery
+  // files of recovery_percent beside them.
   SplitSet Split(size_t size, int64_t piece_size, const std::string& question = "",
                  const std::string& answer = "", int recovery_percent = 0) {
     SplitSet set;
@@ -108,8 +108,8 @@ class RestoreTabTest : public WindowTest {
     params.answer = Cp932String::FromUtf8OrThrow(answer);
     params.log_folder = set.folder;
     params.crc32_list_mode = Crc32ListMode::kNever;
-    params.random = MakeSeededRandom(1);
     params.recovery_percent = recovery_percent;
+    params.random = MakeSeededRandom(1);
     NullProgress progress;
     ScriptedMessages messages;
     const SplitResult result = SplitFile(params, progress, messages);
@@ -446,7 +446,9 @@ TEST_F(RestoreTabTest, DropsGoToTheTabsFields) {
 
 // --- Button6: refusals ---
 
-TEST_F(RestoreTabTest, StartRefusesInOrderAndWritesNothing) {
+// The refusals themselves and their order are the engines' (restore_start_test.cpp); the tab
+// gives them its fields and shows one box, leaving its history alone.
+TEST_F(RestoreTabTest, StartRefusesWithOneBoxAndWritesNothing) {
   OpenTab();
   const SplitSet set = Split(3000, 1024);
   dir_.Write("afile", "x");
@@ -457,10 +459,7 @@ TEST_F(RestoreTabTest, StartRefusesInOrderAndWritesNothing) {
     const char* text;
   };
   const Row rows[] = {
-      {"", dir_.path("out") + "/", false, "入力項目が足りません"},
-      {set.Piece(0), "", false, "入力項目が足りません"},
-      {"", "", true, "入力項目が足りません"},
-      {dir_.path("missing.000"), dir_.path("out") + "/", false, "指定されたファイルは存在しません"},
+      {set.Piece(0), "", false, "入力項目が足りません"},  // only a check may go without a target
       {set.Piece(0), dir_.path("afile/sub") + "/", false, "指定したフォルダを作ることができません"},
   };
   for (const Row& row : rows) {
@@ -701,6 +700,27 @@ TEST_F(RestoreTabTest, RestoreWhileDeletingDeletesOnlyAfterASoundCheck) {
   for (const std::string& name : set.names) EXPECT_FALSE(dir_.Exists("pieces/" + name)) << name;
 }
 
+TEST_F(RestoreTabTest, ASetWithAMissingPieceIsRestoredFromItsRecoveryFiles) {
+  OpenTab();
+  Setting("CheckBox13", true);
+  for (const bool deleting : {false, true}) {
+    SCOPED_TRACE(deleting);
+    std::filesystem::remove_all(dir_.path("pieces"));
+    std::filesystem::remove_all(dir_.path("out"));
+    const SplitSet set = Split(20000, 4096, "", "", 40);
+    std::filesystem::remove(set.Piece(2));
+    Choose(set.Piece(0));
+    Target(dir_.path("out"));
+    Box("CheckBox12")->setChecked(deleting);
+    dialogs_.boxes.clear();
+    Button("Button6")->click();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"復元が終了しました"});
+    EXPECT_TRUE(dir_.Read("out/movie.avi") == set.source);
+    EXPECT_EQ(dir_.Exists("pieces/" + set.names[0]), !deleting);
+    EXPECT_TRUE(window_->PageControl1()->isEnabled());
+  }
+}
+
 TEST_F(RestoreTabTest, ACancelledCheckIsNeverTakenForASoundSet) {
   OpenTab();
   const SplitSet set = Split(10000, 4096);
@@ -814,6 +834,7 @@ TEST_F(RestoreTabTest, FinishingAnInterruptedRestoreShowsTheEnginesRefusalsAndCh
   EXPECT_EQ(dialogs_.boxes[1].text,
             "復元に失敗しました\n何も復元せず、分割ファイルも削除していません");
   for (size_t i = 2; i < set.names.size(); ++i) EXPECT_TRUE(dir_.Exists("pieces/" + set.names[i]));
+  EXPECT_FALSE(dir_.Exists("out"));  // a continuation makes no folder
 
   // A later piece of a set whose first piece is there starts nothing.
   dir_.Write("pieces/" + set.names[0], first);

@@ -1,0 +1,210 @@
+#include "engines/restore/restore_start.h"
+
+#include "common/file.h"
+#include "common/input_refusals.h"
+#include "common/path_text.h"
+#include "engines/pieces/engine_texts.h"
+#include "engines/recovery/recovery_assessment.h"
+#include "engines/restore/error_list.h"
+#include "engines/restore/first_piece.h"
+
+namespace vornadel {
+
+namespace {
+
+// What the first checks of a start do with the target folder.
+struct TargetSteps {
+  bool needed = true;          // an empty field is refused
+  bool make = true;            // a folder that does not exist is made with its parents
+  bool measure_space = false;  // the free space is compared with the source size
+};
+
+// Too little space: fewer free bytes on the volume that holds the folder (or would hold it) than
+// the source has; an unmeasurable volume (-1) counts as too little.
+bool TooLittleSpace(const RestoreRequest& request) {
+  const std::string& target = request.target_folder;
+  const std::string volume = FolderExists(target) ? target : LongestExistingFolder(target);
+  const int64_t free = request.free_space ? request.free_space(volume) : FreeSpace(volume);
+  return free < request.reference.source_size;
+}
+
+// The fields, the file and the target folder, in this order.
+StartCheck FirstChecks(RestoreRequest& request, const TargetSteps& steps) {
+  if (request.piece_path.empty() || (steps.needed && request.target_folder.empty())) {
+    return StartCheck::Refuse(kMissingInputText);
+  }
+  if (!request.first_piece_lost && !FileExists(request.piece_path)) {
+    return StartCheck::Refuse(kFileNotFoundText);
+  }
+  // A check without a folder has nothing to prepare or measure.
+  if (request.target_folder.empty()) return StartCheck::Go();
+  request.target_folder = WithTrailingSeparator(request.target_folder);
+  if (steps.make && !MakeTargetFolder(request.target_folder)) {
+    return StartCheck::Refuse(kFolderNotMadeText);
+  }
+  // The size of a set whose first piece is lost is not known before its recovery files are read.
+  if (steps.measure_space && !request.first_piece_lost && TooLittleSpace(request)) {
+    return StartCheck::Refuse(kNotEnoughSpaceText);
+  }
+  return StartCheck::Go();
+}
+
+// Every name of the set from the first suffix on, as many as the piece count, with piece
+// numbers compared.
+CheckResult CheckWholeSet(const RestoreRequest& request, std::vector<std::string>& details,
+                          ProgressSink& progress, MessageSink& messages) {
+  CheckParams params;
+  params.parts = request.parts;
+  params.names = PieceNamesOfSet(request.parts, request.reference.piece_count);
+  params.tolerate_piece_numbers = false;
+  params.reference = request.reference;
+  return CheckSet(params, details, progress, messages);
+}
+
+bool PieceFileMissing(const RestoreRequest& request) {
+  for (const std::string& path : PiecePathsOfSet(request.parts, request.reference.piece_count)) {
+    if (!FileExists(path)) return true;
+  }
+  return false;
+}
+
+RestoreStart PiecesRoute(const RestoreRequest& request, bool delete_after_use) {
+  RestoreStart start;
+  start.check = StartCheck::Go();
+  start.route = RestoreRoute::kPieces;
+  start.params.parts = request.parts;
+  start.params.target_folder = request.target_folder;
+  start.params.delete_after_use = delete_after_use;
+  start.params.reference = request.reference;
+  start.params.ask_before_overwrite = request.ask_before_overwrite;
+  return start;
+}
+
+RestoreStart RecoveryRoute() {
+  RestoreStart start;
+  start.check = StartCheck::Go();
+  start.route = RestoreRoute::kRecovery;
+  return start;
+}
+
+RestoreStart Refused(StartCheck check) {
+  RestoreStart start;
+  start.check = std::move(check);
+  return start;
+}
+
+}  // namespace
+
+SetCheckStart StartSetCheck(RestoreRequest& request, std::vector<std::string>& details,
+                            ProgressSink& progress, MessageSink& messages) {
+  SetCheckStart start;
+  // A check writes nothing in the target folder: one that does not exist is left absent.
+  start.check = FirstChecks(request, {false, false, request.delete_after_use});
+  if (start.check.go) start.result = CheckWholeSet(request, details, progress, messages);
+  return start;
+}
+
+RestoreStart StartRestore(RestoreRequest& request) {
+  StartCheck check = FirstChecks(request, {true, true, request.check_free_space});
+  if (!check.go) return Refused(std::move(check));
+  const bool recovery_files = request.first_piece_lost || RecoveryFilesBeside(request.parts);
+  // A piece file that is not there is seen without reading any piece or recovery file.
+  if (recovery_files && (request.first_piece_lost || PieceFileMissing(request))) {
+    return RecoveryRoute();
+  }
+  RestoreStart start = PiecesRoute(request, false);
+  start.params.remove_output_on_piece_fault = recovery_files;
+  return start;
+}
+
+RestoreStart StartRestoreWhileDeleting(RestoreRequest& request, std::vector<std::string>& details,
+                                       ProgressSink& progress, MessageSink& messages) {
+  StartCheck check = FirstChecks(request, {true, true, true});
+  if (!check.go) return Refused(std::move(check));
+  if (request.first_piece_lost) return RecoveryRoute();
+  // Pieces are deleted only after a check of the whole set found every one of them sound.
+  const CheckResult set_check = CheckWholeSet(request, details, progress, messages);
+  RestoreStart start;
+  if (set_check.sound()) {
+    start = PiecesRoute(request, true);
+  } else if (RecoveryMayRepair(set_check) && RecoveryFilesBeside(request.parts)) {
+    start = RecoveryRoute();
+  } else {
+    start.check = StartCheck::Go();
+  }
+  start.set_check = set_check;
+  return start;
+}
+
+bool FallsBackToRecovery(const RestoreStart& start, const RestoreResult& result) {
+  return start.route == RestoreRoute::kPieces && start.params.remove_output_on_piece_fault &&
+         result.output_removed;
+}
+
+RecoveryRun RestoreFromRecoveryFiles(const RestoreRequest& request, ProgressSink& progress,
+                                     MessageSink& messages, AnswerPrompt& prompt) {
+  const Header* reference = request.first_piece_lost ? nullptr : &request.reference;
+  const SetRecovery recovery =
+      AssessSetRecovery(request.parts.folder, request.parts.base, reference, progress);
+  RecoveryRestoreParams params;
+  params.piece_folder = WithTrailingSeparator(request.parts.folder);
+  params.target_folder = WithTrailingSeparator(request.target_folder);
+  params.delete_after_use = request.delete_after_use;
+  RecoveryRun run;
+  if (recovery.repairable()) {
+    // The overwrite question, as the restore asks it, before anything is written.
+    const std::optional<std::string> output =
+        RestoreOutputPath(params.target_folder, recovery.plan->description().source_name);
+    if (output && EntryExists(*output)) {
+      if (request.ask_before_overwrite && !AskQuestion(messages, kOverwriteQuestionText)) {
+        run.declined = true;
+        return run;
+      }
+      params.replace = true;
+    }
+  }
+  run.result = RestoreWithRecovery(recovery, params, progress, messages, prompt);
+  return run;
+}
+
+ResumeStart StartResume(RestoreRequest& request) {
+  ResumeStart start;
+  start.check = FirstChecks(request, {true, false, false});
+  if (!start.check.go) return start;
+  start.params.piece_path = request.piece_path;
+  start.params.target_folder = request.target_folder;
+  start.params.delete_after_use = request.delete_after_use;
+  return start;
+}
+
+std::optional<FileNameParts> LostFirstPiece(const std::string& path) {
+  if (EntryExists(path)) return std::nullopt;
+  const FileNameParts parts = NamingPartsFromPath(path);
+  if (parts.base.empty() || !RecoveryFilesBeside(parts)) return std::nullopt;
+  return parts;
+}
+
+bool RecoveryFilesBeside(const FileNameParts& parts) {
+  return !FindRecoveryFiles(parts.folder, parts.base).empty();
+}
+
+bool RecoveryMayRepair(const CheckResult& result) {
+  return !result.stopped() && (result.bits & (kCheckBadPieces | kCheckUnended)) != 0;
+}
+
+SetCheckStart StartRecheck(RestoreRequest& request, std::vector<std::string>& details,
+                           ProgressSink& progress, MessageSink& messages) {
+  SetCheckStart start;
+  request.target_folder.clear();
+  start.check = FirstChecks(request, {false, false, false});
+  if (!start.check.go) return start;
+  CheckParams params;
+  params.parts = request.parts;
+  params.names = ErrorListRowNames(details);
+  params.tolerate_piece_numbers = true;
+  params.reference = request.reference;
+  start.result = CheckSet(params, details, progress, messages);
+  return start;
+}
+
+}  // namespace vornadel
