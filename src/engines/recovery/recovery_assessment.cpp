@@ -129,4 +129,10 @@ std::vector<std::string> RecoveryAssessmentLines(const SetRecovery& recovery) {
   return lines;
 }
 
+std::string RecoveryAssessmentMessage(const SetRecovery& recovery) {
+  std::string text;
+  for (const std::string& line : RecoveryAssessmentLines(recovery)) text += line + "\n";
+  return text + Translate(recovery.repairable() ? kRepairableText : kNotRepairableText);
+}
+
 }  // namespace vornadel

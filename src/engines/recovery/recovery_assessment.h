@@ -48,4 +48,8 @@ std::vector<std::string> RecoveryAssessmentLines(const SetRecovery& recovery);
 inline constexpr const char* kRepairableText = N_("リカバリファイルで修復できます");
 inline constexpr const char* kNotRepairableText = N_("リカバリファイルでは修復できません");
 
+// The assessment as one message box shows it (UTF-8, in the user's language): the lines of
+// RecoveryAssessmentLines, then kRepairableText or kNotRepairableText, one a line.
+std::string RecoveryAssessmentMessage(const SetRecovery& recovery);
+
 }  // namespace vornadel
