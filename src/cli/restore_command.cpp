@@ -48,13 +48,13 @@ void PrintLines(const std::vector<std::string>& lines) {
   std::fflush(stdout);
 }
 
-// After a check that found bad or missing pieces: what the recovery files beside the set can do
-// (lines on standard output, the verdict as a message). True when they repair the set.
-// reference: the first piece's header, nullptr when it is lost.
-bool ReportRecovery(const FileNameParts& parts, const Header* reference, Session& session) {
-  const SetRecovery recovery =
-      AssessSetRecovery(parts.folder, parts.base, reference, session.progress);
-  if (recovery.files.empty()) return false;
+// After a check that found bad or missing pieces, or none for a lost first piece: what the
+// recovery files beside the set can do (lines on standard output, the verdict as a message).
+// True when they repair the set.
+bool ReportRecovery(const RestoreRequest& request, const SetCheckStart& start, Session& session) {
+  const std::optional<SetRecovery> assessed = RecoveryAfterCheck(request, start, session.progress);
+  if (!assessed) return false;
+  const SetRecovery& recovery = *assessed;
   PrintLines(RecoveryAssessmentLines(recovery));
   if (recovery.repairable()) {
     ShowInformation(session.messages, Translate(kRepairableText));
@@ -183,9 +183,17 @@ int RunCheck(const Args& args) {
   Session session(parsed.Has("yes"), [](const std::string&) { return false; });
 
   const std::string first_piece = AbsolutePath(parsed.positionals()[0]);
-  if (const std::optional<FileNameParts> lost = LostFirstPiece(first_piece)) {
+  if (LostFirstPiece(first_piece)) {
     ReportLine("the first piece is missing; only the recovery files can tell about the set");
-    return ReportRecovery(*lost, nullptr, session) ? kExitRepairable : kExitFailed;
+    RestoreRequest request;
+    request.piece_path = first_piece;
+    std::vector<std::string> details;
+    const SetCheckStart start = StartSetCheck(request, details, session.progress, session.messages);
+    if (!start.check.go) {
+      ShowError(session.messages, start.check.refusal);
+      return kExitFailed;
+    }
+    return ReportRecovery(request, start, session) ? kExitRepairable : kExitFailed;
   }
   const auto inspection = InspectForRun(first_piece, session.messages);
   if (!inspection) return kExitFailed;
@@ -221,8 +229,7 @@ int RunCheck(const Args& args) {
     ShowCheckFailure(result, session.messages);
     // A piece missing after the last name is a missing piece.
     if (!RecoveryMayRepair(result)) return kExitFileCrc;
-    return ReportRecovery(inspection->parts, &inspection->header, session) ? kExitRepairable
-                                                                           : kExitFailed;
+    return ReportRecovery(request, start, session) ? kExitRepairable : kExitFailed;
   }
   ShowInformation(session.messages, kCheckSoundText);
   return kExitOk;

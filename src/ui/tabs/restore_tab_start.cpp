@@ -110,15 +110,20 @@ void TRestoreTab::RunCheckOnly(RestoreRequest& request, MessageSink& messages) {
     start = StartSetCheck(request, details, host_.ProgressBoxR1(), messages);
   });
   if (!Started(start.check, request, messages)) return;
-  const CheckResult& result = *start.result;
+  // A lost first piece runs no check of the pieces: only its recovery files tell about the set.
+  if (start.result && !ShowCheckEnd(*start.result, messages)) return;
+  ShowRecoveryAssessment(RecoveryAfterCheck(request, start, host_.ProgressBoxR1()), messages);
+}
+
+bool TRestoreTab::ShowCheckEnd(const CheckResult& result, MessageSink& messages) {
   AfterCheck(result);
   ui_->Button24->setEnabled(result.rows > 0);
   // A check that stopped early has said why (newer format) or was cancelled: never "sound".
   if (result.stop == CheckStop::Cancelled) {
     ShowInformation(messages, kCheckStoppedText);
-    return;
+    return false;
   }
-  if (result.stopped()) return;
+  if (result.stopped()) return false;
   if (host_.AnnounceEnd()) {
     if (result.sound()) {
       ShowInformation(messages, kCheckSoundText);
@@ -126,17 +131,16 @@ void TRestoreTab::RunCheckOnly(RestoreRequest& request, MessageSink& messages) {
       ShowWarnings(messages, CheckFailureTexts(result));
     }
   }
-  ShowRecoveryAssessment(result, messages);
+  return true;
 }
 
-void TRestoreTab::ShowRecoveryAssessment(const CheckResult& result, MessageSink& messages) {
-  if (!RecoveryMayRepair(result) || !RecoveryFilesBeside(parts_)) return;
-  const SetRecovery recovery =
-      AssessSetRecovery(parts_.folder, parts_.base, &reference_, host_.ProgressBoxR1());
-  if (recovery.repairable()) {
-    ShowInformation(messages, RecoveryAssessmentMessage(recovery));
+void TRestoreTab::ShowRecoveryAssessment(const std::optional<SetRecovery>& recovery,
+                                         MessageSink& messages) {
+  if (!recovery) return;
+  if (recovery->repairable()) {
+    ShowInformation(messages, RecoveryAssessmentMessage(*recovery));
   } else {
-    ShowError(messages, RecoveryAssessmentMessage(recovery));
+    ShowError(messages, RecoveryAssessmentMessage(*recovery));
   }
 }
 
@@ -152,18 +156,20 @@ void TRestoreTab::RunRestoreWhileDeleting(RestoreRequest& request, MessageSink& 
     start = StartRestoreWhileDeleting(request, details, host_.ProgressBoxR1(), messages);
   });
   if (!Started(start.check, request, messages)) return;
-  const CheckResult& check = *start.set_check;
-  AfterCheck(check);
   // Pieces are deleted only after a full check found every one of them sound; why it did not
   // is said whatever the end-of-work setting (a check of a newer format has said it). A set
-  // that its recovery files repair is restored from them.
-  if (check.stop == CheckStop::Cancelled) {
-    ShowInformation(messages, kCheckStoppedNothingRestoredText);
-    return;
-  }
-  if (start.route == RestoreRoute::kNone) {
-    ShowWarnings(messages, CheckFailureTexts(check));
-    return;
+  // that its recovery files repair is restored from them, and a lost first piece at once.
+  if (start.set_check) {
+    const CheckResult& check = *start.set_check;
+    AfterCheck(check);
+    if (check.stop == CheckStop::Cancelled) {
+      ShowInformation(messages, kCheckStoppedNothingRestoredText);
+      return;
+    }
+    if (start.route == RestoreRoute::kNone) {
+      ShowWarnings(messages, CheckFailureTexts(check));
+      return;
+    }
   }
   RunRoute(start, request, messages);
 }
