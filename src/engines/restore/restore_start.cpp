@@ -173,6 +173,10 @@ RecoveryRun RestoreFromRecoveryFiles(const RestoreRequest& request, ProgressSink
   params.target_folder = WithTrailingSeparator(request.target_folder);
   params.delete_after_use = request.delete_after_use;
   RecoveryRun run;
+  if (recovery.cancelled) {  // nothing was written
+    run.result.end = RecoveryRestoreEnd::Cancelled;
+    return run;
+  }
   if (recovery.repairable()) {
     // The overwrite question, as the restore asks it, before anything is written.
     const std::optional<std::string> output =

@@ -103,7 +103,8 @@ RestoreStart StartRestoreWhileDeleting(RestoreRequest& request, std::vector<std:
 // and removed its partial output so that the recovery files may restore the set instead.
 bool FallsBackToRecovery(const RestoreStart& start, const RestoreResult& result);
 
-// The restore from the recovery files of a started request: its set assessed (progress), the
+// The restore from the recovery files of a started request: its set assessed (progress; a cancel
+// there ends the run as RecoveryRestoreEnd::Cancelled with nothing written), the
 // overwrite question asked before anything is written when the output's name is taken and
 // ask_before_overwrite is on (a No declines; off, the file is replaced as RestoreFile replaces
 // it), then RestoreWithRecovery. Throws as AssessSetRecovery and RestoreWithRecovery do.

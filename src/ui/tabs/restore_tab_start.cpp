@@ -34,6 +34,8 @@ constexpr const char* kNothingRestoredText = N_("何も復元せず、分割フ�
 // The check before a restore while deleting, cancelled.
 constexpr const char* kCheckStoppedNothingRestoredText =
     N_("チェックを中止しました。何も復元せず、分割ファイルも削除していません");
+// The assessment of the recovery files after a check, cancelled.
+constexpr const char* kAssessmentStoppedText = N_("リカバリファイルの確認を中止しました");
 constexpr const char* kResumeCancelledText = N_("復元再開を中止しました。何も変更していません");
 
 void ShowWarnings(MessageSink& messages, const std::vector<std::string>& texts) {
@@ -137,6 +139,10 @@ bool TRestoreTab::ShowCheckEnd(const CheckResult& result, MessageSink& messages)
 void TRestoreTab::ShowRecoveryAssessment(const std::optional<SetRecovery>& recovery,
                                          MessageSink& messages) {
   if (!recovery) return;
+  if (recovery->cancelled) {
+    ShowInformation(messages, kAssessmentStoppedText);
+    return;
+  }
   if (recovery->repairable()) {
     ShowInformation(messages, RecoveryAssessmentMessage(*recovery));
   } else {
