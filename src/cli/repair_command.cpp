@@ -36,7 +36,7 @@ std::optional<Header> FirstPieceHeader(const std::string& path) {
 int RunRepair(const Args& args) {
   const ParsedArgs parsed = ParseArgs(args, kRepairOptions);
   parsed.ExpectPositionals(1, 1, "FIRST_PIECE");
-  Session session(false, [](const std::string&) { return false; });
+  Session session(false, [](const std::string&) { return true; });  // KiB throughout
   const std::string first_piece = AbsolutePath(parsed.positionals()[0]);
   const FileNameParts parts = NamingPartsFromPath(first_piece);
   const std::optional<Header> header = FirstPieceHeader(first_piece);
@@ -51,6 +51,7 @@ int RunRepair(const Args& args) {
 
   const SetRecovery recovery =
       AssessSetRecovery(parts.folder, parts.base, header ? &*header : nullptr, session.progress);
+  if (recovery.cancelled) return AfterRun(kExitInterrupted);
   for (const std::string& line : RecoveryAssessmentLines(recovery)) PrintLine(line);
   RepairParams params;
   params.piece_folder = WithTrailingSeparator(parts.folder);

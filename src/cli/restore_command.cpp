@@ -48,20 +48,21 @@ void PrintLines(const std::vector<std::string>& lines) {
   std::fflush(stdout);
 }
 
-// After a check that found bad or missing pieces: what the recovery files beside the set can do
-// (lines on standard output, the verdict as a message). True when they repair the set.
-// reference: the first piece's header, nullptr when it is lost.
-bool ReportRecovery(const FileNameParts& parts, const Header* reference, Session& session) {
-  const SetRecovery recovery =
-      AssessSetRecovery(parts.folder, parts.base, reference, session.progress);
-  if (recovery.files.empty()) return false;
+// After a check that found bad or missing pieces, or none for a lost first piece: what the
+// recovery files beside the set can do (lines on standard output, the verdict as a message).
+// The exit status: repairable, interrupted (the assessment was cancelled) or failed.
+int ReportRecovery(const RestoreRequest& request, const SetCheckStart& start, Session& session) {
+  const std::optional<SetRecovery> assessed = RecoveryAfterCheck(request, start, session.progress);
+  if (!assessed) return kExitFailed;
+  const SetRecovery& recovery = *assessed;
+  if (recovery.cancelled) return AfterRun(kExitInterrupted);
   PrintLines(RecoveryAssessmentLines(recovery));
   if (recovery.repairable()) {
     ShowInformation(session.messages, Translate(kRepairableText));
-    return true;
+    return kExitRepairable;
   }
   ShowError(session.messages, Translate(kNotRepairableText));
-  return false;
+  return kExitFailed;
 }
 
 // After a restore ran: its output path on standard output when it succeeded; on standard error
@@ -180,12 +181,21 @@ int ResumeFromPiece(const ParsedArgs& parsed, const std::optional<Cp932String>& 
 int RunCheck(const Args& args) {
   const ParsedArgs parsed = ParseArgs(args, kCheckOptions);
   parsed.ExpectPositionals(1, 1, "FIRST_PIECE");
-  Session session(parsed.Has("yes"), [](const std::string&) { return false; });
+  // The check counts pieces; the recovery files' assessment after it counts bytes.
+  Session session(parsed.Has("yes"), [](const std::string& title) { return title != kCheckTitle; });
 
   const std::string first_piece = AbsolutePath(parsed.positionals()[0]);
-  if (const std::optional<FileNameParts> lost = LostFirstPiece(first_piece)) {
+  if (LostFirstPiece(first_piece)) {
     ReportLine("the first piece is missing; only the recovery files can tell about the set");
-    return ReportRecovery(*lost, nullptr, session) ? kExitRepairable : kExitFailed;
+    RestoreRequest request;
+    request.piece_path = first_piece;
+    std::vector<std::string> details;
+    const SetCheckStart start = StartSetCheck(request, details, session.progress, session.messages);
+    if (!start.check.go) {
+      ShowError(session.messages, start.check.refusal);
+      return kExitFailed;
+    }
+    return ReportRecovery(request, start, session);
   }
   const auto inspection = InspectForRun(first_piece, session.messages);
   if (!inspection) return kExitFailed;
@@ -221,8 +231,7 @@ int RunCheck(const Args& args) {
     ShowCheckFailure(result, session.messages);
     // A piece missing after the last name is a missing piece.
     if (!RecoveryMayRepair(result)) return kExitFileCrc;
-    return ReportRecovery(inspection->parts, &inspection->header, session) ? kExitRepairable
-                                                                           : kExitFailed;
+    return ReportRecovery(request, start, session);
   }
   ShowInformation(session.messages, kCheckSoundText);
   return kExitOk;

@@ -10,7 +10,7 @@ namespace vornadel {
 
 std::vector<ByteRange> LocateDamage(const RecoveryDescription& description,
                                     PayloadStreamReader& reader, uint64_t offset, uint64_t length,
-                                    size_t block_size) {
+                                    size_t block_size, const StreamTick& tick) {
   const RecoveryCoding& c = description.coding;
   if (offset > c.stream_length || length > c.stream_length - offset) {
     throw std::invalid_argument("range outside the payload stream");
@@ -32,6 +32,7 @@ std::vector<ByteRange> LocateDamage(const RecoveryDescription& description,
     reader.Read(at, block.data(), n);
     check.Feed(block.data(), n, mismatch);
     at += n;
+    if (tick) tick(at - first);
   }
   return damage.ranges();
 }

@@ -15,10 +15,11 @@ namespace vornadel {
 
 // The damaged stretches of stream [offset, offset + length) as reader gives its bytes: the units
 // whose CRC-32 differs, clipped to the range. A unit that reaches outside the range counts as
-// damaged too, since the range alone cannot show it sound. Throws FsError when the bytes cannot
-// be read (the caller then takes the whole range as lost).
+// damaged too, since the range alone cannot show it sound. tick is told the bytes of the range
+// read so far after each block. Throws FsError when the bytes cannot be read (the caller then
+// takes the whole range as lost), and what tick throws.
 std::vector<ByteRange> LocateDamage(const RecoveryDescription& description,
                                     PayloadStreamReader& reader, uint64_t offset, uint64_t length,
-                                    size_t block_size = 0);
+                                    size_t block_size = 0, const StreamTick& tick = {});
 
 }  // namespace vornadel

@@ -1,6 +1,7 @@
 #include "engines/recovery/recovery_assessment.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/file.h"
 #include "common/fs_error.h"
@@ -10,12 +11,39 @@
 #include "engines/pieces/block_buffer.h"
 #include "engines/recovery/damage_locator.h"
 #include "engines/recovery/piece_payloads.h"
+#include "engines/recovery/recovery_cancel.h"
 #include "format/crc16.h"
 
 namespace vornadel {
 namespace {
 
-uint16_t PayloadCrc(PiecePayloadReader& reader, const RecoveryPiece& piece) {
+// Where an assessment stands: the bytes read of those it expects to read, told to the progress
+// box after each block (GoOnOrCancel throws RecoveryCancelled once the user cancelled).
+class AssessmentProgress {
+ public:
+  AssessmentProgress(ProgressSink& progress, std::string name, uint64_t total)
+      : progress_(progress), name_(std::move(name)), total_(total) {}
+  // A tick for a pass whose own count starts at 0; the passes follow each other.
+  StreamTick Pass() {
+    base_ = done_;
+    return [this](uint64_t bytes) { Report(base_ + bytes); };
+  }
+  void Report(uint64_t done) {
+    done_ = done;
+    progress_.Tick(static_cast<int64_t>(done / 1024));
+    GoOnOrCancel(progress_, name_, done, std::max(done, total_));
+  }
+
+ private:
+  ProgressSink& progress_;
+  std::string name_;
+  uint64_t total_;
+  uint64_t base_ = 0;
+  uint64_t done_ = 0;
+};
+
+uint16_t PayloadCrc(PiecePayloadReader& reader, const RecoveryPiece& piece,
+                    const StreamTick& tick) {
   std::vector<uint8_t> block(kDefaultBlockSize);
   uint16_t crc = kCrc16Init;
   for (uint64_t done = 0; done < piece.payload_length;) {
@@ -24,6 +52,7 @@ uint16_t PayloadCrc(PiecePayloadReader& reader, const RecoveryPiece& piece) {
     reader.Read(piece.stream_offset + done, block.data(), n);
     crc = Crc16(crc, block.data(), n);
     done += n;
+    tick(done);
   }
   return crc;
 }
@@ -31,7 +60,7 @@ uint16_t PayloadCrc(PiecePayloadReader& reader, const RecoveryPiece& piece) {
 // Marks the pieces missing (their whole payload lost) and, for each run of pieces present, the
 // units whose bytes differ from the recovery data. A piece that cannot be read counts as missing.
 void LocateLosses(const RecoveryDescription& description, SetRecovery& recovery,
-                  StreamDamage& damage) {
+                  StreamDamage& damage, AssessmentProgress& read) {
   PiecePayloadReader reader(description, recovery.piece_files.paths);
   const std::vector<RecoveryPiece>& pieces = description.pieces;
   size_t run_begin = 0;
@@ -39,7 +68,8 @@ void LocateLosses(const RecoveryDescription& description, SetRecovery& recovery,
     if (run_begin >= end) return;
     const uint64_t offset = pieces[run_begin].stream_offset;
     const uint64_t length = pieces[end - 1].stream_offset + pieces[end - 1].payload_length - offset;
-    for (const ByteRange& range : LocateDamage(description, reader, offset, length)) {
+    for (const ByteRange& range :
+         LocateDamage(description, reader, offset, length, 0, read.Pass())) {
       damage.Add(range);
       for (size_t i = run_begin; i < end; ++i) {
         const RecoveryPiece& p = pieces[i];
@@ -68,20 +98,31 @@ void LocateLosses(const RecoveryDescription& description, SetRecovery& recovery,
   // differs from its CRC-16 is damaged.
   std::vector<size_t> damaged;
   for (size_t i : recovery.damaged) {
-    if (PayloadCrc(reader, pieces[i]) != pieces[i].payload_crc) damaged.push_back(i);
+    if (PayloadCrc(reader, pieces[i], read.Pass()) != pieces[i].payload_crc) damaged.push_back(i);
   }
   recovery.damaged = damaged;
 }
 
-}  // namespace
+// The bytes an assessment reads at most: every recovery file, and the payload stream (the source's
+// size, as the set's first piece or the first recovery file names it).
+uint64_t BytesToRead(const std::vector<std::string>& files, const Header* reference) {
+  uint64_t total = 0;
+  for (const std::string& path : files)
+    total += static_cast<uint64_t>(std::max<int64_t>(0, FileSizeOrMinusOne(path)));
+  if (reference != nullptr)
+    return total + static_cast<uint64_t>(std::max<int64_t>(0, reference->source_size));
+  try {
+    File file = File::OpenRead(files.front());
+    if (const auto name = ReadRecoverySetName(file)) total += name->source_size;
+  } catch (const FsError&) {
+  }
+  return total;
+}
 
-SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base,
-                              const Header* reference, ProgressSink& progress) {
-  SetRecovery recovery;
-  recovery.files = FindRecoveryFiles(folder, base, reference);
-  if (recovery.files.empty()) return recovery;
-  progress.Tick(0);
-  recovery.scanned = ScanRecoveryFiles(recovery.files);
+// The assessment of the files found, through read.
+void Assess(const std::string& folder, const Header* reference, SetRecovery& recovery,
+            AssessmentProgress& read) {
+  recovery.scanned = ScanRecoveryFiles(recovery.files, read.Pass());
   Header header;
   if (reference != nullptr) {
     header = *reference;
@@ -95,11 +136,33 @@ SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base
     }
   }
   const auto description = FindSetDescription(recovery.scanned, header);
-  if (!description) return recovery;
+  if (!description) return;
   recovery.piece_files = LocatePieceFiles(folder, *description);
   StreamDamage damage;
-  LocateLosses(*description, recovery, damage);
+  LocateLosses(*description, recovery, damage, read);
   recovery.plan = std::make_shared<const RepairPlan>(description, damage, recovery.scanned);
+}
+
+}  // namespace
+
+SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base,
+                              const Header* reference, ProgressSink& progress) {
+  SetRecovery recovery;
+  recovery.files = FindRecoveryFiles(folder, base, reference);
+  if (recovery.files.empty()) return recovery;
+  progress.SetTitle(kAssessingTitle);
+  const uint64_t total = BytesToRead(recovery.files, reference);
+  progress.SetMaximum(static_cast<int64_t>(total / 1024));
+  ProgressScope scope(progress);
+  AssessmentProgress read(progress, base, total);
+  try {
+    Assess(folder, reference, recovery, read);
+  } catch (const RecoveryCancelled&) {
+    SetRecovery cancelled;
+    cancelled.files = std::move(recovery.files);
+    cancelled.cancelled = true;
+    return cancelled;
+  }
   return recovery;
 }
 

@@ -29,14 +29,23 @@ struct SetRecovery {
   // renamed since that holds the piece.
   PieceFiles piece_files;
 
+  // The user cancelled the assessment in the progress box: no plan, nothing said about the set.
+  bool cancelled = false;
+
   bool repairable() const { return plan && plan->assessment().repairable(); }
 };
+
+// The progress box's title while the recovery files and the pieces are read for an assessment.
+inline constexpr const char* kAssessingTitle = N_("リカバリファイルを確認中");
 
 // Finds the recovery files of the set in folder (FindRecoveryFiles: under base's names, or by
 // the set their heads name), scans them and, when one describes the set whose pieces carry
 // `reference` (any piece's header; nullptr when no piece could be read: the set the most usable
 // files describe), finds the file of every piece (LocatePieceFiles) and locates the lost and
-// damaged bytes of every piece. Throws FsError when a recovery file cannot be read.
+// damaged bytes of every piece. It reads every parity unit and every piece present, so it runs
+// in the progress box (kAssessingTitle, positions in KiB), which is asked between blocks whether
+// to go on: a cancel ends it with `cancelled` set (it writes nothing). Throws FsError when a
+// recovery file cannot be read.
 SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base,
                               const Header* reference, ProgressSink& progress);
 

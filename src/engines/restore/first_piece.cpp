@@ -1,13 +1,17 @@
 #include "engines/restore/first_piece.h"
 
+#include <iterator>
+#include <optional>
+
 #include "common/cp932.h"
 #include "common/file.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
 #include "common/translate.h"
 #include "engines/pieces/engine_texts.h"
-#include "engines/restore/error_list.h"
 #include "engines/pieces/piece_verdict.h"
+#include "engines/recovery/recovery_lookup.h"
+#include "engines/restore/error_list.h"
 #include "format/camouflage.h"
 
 namespace vornadel {
@@ -83,11 +87,48 @@ std::string ProposeTargetFolder(const std::string& piece_path, bool use_default_
   return WithTrailingSeparator(folder);
 }
 
+std::optional<FileNameParts> LostFirstPiece(const std::string& path) {
+  if (EntryExists(path)) return std::nullopt;
+  const FileNameParts parts = NamingPartsFromPath(path);
+  if (parts.base.empty() || FindRecoveryFiles(parts.folder, parts.base).empty()) {
+    return std::nullopt;
+  }
+  return parts;
+}
+
+namespace {
+
+// A first piece that is lost while recovery files of its set are beside its name: nothing of the
+// set is known before they are read.
+PieceInspection LostFirstPieceInspection(const std::string& path, const FileNameParts& parts,
+                                         bool use_default_folder,
+                                         const std::string& default_folder) {
+  PieceInspection result;
+  result.changed = true;
+  result.first_piece_lost = true;
+  result.parts = parts;
+  result.parts_set = true;
+  result.status_text = RestoreFileSizeText(std::nullopt);
+  result.start_enabled = true;
+  result.target_folder = ProposeTargetFolder(path, use_default_folder, default_folder);
+  result.details.assign(std::begin(kLostFirstPieceLines), std::end(kLostFirstPieceLines));
+  return result;
+}
+
+}  // namespace
+
 PieceInspection InspectFirstPiece(const std::string& path, const Header& reference,
                                   bool use_default_folder, const std::string& default_folder) {
+  if (!FileExists(path)) {
+    if (const std::optional<FileNameParts> lost = LostFirstPiece(path)) {
+      return LostFirstPieceInspection(path, *lost, use_default_folder, default_folder);
+    }
+    PieceInspection unchanged;
+    unchanged.header = reference;
+    return unchanged;
+  }
   PieceInspection result;
   result.header = reference;
-  if (!FileExists(path)) return result;
   result.changed = true;
   result.start_enabled = true;
 

@@ -30,9 +30,22 @@ std::string RestoreFileSizeText(std::optional<int64_t> size);
 std::string ProposeTargetFolder(const std::string& piece_path, bool use_default_folder,
                                 const std::string& default_folder);
 
+// The naming parts of a first piece that is not there while recovery files of its set are
+// beside its name; nullopt otherwise (the path names something, or no recovery file).
+std::optional<FileNameParts> LostFirstPiece(const std::string& path);
+
+// The details lines of a first piece that is lost while recovery files of its set are beside it.
+inline constexpr const char* kLostFirstPieceLines[] = {
+    "先頭ファイルがありません",
+    "同じセットのリカバリファイルがあります。チェックと復元はリカバリファイルから行います"};
+
 // What the tab does after its file field changed to a path that is not an ".err" list.
 struct PieceInspection {
-  bool changed = false;              // false: no file at the path, nothing changes
+  bool changed = false;  // false: no file at the path, nothing changes
+  // The path names a first piece that is not there, with recovery files of its set beside its
+  // name (LostFirstPiece): the set is known only to them (header stays empty, parts from the
+  // name), and a check or a restore runs from them.
+  bool first_piece_lost = false;
   std::optional<std::string> error;  // warning to show (caption "エラー"), or none
   Header header;                     // the tab's reference header after the read
   FileNameParts parts;               // set only for a readable piece
@@ -51,8 +64,8 @@ struct PieceInspection {
 inline constexpr uint64_t kFirstPieceHeaderSearchBytes = 5'120'000;
 
 // Reads the piece at path: at most kFirstPieceHeaderSearchBytes and one header. reference is the
-// tab's reference header (filled in place by the read). Throws FsError when an existing file
-// cannot be read.
+// tab's reference header (filled in place by the read). A lost first piece (LostFirstPiece) is
+// inspected from its name alone. Throws FsError when an existing file cannot be read.
 PieceInspection InspectFirstPiece(const std::string& path, const Header& reference,
                                   bool use_default_folder, const std::string& default_folder);
 

@@ -19,6 +19,8 @@ struct TargetSteps {
   bool needed = true;          // an empty field is refused
   bool make = true;            // a folder that does not exist is made with its parents
   bool measure_space = false;  // the free space is compared with the source size
+  // The piece names a first piece, which may be lost with recovery files beside its name.
+  bool first_piece = true;
 };
 
 // Too little space: fewer free bytes on the volume that holds the folder (or would hold it) than
@@ -30,12 +32,24 @@ bool TooLittleSpace(const RestoreRequest& request) {
   return free < request.reference.source_size;
 }
 
+// A first piece that is not there while recovery files of its set are beside its name: the set
+// is then the one they describe, whatever an earlier inspection left in the request.
+bool TakeLostFirstPiece(RestoreRequest& request) {
+  const std::optional<FileNameParts> lost = LostFirstPiece(request.piece_path);
+  if (!lost) return false;
+  request.parts = *lost;
+  request.reference = Header();
+  request.first_piece_lost = true;
+  return true;
+}
+
 // The fields, the file and the target folder, in this order.
 StartCheck FirstChecks(RestoreRequest& request, const TargetSteps& steps) {
   if (request.piece_path.empty() || (steps.needed && request.target_folder.empty())) {
     return StartCheck::Refuse(kMissingInputText);
   }
-  if (!request.first_piece_lost && !FileExists(request.piece_path)) {
+  if (!request.first_piece_lost && !FileExists(request.piece_path) &&
+      !(steps.first_piece && TakeLostFirstPiece(request))) {
     return StartCheck::Refuse(kFileNotFoundText);
   }
   // A check without a folder has nothing to prepare or measure.
@@ -102,7 +116,11 @@ SetCheckStart StartSetCheck(RestoreRequest& request, std::vector<std::string>& d
   SetCheckStart start;
   // A check writes nothing in the target folder: one that does not exist is left absent.
   start.check = FirstChecks(request, {false, false, request.delete_after_use});
-  if (start.check.go) start.result = CheckWholeSet(request, details, progress, messages);
+  // A lost first piece leaves no piece count to check against: only the recovery files can
+  // tell about its set (RecoveryAfterCheck).
+  if (start.check.go && !request.first_piece_lost) {
+    start.result = CheckWholeSet(request, details, progress, messages);
+  }
   return start;
 }
 
@@ -155,6 +173,10 @@ RecoveryRun RestoreFromRecoveryFiles(const RestoreRequest& request, ProgressSink
   params.target_folder = WithTrailingSeparator(request.target_folder);
   params.delete_after_use = request.delete_after_use;
   RecoveryRun run;
+  if (recovery.cancelled) {  // nothing was written
+    run.result.end = RecoveryRestoreEnd::Cancelled;
+    return run;
+  }
   if (recovery.repairable()) {
     // The overwrite question, as the restore asks it, before anything is written.
     const std::optional<std::string> output =
@@ -173,7 +195,7 @@ RecoveryRun RestoreFromRecoveryFiles(const RestoreRequest& request, ProgressSink
 
 ResumeStart StartResume(RestoreRequest& request) {
   ResumeStart start;
-  start.check = FirstChecks(request, {true, false, false});
+  start.check = FirstChecks(request, {true, false, false, false});
   if (!start.check.go) return start;
   start.params.piece_path = request.piece_path;
   start.params.target_folder = request.target_folder;
@@ -188,11 +210,17 @@ ResumeStart StartResume(RestoreRequest& request) {
   return start;
 }
 
-std::optional<FileNameParts> LostFirstPiece(const std::string& path) {
-  if (EntryExists(path)) return std::nullopt;
-  const FileNameParts parts = NamingPartsFromPath(path);
-  if (parts.base.empty() || !RecoveryFilesBeside(parts)) return std::nullopt;
-  return parts;
+std::optional<SetRecovery> RecoveryAfterCheck(const RestoreRequest& request,
+                                              const SetCheckStart& start, ProgressSink& progress) {
+  if (!start.check.go) return std::nullopt;
+  if (!request.first_piece_lost && !(start.result && RecoveryMayRepair(*start.result))) {
+    return std::nullopt;
+  }
+  const Header* reference = request.first_piece_lost ? nullptr : &request.reference;
+  SetRecovery recovery =
+      AssessSetRecovery(request.parts.folder, request.parts.base, reference, progress);
+  if (recovery.files.empty()) return std::nullopt;
+  return recovery;
 }
 
 bool RecoveryFilesBeside(const FileNameParts& parts, const Header* reference) {
@@ -207,7 +235,7 @@ SetCheckStart StartRecheck(RestoreRequest& request, std::vector<std::string>& de
                            ProgressSink& progress, MessageSink& messages) {
   SetCheckStart start;
   request.target_folder.clear();
-  start.check = FirstChecks(request, {false, false, false});
+  start.check = FirstChecks(request, {false, false, false, false});
   if (!start.check.go) return start;
   CheckParams params;
   params.parts = request.parts;

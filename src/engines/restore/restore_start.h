@@ -13,6 +13,7 @@
 
 #include "common/sinks.h"
 #include "engines/pieces/start_check.h"
+#include "engines/recovery/recovery_assessment.h"
 #include "engines/recovery/recovery_restore.h"
 #include "engines/restore/restore_engine.h"
 #include "engines/restore/restore_resume.h"
@@ -30,7 +31,8 @@ struct RestoreRequest {
   FileNameParts parts;  // the set, as the inspection of piece_path found it
   Header reference;     // its first piece's header (source size and piece count)
   // piece_path names a first piece that is not there while recovery files of its set are
-  // (LostFirstPiece): parts come from its name and there is no reference header.
+  // (LostFirstPiece): parts come from its name and there is no reference header. The starts of a
+  // check and of a restore find it themselves when the file is not there.
   bool first_piece_lost = false;
   // Restore while deleting, or its continuation (CheckBox12, --delete). A check with this on
   // still compares the free space, as the restore while deleting would.
@@ -44,14 +46,17 @@ struct RestoreRequest {
 // A check of the whole set: the first checks, then the check that ran.
 struct SetCheckStart {
   StartCheck check;
-  std::optional<CheckResult> result;  // when check.go
+  std::optional<CheckResult> result;  // when check.go, unless the first piece is lost
 };
 
 // The fields (the piece; the target folder may be empty) and the file (kMissingInputText,
 // kFileNotFoundText); a target folder given gets its separator but is not made; with
 // delete_after_use, the free space of the volume that holds it against the source size
 // (kNotEnoughSpaceText). Then the check of every name of the set, piece numbers compared,
-// through details, progress and messages (see CheckSet).
+// through details, progress and messages (see CheckSet). A lost first piece (the file is not
+// there while recovery files of its set are beside its name; the request then takes the set from
+// its name, first_piece_lost set) runs no check: RecoveryAfterCheck says what its recovery files
+// can do.
 SetCheckStart StartSetCheck(RestoreRequest& request, std::vector<std::string>& details,
                             ProgressSink& progress, MessageSink& messages);
 
@@ -77,12 +82,12 @@ struct RestoreStart {
 };
 
 // A restore: the fields (the piece and the target folder; kMissingInputText), the file
-// (kFileNotFoundText), the target folder with its separator, made with its missing parents
-// (kFolderNotMadeText), and with check_free_space the free space against the source size
-// (kNotEnoughSpaceText). Then the route: a lost first piece, or a piece file of the set that is
-// not there while recovery files are, goes to the recovery files; otherwise the pieces, whose
-// partial output a piece's fault removes when recovery files are beside the set (so that
-// FallsBackToRecovery may restore it whole from them).
+// (kFileNotFoundText, unless it is a lost first piece: see StartSetCheck), the target folder with
+// its separator, made with its missing parents (kFolderNotMadeText), and with check_free_space the
+// free space against the source size (kNotEnoughSpaceText). Then the route: a lost first piece, or
+// a piece file of the set that is not there while recovery files are, goes to the recovery files;
+// otherwise the pieces, whose partial output a piece's fault removes when recovery files are beside
+// the set (so that FallsBackToRecovery may restore it whole from them).
 RestoreStart StartRestore(RestoreRequest& request);
 
 // A restore while deleting: the first checks of StartRestore with the free space compared in
@@ -98,7 +103,8 @@ RestoreStart StartRestoreWhileDeleting(RestoreRequest& request, std::vector<std:
 // and removed its partial output so that the recovery files may restore the set instead.
 bool FallsBackToRecovery(const RestoreStart& start, const RestoreResult& result);
 
-// The restore from the recovery files of a started request: its set assessed (progress), the
+// The restore from the recovery files of a started request: its set assessed (progress; a cancel
+// there ends the run as RecoveryRestoreEnd::Cancelled with nothing written), the
 // overwrite question asked before anything is written when the output's name is taken and
 // ask_before_overwrite is on (a No declines; off, the file is replaced as RestoreFile replaces
 // it), then RestoreWithRecovery. Throws as AssessSetRecovery and RestoreWithRecovery do.
@@ -123,9 +129,12 @@ struct ResumeStart {
 };
 ResumeStart StartResume(RestoreRequest& request);
 
-// The naming parts of a first piece that is not there while recovery files of its set are
-// beside its name; nullopt otherwise (the path names something, or no recovery file).
-std::optional<FileNameParts> LostFirstPiece(const std::string& path);
+// After a check start: what the recovery files beside the set can do for it, for a lost first
+// piece or a check that ended on what they may make up for (RecoveryMayRepair); the assessment
+// runs through progress (see AssessSetRecovery). nullopt when there is nothing to ask them or no
+// recovery file is there.
+std::optional<SetRecovery> RecoveryAfterCheck(const RestoreRequest& request,
+                                              const SetCheckStart& start, ProgressSink& progress);
 
 // Whether recovery files of the set lie in its folder: under its names, or under any name by the
 // set their heads name (reference: a piece's header; nullptr when none could be read).

@@ -34,6 +34,8 @@ constexpr const char* kNothingRestoredText = N_("何も復元せず、分割フ�
 // The check before a restore while deleting, cancelled.
 constexpr const char* kCheckStoppedNothingRestoredText =
     N_("チェックを中止しました。何も復元せず、分割ファイルも削除していません");
+// The assessment of the recovery files after a check, cancelled.
+constexpr const char* kAssessmentStoppedText = N_("リカバリファイルの確認を中止しました");
 constexpr const char* kResumeCancelledText = N_("復元再開を中止しました。何も変更していません");
 
 void ShowWarnings(MessageSink& messages, const std::vector<std::string>& texts) {
@@ -110,15 +112,20 @@ void TRestoreTab::RunCheckOnly(RestoreRequest& request, MessageSink& messages) {
     start = StartSetCheck(request, details, host_.ProgressBoxR1(), messages);
   });
   if (!Started(start.check, request, messages)) return;
-  const CheckResult& result = *start.result;
+  // A lost first piece runs no check of the pieces: only its recovery files tell about the set.
+  if (start.result && !ShowCheckEnd(*start.result, messages)) return;
+  ShowRecoveryAssessment(RecoveryAfterCheck(request, start, host_.ProgressBoxR1()), messages);
+}
+
+bool TRestoreTab::ShowCheckEnd(const CheckResult& result, MessageSink& messages) {
   AfterCheck(result);
   ui_->Button24->setEnabled(result.rows > 0);
   // A check that stopped early has said why (newer format) or was cancelled: never "sound".
   if (result.stop == CheckStop::Cancelled) {
     ShowInformation(messages, kCheckStoppedText);
-    return;
+    return false;
   }
-  if (result.stopped()) return;
+  if (result.stopped()) return false;
   if (host_.AnnounceEnd()) {
     if (result.sound()) {
       ShowInformation(messages, kCheckSoundText);
@@ -126,17 +133,20 @@ void TRestoreTab::RunCheckOnly(RestoreRequest& request, MessageSink& messages) {
       ShowWarnings(messages, CheckFailureTexts(result));
     }
   }
-  ShowRecoveryAssessment(result, messages);
+  return true;
 }
 
-void TRestoreTab::ShowRecoveryAssessment(const CheckResult& result, MessageSink& messages) {
-  if (!RecoveryMayRepair(result) || !RecoveryFilesBeside(parts_)) return;
-  const SetRecovery recovery =
-      AssessSetRecovery(parts_.folder, parts_.base, &reference_, host_.ProgressBoxR1());
-  if (recovery.repairable()) {
-    ShowInformation(messages, RecoveryAssessmentMessage(recovery));
+void TRestoreTab::ShowRecoveryAssessment(const std::optional<SetRecovery>& recovery,
+                                         MessageSink& messages) {
+  if (!recovery) return;
+  if (recovery->cancelled) {
+    ShowInformation(messages, kAssessmentStoppedText);
+    return;
+  }
+  if (recovery->repairable()) {
+    ShowInformation(messages, RecoveryAssessmentMessage(*recovery));
   } else {
-    ShowError(messages, RecoveryAssessmentMessage(recovery));
+    ShowError(messages, RecoveryAssessmentMessage(*recovery));
   }
 }
 
@@ -152,18 +162,20 @@ void TRestoreTab::RunRestoreWhileDeleting(RestoreRequest& request, MessageSink& 
     start = StartRestoreWhileDeleting(request, details, host_.ProgressBoxR1(), messages);
   });
   if (!Started(start.check, request, messages)) return;
-  const CheckResult& check = *start.set_check;
-  AfterCheck(check);
   // Pieces are deleted only after a full check found every one of them sound; why it did not
   // is said whatever the end-of-work setting (a check of a newer format has said it). A set
-  // that its recovery files repair is restored from them.
-  if (check.stop == CheckStop::Cancelled) {
-    ShowInformation(messages, kCheckStoppedNothingRestoredText);
-    return;
-  }
-  if (start.route == RestoreRoute::kNone) {
-    ShowWarnings(messages, CheckFailureTexts(check));
-    return;
+  // that its recovery files repair is restored from them, and a lost first piece at once.
+  if (start.set_check) {
+    const CheckResult& check = *start.set_check;
+    AfterCheck(check);
+    if (check.stop == CheckStop::Cancelled) {
+      ShowInformation(messages, kCheckStoppedNothingRestoredText);
+      return;
+    }
+    if (start.route == RestoreRoute::kNone) {
+      ShowWarnings(messages, CheckFailureTexts(check));
+      return;
+    }
   }
   RunRoute(start, request, messages);
 }

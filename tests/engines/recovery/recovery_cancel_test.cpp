@@ -102,6 +102,33 @@ TEST_F(RecoveryCancelTest, ASplitCancelledWhileTheRecoveryFilesAreMadeKeepsOnlyT
   EXPECT_NE(dir.Read("cancelled/data.log").find("[FileCRC]"), std::string::npos);
 }
 
+// The assessment reads every parity unit and every piece present in the progress box, asking
+// after each block: a cancel ends it there, with nothing said about the set and nothing written.
+TEST_F(RecoveryCancelTest, AnAssessmentRunsInTheProgressBoxAndStopsWhereItWasCancelled) {
+  SplitSet();
+  std::filesystem::remove(dir.path("set/data.004"));
+  const std::vector<std::string> before = FilesIn(dir.path("set"));
+  RecordingProgress whole;
+  const SetRecovery assessed = AssessSetRecovery(dir.path("set"), "data", nullptr, whole);
+  ASSERT_TRUE(assessed.repairable());
+  EXPECT_FALSE(assessed.cancelled);
+  EXPECT_EQ(whole.title, kAssessingTitle);
+  EXPECT_EQ(whole.executes, 1);
+  EXPECT_EQ(whole.finishes, 1);
+  ASSERT_GT(whole.calls.size(), 5u);
+  for (int64_t cancel_at : {int64_t{0}, int64_t{3}, static_cast<int64_t>(whole.calls.size()) - 1}) {
+    SCOPED_TRACE(cancel_at);
+    RecordingProgress progress;
+    progress.cancel_at_call = cancel_at;
+    const SetRecovery recovery = AssessSetRecovery(dir.path("set"), "data", nullptr, progress);
+    EXPECT_TRUE(recovery.cancelled);
+    EXPECT_FALSE(recovery.repairable());
+    EXPECT_EQ(progress.calls.size(), static_cast<size_t>(cancel_at + 1));
+    EXPECT_EQ(progress.finishes, 1);
+    EXPECT_EQ(FilesIn(dir.path("set")), before);
+  }
+}
+
 // A restore that rebuilds a lost piece stops at the block it was cancelled at: no output, not
 // even under its hidden name, and nothing deleted although it was asked to delete.
 TEST_F(RecoveryCancelTest, ARestoreCancelledWhileRebuildingWritesAndDeletesNothing) {

@@ -316,25 +316,55 @@ TEST(RestoreStart, ALostFirstPieceIsRestoredFromTheRecoveryFilesBesideItsName) {
   EXPECT_EQ(Fields(*lost), Fields(NamingPartsFromPath(dir.path(set.names[0]))));
   EXPECT_FALSE(LostFirstPiece(dir.path(set.names[1])));  // a file is there
 
-  for (const bool deleting : {false, true}) {
-    RestoreRequest request;
-    request.piece_path = dir.path(set.names[0]);
-    request.target_folder = dir.path("out");
-    request.parts = *lost;
-    request.first_piece_lost = true;
-    request.delete_after_use = deleting;
-    request.free_space = FreeBytes(0);  // the size is not known before the files are read
-    std::vector<std::string> details;
-    RecordingProgress progress;
-    ScriptedMessages messages;
-    const RestoreStart start = deleting
-                                   ? StartRestoreWhileDeleting(request, details, progress, messages)
-                                   : StartRestore(request);
-    EXPECT_TRUE(start.check.go) << deleting;
-    EXPECT_EQ(start.route, RestoreRoute::kRecovery) << deleting;
-    EXPECT_FALSE(start.set_check) << deleting;
-    EXPECT_TRUE(fs::is_directory(dir.path("out"))) << deleting;
+  // Told by the front end, or found by the start itself whatever set an earlier inspection left
+  // in the request.
+  for (const bool told : {false, true}) {
+    for (const bool deleting : {false, true}) {
+      SCOPED_TRACE(std::to_string(told) + std::to_string(deleting));
+      RestoreRequest request;
+      request.piece_path = dir.path(set.names[0]);
+      request.target_folder = dir.path("out");
+      if (told) {
+        request.parts = *lost;
+        request.first_piece_lost = true;
+      } else {
+        request.parts = NamingPartsFromPath(dir.path("other.000"));
+        request.reference = set.first_header;
+      }
+      request.delete_after_use = deleting;
+      request.free_space = FreeBytes(0);  // the size is not known before the files are read
+      std::vector<std::string> details;
+      RecordingProgress progress;
+      ScriptedMessages messages;
+      const RestoreStart start =
+          deleting ? StartRestoreWhileDeleting(request, details, progress, messages)
+                   : StartRestore(request);
+      EXPECT_TRUE(start.check.go);
+      EXPECT_EQ(start.route, RestoreRoute::kRecovery);
+      EXPECT_FALSE(start.set_check);
+      EXPECT_TRUE(fs::is_directory(dir.path("out")));
+      EXPECT_TRUE(request.first_piece_lost);
+      EXPECT_EQ(Fields(request.parts), Fields(*lost));
+      EXPECT_EQ(request.reference.piece_count, 0);
+      fs::remove_all(dir.path("out"));
+    }
   }
+  // A check of a lost first piece checks no piece; a continuation needs a piece that is there.
+  RestoreRequest request;
+  request.piece_path = dir.path(set.names[0]);
+  std::vector<std::string> details = {"kept"};
+  RecordingProgress progress;
+  ScriptedMessages messages;
+  const SetCheckStart check = StartSetCheck(request, details, progress, messages);
+  EXPECT_TRUE(check.check.go);
+  EXPECT_FALSE(check.result);
+  EXPECT_TRUE(request.first_piece_lost);
+  EXPECT_EQ(details, std::vector<std::string>{"kept"});
+  EXPECT_EQ(progress.executes, 0);
+  RestoreRequest resume;
+  resume.piece_path = dir.path(set.names[0]);
+  resume.target_folder = dir.path("out");
+  EXPECT_EQ(StartResume(resume).check.refusal, kFileNotFoundText);
 }
 
 TEST(RestoreStart, RecoveryFilesMayRepairOnlyBadOrMissingPiecesOfACheckThatRanThrough) {
@@ -457,6 +487,43 @@ TEST_F(RecoveryStartTest, AMissingPieceIsRestoredWhileDeletingFromTheRecoveryFil
   ASSERT_TRUE(run.result.ok());
   EXPECT_TRUE(dir_.Read("out/src.bin") == source_);
   EXPECT_FALSE(dir_.Exists("set/src.000"));
+}
+
+// What the recovery files say after a check start: about a lost first piece, or a check that
+// found pieces missing, never about a sound set.
+TEST_F(RecoveryStartTest, TheRecoveryFilesAreAskedAfterACheckOnlyWhereTheyHaveSomethingToSay) {
+  const struct {
+    const char* removed;  // a piece removed before the check, or none
+    bool checked;         // a check of the pieces ran
+    bool asked;           // the recovery files were assessed
+  } rows[] = {{nullptr, true, false}, {"set/src.002", true, true}, {"set/src.000", false, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.removed ? row.removed : "none");
+    const std::string kept = row.removed ? dir_.Read(row.removed) : std::string();
+    if (row.removed) fs::remove(dir_.path(row.removed));
+    RestoreRequest request = request_;
+    std::vector<std::string> details;
+    const SetCheckStart start = StartSetCheck(request, details, progress_, messages_);
+    ASSERT_TRUE(start.check.go);
+    EXPECT_EQ(start.result.has_value(), row.checked);
+    const std::optional<SetRecovery> recovery = RecoveryAfterCheck(request, start, progress_);
+    ASSERT_EQ(recovery.has_value(), row.asked);
+    if (recovery) {
+      EXPECT_TRUE(recovery->repairable());
+    }
+    if (row.removed) dir_.Write(row.removed, kept);
+  }
+}
+
+// The first piece lost: the restore takes the set from the recovery files, whatever the request
+// held of the set, and writes the source byte for byte.
+TEST_F(RecoveryStartTest, ALostFirstPieceIsRestoredByteForByte) {
+  fs::remove(dir_.path("set/src.000"));
+  const RestoreStart start = StartRestore(request_);
+  ASSERT_EQ(start.route, RestoreRoute::kRecovery);
+  const RecoveryRun run = RestoreFromRecoveryFiles(request_, progress_, messages_, prompt_);
+  ASSERT_TRUE(run.result.ok());
+  EXPECT_TRUE(dir_.Read("out/src.bin") == source_);
 }
 
 TEST_F(RecoveryStartTest, AFileUnderTheOutputsNameIsReplacedOnlyWhereAllowed) {

@@ -22,6 +22,7 @@
 #include "common/path_text.h"
 #include "components/progress_box.h"
 #include "engines/restore/error_list.h"
+#include "engines/restore/first_piece.h"
 #include "engines/restore/interrupted_restore.h"
 #include "engines/restore_fixture.h"
 #include "engines/split/split_engine.h"
@@ -719,6 +720,59 @@ TEST_F(RestoreTabTest, ASetWithAMissingPieceIsRestoredFromItsRecoveryFiles) {
     EXPECT_EQ(dir_.Exists("pieces/" + set.names[0]), !deleting);
     EXPECT_TRUE(window_->PageControl1()->isEnabled());
   }
+}
+
+// A first piece that is gone while the recovery files of its set lie beside its name: the field
+// takes it, a check says what the recovery files can do, a restore (protected or not, deleting
+// or not) writes the source byte for byte from them. A name with nothing beside it is still
+// refused, whatever the field held before.
+TEST_F(RestoreTabTest, ALostFirstPieceIsCheckedAndRestoredFromItsRecoveryFiles) {
+  OpenTab();
+  Setting("CheckBox13", true);
+  const struct {
+    const char* answer;  // "" for a set without a question
+    bool deleting;
+  } rows[] = {{"", false}, {"ひみつ", false}, {"", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.answer) + std::to_string(row.deleting));
+    std::filesystem::remove_all(dir_.path("pieces"));
+    std::filesystem::remove_all(dir_.path("out"));
+    const std::string question = *row.answer ? "合言葉は？" : "";
+    const SplitSet set = Split(20000, 4096, question, row.answer, 40);
+    std::filesystem::remove(set.Piece(0));
+    Choose("");
+    Choose(set.Piece(0));
+    EXPECT_EQ(Details(), (std::vector<std::string>{std::begin(kLostFirstPieceLines),
+                                                   std::end(kLostFirstPieceLines)}));
+    EXPECT_TRUE(Button("Button6")->isEnabled());
+    EXPECT_EQ(ComboBox7()->currentText().toStdString(), set.folder);
+
+    Box("CheckBox1")->setChecked(true);
+    dialogs_.boxes.clear();
+    Button("Button6")->click();
+    ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    EXPECT_EQ(dialogs_.boxes[0].caption, "情報");
+    EXPECT_NE(dialogs_.boxes[0].text.find("リカバリファイルで修復できます"), std::string::npos);
+
+    Box("CheckBox1")->setChecked(false);
+    Box("CheckBox12")->setChecked(row.deleting);
+    Target(dir_.path("out"));
+    dialogs_.boxes.clear();
+    if (*row.answer) dialogs_.answers.push_back(Cp932String::FromUtf8OrThrow(row.answer));
+    Button("Button6")->click();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"復元が終了しました"});
+    EXPECT_TRUE(dir_.Read("out/movie.avi") == set.source);
+    EXPECT_EQ(dir_.Exists("pieces/" + set.names[1]), !row.deleting);
+    EXPECT_EQ(dir_.Exists("pieces/" + RecoveryFileName("movie.avi", 1)), !row.deleting);
+    EXPECT_TRUE(window_->PageControl1()->isEnabled());
+  }
+  // A name with no recovery file beside it, after the field held a lost first piece.
+  std::filesystem::remove_all(dir_.path("out"));
+  Choose(dir_.path("nowhere/movie.avi.000"));
+  dialogs_.boxes.clear();
+  Button("Button6")->click();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"指定されたファイルは存在しません"});
+  EXPECT_FALSE(dir_.Exists("out/movie.avi"));
 }
 
 TEST_F(RestoreTabTest, ACancelledCheckIsNeverTakenForASoundSet) {
