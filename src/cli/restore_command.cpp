@@ -90,6 +90,8 @@ int RestoreFromRecovery(const RestoreRequest& request, const std::optional<Cp932
       RestoreFromRecoveryFiles(request, session.progress, session.messages, prompt);
   if (run.declined) return kExitFailed;
   const RecoveryRestoreResult& result = run.result;
+  const std::string kept = KeptFilesText(result.kept, result.first_kept, result.kept_aside);
+  if (!kept.empty()) ShowError(session.messages, kept);
   if (!result.ok()) {
     if (result.end == RecoveryRestoreEnd::AnswerCancelled && Interrupted()) {
       return AfterRun(kExitInterrupted);

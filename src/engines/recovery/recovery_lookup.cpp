@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "common/file.h"
 #include "common/fs_error.h"
@@ -46,9 +47,11 @@ bool NamesSet(const RecoverySetName& name, const Header& set) {
 }
 
 // The set a file's head names; nullopt too for a file that cannot be read (it is no use).
-std::optional<RecoverySetName> SetNamedBy(const std::string& path) {
+// stamp, when given, receives the file's stamp as its head was read.
+std::optional<RecoverySetName> SetNamedBy(const std::string& path, FileStamp* stamp = nullptr) {
   try {
     File file = File::OpenRead(path);
+    if (stamp != nullptr) *stamp = file.Stamp();
     return ReadRecoverySetName(file);
   } catch (const FsError&) {
     return std::nullopt;
@@ -56,8 +59,9 @@ std::optional<RecoverySetName> SetNamedBy(const std::string& path) {
 }
 
 // Whether the file at path holds piece `index` as the table describes it: its header behind a
-// prefix of the image's size.
-bool HoldsPiece(const std::string& path, const RecoveryDescription& d, size_t index) {
+// prefix of the image's size. stamp receives the file's stamp as it was read.
+bool HoldsPiece(const std::string& path, const RecoveryDescription& d, size_t index,
+                std::optional<FileStamp>& stamp) {
   const RecoveryPiece& piece = d.pieces[index];
   Header reference;
   reference.source_name = d.source_name;
@@ -68,6 +72,7 @@ bool HoldsPiece(const std::string& path, const RecoveryDescription& d, size_t in
   HeaderRead read;
   try {
     File file = File::OpenRead(path);
+    stamp = file.Stamp();
     read = FindHeader(file, header, reference, uint64_t{piece.image_size} + 1);
   } catch (const FsError&) {
     return false;
@@ -111,14 +116,23 @@ std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std:
 }
 
 std::vector<std::string> RecoveryFilesNamingSet(const std::string& folder, const Header& set) {
-  const std::string dir = WithTrailingSeparator(folder);
   std::vector<std::string> paths;
-  for (const FolderFile& file : RegularFilesIn(dir)) {
-    if (file.size < kRecoveryPreambleSize) continue;
-    const auto name = SetNamedBy(dir + file.name);
-    if (name && NamesSet(*name, set)) paths.push_back(dir + file.name);
+  for (FileAsRead& file : RecoveryFilesNamingSetAsRead(folder, set)) {
+    paths.push_back(std::move(file.path));
   }
   return paths;
+}
+
+std::vector<FileAsRead> RecoveryFilesNamingSetAsRead(const std::string& folder, const Header& set) {
+  const std::string dir = WithTrailingSeparator(folder);
+  std::vector<FileAsRead> found;
+  for (const FolderFile& file : RegularFilesIn(dir)) {
+    if (file.size < kRecoveryPreambleSize) continue;
+    FileStamp stamp;
+    const auto name = SetNamedBy(dir + file.name, &stamp);
+    if (name && NamesSet(*name, set)) found.push_back({dir + file.name, stamp});
+  }
+  return found;
 }
 
 PieceFiles LocatePieceFiles(const std::string& folder, const RecoveryDescription& description) {
@@ -127,6 +141,7 @@ PieceFiles LocatePieceFiles(const std::string& folder, const RecoveryDescription
   PieceFiles files;
   files.paths.resize(pieces.size());
   files.found.assign(pieces.size(), false);
+  files.stamps.resize(pieces.size());
   std::vector<std::string> taken;  // names given to a piece
   // The table's names first, each where it still holds its piece.
   for (size_t i = 0; i < pieces.size(); ++i) {
@@ -135,9 +150,11 @@ PieceFiles LocatePieceFiles(const std::string& folder, const RecoveryDescription
     if (!name || *name != utf8) ThrowInvalidName(utf8);
     files.paths[i] = dir + *name;
     if (FileExists(files.paths[i]) && !FolderExists(files.paths[i]) &&
-        HoldsPiece(files.paths[i], description, i)) {
+        HoldsPiece(files.paths[i], description, i, files.stamps[i])) {
       files.found[i] = true;
       taken.push_back(*name);
+    } else {
+      files.stamps[i].reset();
     }
   }
   std::sort(taken.begin(), taken.end());
@@ -156,7 +173,9 @@ PieceFiles LocatePieceFiles(const std::string& folder, const RecoveryDescription
       if (is_taken(file.name)) continue;
       for (auto it = unplaced.begin(); it != unplaced.end(); ++it) {
         const uint64_t length = PayloadOffsetInPiece(description, *it) + pieces[*it].payload_length;
-        if (file.size != length || !HoldsPiece(dir + file.name, description, *it)) continue;
+        std::optional<FileStamp> stamp;
+        if (file.size != length || !HoldsPiece(dir + file.name, description, *it, stamp)) continue;
+        files.stamps[*it] = stamp;
         files.paths[*it] = dir + file.name;
         files.found[*it] = true;
         placed_elsewhere.push_back(file.name);
@@ -175,6 +194,7 @@ PieceFiles LocatePieceFiles(const std::string& folder, const RecoveryDescription
         !std::binary_search(placed_elsewhere.begin(), placed_elsewhere.end(), name) &&
         FileExists(files.paths[i]) && !FolderExists(files.paths[i])) {
       files.found[i] = true;
+      files.stamps[i] = EntryStamp(files.paths[i]);
     }
   }
   return files;

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/file.h"
 #include "format/piece_header.h"
 #include "format/recovery_file.h"
 
@@ -27,12 +29,24 @@ std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std:
 // last piece's header). Symbolic links are not followed. Sorted by name.
 std::vector<std::string> RecoveryFilesNamingSet(const std::string& folder, const Header& set);
 
+// A file found by its head, with its stamp as it was when its head was read: what may be deleted
+// later is only the file that was read (DeleteIfUnchanged).
+struct FileAsRead {
+  std::string path;
+  FileStamp stamp;
+};
+
+// RecoveryFilesNamingSet, each file with its stamp.
+std::vector<FileAsRead> RecoveryFilesNamingSetAsRead(const std::string& folder, const Header& set);
+
 // The file of each piece of the described set in folder.
 struct PieceFiles {
   std::vector<std::string> paths;  // one per piece, in order
   // Whether the piece has a file at its path. A piece that has none keeps the table's name,
   // where another piece's file may be (names swapped): nothing may be written there for it.
   std::vector<bool> found;
+  // For each piece found, its file as it was when its head was looked at (nullopt otherwise).
+  std::vector<std::optional<FileStamp>> stamps;
 };
 
 // Each piece is where the table's name holds it (its header as the table describes it: set,

@@ -11,6 +11,8 @@
 #include "engines/recovery/piece_payloads.h"
 #include "engines/recovery/recovery_cancel.h"
 #include "engines/recovery/recovery_decoder.h"
+#include "engines/recovery/recovery_lookup.h"
+#include "engines/restore/deletion_batch.h"
 #include "engines/restore/restore_engine.h"
 #include "format/crc16.h"
 #include "format/scramble.h"
@@ -18,14 +20,36 @@
 namespace vornadel {
 namespace {
 
-// The recovery files and the files of the pieces that are there.
-std::vector<std::string> SetFiles(const SetRecovery& recovery) {
-  std::vector<std::string> files = recovery.files;
+// The recovery files and the files of the pieces that are there, each as it was read.
+std::vector<FileAsRead> SetFiles(const SetRecovery& recovery) {
+  std::vector<FileAsRead> files;
+  for (const ScannedRecoveryFile& file : recovery.scanned) files.push_back({file.path, file.stamp});
   const PieceFiles& pieces = recovery.piece_files;
   for (size_t i = 0; i < pieces.paths.size(); ++i) {
-    if (pieces.found[i]) files.push_back(pieces.paths[i]);
+    if (!pieces.found[i]) continue;
+    // A piece without a stamp was never opened: an empty stamp matches no file, so it is kept.
+    files.push_back({pieces.paths[i], pieces.stamps[i].value_or(FileStamp{})});
   }
   return files;
+}
+
+std::vector<std::string> PathsOf(const std::vector<FileAsRead>& files) {
+  std::vector<std::string> paths;
+  for (const FileAsRead& file : files) paths.push_back(file.path);
+  return paths;
+}
+
+// Deletes each file of the set that is still the file that was read; the others are kept.
+void DeleteSetFiles(const std::vector<FileAsRead>& files, const std::string& piece_folder,
+                    RecoveryRestoreResult& result) {
+  DeletionBatch batch(SyncPolicy{}, 0);
+  for (const FileAsRead& file : files) batch.Hold(NameOf(file.path), file.path, file.stamp);
+  batch.DeleteHeld(0);
+  SyncFolder(piece_folder);
+  result.deleted = batch.deleted();
+  result.kept = batch.kept();
+  if (batch.kept() > 0) result.first_kept = batch.first_kept();
+  result.kept_aside = batch.kept_aside();
 }
 
 }  // namespace
@@ -52,8 +76,8 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
   }
   result.output_path = *output;
   PiecePayloadReader survivors(d, recovery.piece_files.paths);
-  const std::vector<std::string> set_files = SetFiles(recovery);
-  if (const auto refusal = OutputIsInputRefusal(*output, set_files)) {
+  const std::vector<FileAsRead> set_files = SetFiles(recovery);
+  if (const auto refusal = OutputIsInputRefusal(*output, PathsOf(set_files))) {
     ShowError(messages, *refusal);
     result.end = RecoveryRestoreEnd::OutputIsInput;
     return result;
@@ -129,12 +153,7 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
   }
   SyncFolder(FolderOf(*output));
   result.end = RecoveryRestoreEnd::Done;
-  if (params.delete_after_use) {
-    for (const std::string& path : set_files) {
-      if (DeleteFileQuietly(path)) ++result.deleted;
-    }
-    SyncFolder(params.piece_folder);
-  }
+  if (params.delete_after_use) DeleteSetFiles(set_files, params.piece_folder, result);
   return result;
 }
 

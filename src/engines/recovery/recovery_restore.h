@@ -5,6 +5,7 @@
 // complete, synced and matches, so that a failure leaves nothing under the output's name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,13 @@ enum class RecoveryRestoreEnd {
 struct RecoveryRestoreResult {
   RecoveryRestoreEnd end = RecoveryRestoreEnd::NotRepairable;
   std::string output_path;
-  int deleted = 0;  // files of the set deleted (delete_after_use)
+  // delete_after_use: files of the set deleted, and those kept (the deletion failed, or another
+  // file, or the same one changed, was under the name by then); the first of these, and a file
+  // that had to be left under another name (DeletionBatch::kept_aside).
+  int64_t deleted = 0;
+  int64_t kept = 0;
+  std::string first_kept;
+  std::string kept_aside;
   bool ok() const { return end == RecoveryRestoreEnd::Done; }
 };
 

@@ -37,6 +37,7 @@ ScannedRecoveryFile Scan(const std::string& path, const StreamTick& tick, BlockB
   ScannedRecoveryFile scanned;
   scanned.path = path;
   File file = File::OpenRead(path);
+  scanned.stamp = file.Stamp();
   RecoveryFileRead read = ReadRecoveryMetadata(file);
   scanned.status = read.status;
   if (!scanned.usable()) return scanned;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file.h"
 #include "engines/recovery/payload_stream.h"
 #include "format/piece_header.h"
 #include "format/recovery_file.h"
@@ -17,6 +18,7 @@ namespace vornadel {
 struct ScannedRecoveryFile {
   std::string path;  // UTF-8
   RecoveryFileStatus status = RecoveryFileStatus::NotARecoveryFile;
+  FileStamp stamp;  // the file as it was read (what a deletion after use may delete)
   // The rest only when usable. The files of one set scanned together share one description.
   std::shared_ptr<const RecoveryDescription> description;
   uint16_t first_parity = 0;

@@ -325,9 +325,16 @@ void Restorer::DeleteRecoveryFiles(RestoreResult& result) {
   Header set = reference_;
   set.flags = kFlagLast;
   set.file_crc = current_.file_crc;
-  for (const std::string& path : RecoveryFilesNamingSet(params_.parts.folder, set)) {
-    if (DeleteFileQuietly(path)) ++result.recovery_files_deleted;
+  // Each is deleted only while its name still holds the file whose head was read.
+  DeletionBatch batch(SyncPolicy{}, 0);
+  for (const FileAsRead& file : RecoveryFilesNamingSetAsRead(params_.parts.folder, set)) {
+    batch.Hold(NameOf(file.path), file.path, file.stamp);
   }
+  batch.DeleteHeld(0);
+  result.recovery_files_deleted = batch.deleted();
+  result.recovery_files_kept = batch.kept();
+  if (batch.kept() > 0 && result.pieces_kept == 0) result.first_kept = batch.first_kept();
+  if (result.kept_aside.empty()) result.kept_aside = batch.kept_aside();
 }
 
 bool Restorer::ReportProgress(const std::string& name) {
@@ -600,15 +607,21 @@ std::optional<std::string> RestoreOutputPath(const std::string& target_folder,
 }
 
 std::string KeptPiecesText(const RestoreResult& result) {
-  if (result.pieces_kept == 0) return {};
-  std::string text = result.pieces_kept > 1
+  return KeptFilesText(result.pieces_kept + result.recovery_files_kept, result.first_kept,
+                       result.kept_aside);
+}
+
+std::string KeptFilesText(int64_t kept, const std::string& first_kept,
+                          const std::string& kept_aside) {
+  if (kept == 0) return {};
+  std::string text = kept > 1
                          ? FormatText(N_("削除できなかった分割ファイルが %s 個あります（%s ほか）"),
-                                      {GroupDigits(result.pieces_kept), result.first_kept})
+                                      {GroupDigits(kept), first_kept})
                          : FormatText(N_("削除できなかった分割ファイルが %s 個あります（%s）"),
-                                      {GroupDigits(result.pieces_kept), result.first_kept});
-  if (!result.kept_aside.empty()) {
+                                      {GroupDigits(kept), first_kept});
+  if (!kept_aside.empty()) {
     text += FormatText(N_("。読んだ後で別のファイルに置き換えられていたものの一つは %s にあります"),
-                       {QuotedPath(result.kept_aside)});
+                       {QuotedPath(kept_aside)});
   }
   return text;
 }

@@ -96,6 +96,10 @@ struct RestoreResult {
   bool output_removed = false;  // remove_output_on_piece_fault removed the partial output
   // While deleting, after a complete restore: the set's recovery files deleted with the pieces.
   int64_t recovery_files_deleted = 0;
+  // Recovery files that were not deleted: the deletion failed, or another file (or the same one
+  // changed) was under the name by then. first_kept and kept_aside name one when no piece was
+  // kept.
+  int64_t recovery_files_kept = 0;
 
   // RestoreFile's result byte: 0 when the whole file was written and its CRC-16 matched, 1 in
   // every other case.
@@ -113,6 +117,10 @@ std::string RestoreEndNotice(const RestoreResult& result);
 // Those two lines alone (each empty when it does not apply).
 std::string KeptPiecesText(const RestoreResult& result);
 std::string DeletedPiecesHeldText(const RestoreResult& result);
+// The same for any files of a set: how many were not deleted, the first of them, and where a
+// file that had to be left under another name is (empty: none).
+std::string KeptFilesText(int64_t kept, const std::string& first_kept,
+                          const std::string& kept_aside);
 
 // Runs the restore. Every refusal is shown through messages (caption "エラー") and ends with
 // result 1; the output keeps what was written. The output never follows a symbolic link, never

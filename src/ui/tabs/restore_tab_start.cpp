@@ -213,7 +213,11 @@ void TRestoreTab::RunRecoveryRestore(const RestoreRequest& request, MessageSink&
       RestoreFromRecoveryFiles(request, host_.ProgressBoxR1(), messages, prompt);
   if (run.declined || !host_.AnnounceEnd()) return;
   if (run.result.ok()) {
-    ShowInformation(messages, kRestoreDoneText);
+    std::string text = Translate(kRestoreDoneText);
+    const RecoveryRestoreResult& result = run.result;
+    const std::string kept = KeptFilesText(result.kept, result.first_kept, result.kept_aside);
+    if (!kept.empty()) text += "\n" + kept;
+    ShowInformation(messages, text);
   } else {
     ShowError(messages, kRestoreFailedText);
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/checked_delete.h"
 #include "common/file.h"
 #include "engines/recovery/recovery_assessment.h"
 #include "engines/recovery/recovery_lookup.h"
@@ -138,6 +139,29 @@ TEST(RecoveryLookup, TheHeadNamesTheSetOnlyForAFileOfItsFullLength) {
   EXPECT_FALSE(ReadRecoverySetName(bad).has_value());
   File piece = File::OpenRead(dir.path("set/data.000"));
   EXPECT_FALSE(ReadRecoverySetName(piece).has_value());
+}
+
+// The files found by their heads carry the stamps of the files read: a file renamed over one of
+// their names afterwards is not the file that was read, and a deletion by that stamp keeps it.
+TEST(RecoveryLookup, FilesFoundByTheirHeadsCarryTheStampsOfTheFilesRead) {
+  TempDir dir;
+  dir.Write("data.bin", PatternBytes(250'000, 8));
+  RecordingProgress progress;
+  ScriptedMessages messages;
+  SplitParams p = RenamingSplit(dir, "data.bin", "data", 4);
+  p.rename_length = 0;
+  ASSERT_EQ(SplitFile(p, progress, messages).result, 0);
+  const Header set = ParsePiece(dir.Read("set/data.000")).header;
+  const std::vector<FileAsRead> found = RecoveryFilesNamingSetAsRead(dir.path("set"), set);
+  ASSERT_GE(found.size(), 2u);
+  for (const FileAsRead& file : found) EXPECT_EQ(EntryStamp(file.path), file.stamp) << file.path;
+
+  dir.Write("set/notes.txt", "notes");
+  fs::rename(dir.path("set/notes.txt"), found[0].path);
+  EXPECT_EQ(DeleteIfUnchanged(found[0].path, found[0].stamp).outcome,
+            CheckedDelete::NotTheFileRead);
+  EXPECT_EQ(dir.Read("set/" + fs::path(found[0].path).filename().string()), "notes");
+  EXPECT_EQ(DeleteIfUnchanged(found[1].path, found[1].stamp).outcome, CheckedDelete::Deleted);
 }
 
 }  // namespace
