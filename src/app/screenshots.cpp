@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QToolButton>
@@ -31,6 +32,7 @@
 #include "dialogs/qt_user_dialogs.h"
 #include "engines/distribute/distribute_files.h"
 #include "engines/pieces/engine_texts.h"
+#include "engines/recovery/recovery_assessment.h"
 #include "engines/restore/interrupted_restore.h"
 #include "engines/split/split_engine.h"
 #include "format/camouflage.h"
@@ -223,6 +225,27 @@ std::string StoppedRestoreExample() {
   return vornadel::StoppedRestoreText({pieces, "movie.avi", "000", ""}, result).value_or("");
 }
 
+// The check's assessment of a received set split with 30 % recovery data, one of whose pieces
+// never arrived (in the current folder's "recovery" folder).
+std::string RecoveryAssessmentExample() {
+  const std::string folder = QDir::currentPath().toStdString() + "/recovery/";
+  vornadel::CreateFolders(folder);
+  vornadel::SplitParams params;
+  params.source_path = "旅行ビデオ.mp4";  // written by FillRestoreTab
+  params.target_folder = folder;
+  params.base = "旅行ビデオ.mp4";
+  params.size_bound_a = params.size_bound_b = 512 * 1024;
+  params.log_folder = folder;
+  params.crc32_list_mode = vornadel::Crc32ListMode::kNever;
+  params.recovery_percent = 30;
+  vornadel::NullProgress progress;
+  SilentMessages messages;
+  vornadel::SplitFile(params, progress, messages);
+  std::remove((folder + "旅行ビデオ.mp4.002").c_str());
+  return vornadel::RecoveryAssessmentMessage(
+      vornadel::AssessSetRecovery(folder, params.base, nullptr, progress));
+}
+
 // The notice of a distribution one of whose files met a file of its name in its subfolder.
 std::string DistributeFailureExample() {
   vornadel::DistributeResult result;
@@ -302,12 +325,16 @@ int main(int argc, char* argv[]) {
       {"message-distribute-failed",
        {vornadel::kCaptionError, DistributeFailureExample(), vornadel::MessageIcon::Warning,
         vornadel::MessageButtons::Ok}},
+      {"message-recovery-assessment",
+       {vornadel::kCaptionInformation, RecoveryAssessmentExample(),
+        vornadel::MessageIcon::Information, vornadel::MessageButtons::Ok}},
   };
   for (const auto& box : boxes) {
     std::unique_ptr<QMessageBox> shown = vornadel::MakeMessageBox(
         {vornadel::Translate(box.message.caption), vornadel::Translate(box.message.text),
-         box.message.icon == vornadel::MessageIcon::Question ? vornadel::BoxIcon::Question
-                                                             : vornadel::BoxIcon::Warning,
+         box.message.icon == vornadel::MessageIcon::Question      ? vornadel::BoxIcon::Question
+         : box.message.icon == vornadel::MessageIcon::Information ? vornadel::BoxIcon::Information
+                                                                  : vornadel::BoxIcon::Warning,
          box.message.buttons},
         &main_window);
     ok = Save(*shown, folder, QString::fromLatin1(box.name)) && ok;
@@ -318,6 +345,12 @@ int main(int argc, char* argv[]) {
   main_window.SetStatusPanel(0, QStringLiteral("SourceFileSize : 4,800,000,000 Bytes"));
   main_window.SetStatusPanel(1, QStringLiteral("TargetDriveFree : 2,199,023,255,552 Bytes"));
   ok = Save(main_window, folder, QStringLiteral("1b-split-status-large-numbers")) && ok;
+
+  // The split tab asking for recovery files beside the pieces.
+  Control<QCheckBox>(main_window, "CheckBox14")->setChecked(true);
+  Control<QSpinBox>(main_window, "SpinEdit1")->setValue(15);
+  main_window.PageControl1Change(0);
+  ok = Save(main_window, folder, QStringLiteral("1c-split-recovery")) && ok;
 
   // The restore tab on a piece of a set whose restore while deleting was cut off.
   ShowResumeOffer(main_window);

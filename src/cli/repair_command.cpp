@@ -12,6 +12,7 @@
 #include "common/translate.h"
 #include "engines/pieces/camouflage_list.h"
 #include "engines/recovery/recovery_assessment.h"
+#include "engines/recovery/recovery_lookup.h"
 #include "engines/recovery/recovery_repair.h"
 #include "engines/restore/first_piece.h"
 #include "format/piece_header.h"
@@ -38,7 +39,9 @@ int RunRepair(const Args& args) {
   Session session(false, [](const std::string&) { return false; });
   const std::string first_piece = AbsolutePath(parsed.positionals()[0]);
   const FileNameParts parts = NamingPartsFromPath(first_piece);
-  if (parts.base.empty() || FindRecoveryFiles(parts.folder, parts.base).empty()) {
+  const std::optional<Header> header = FirstPieceHeader(first_piece);
+  if (parts.base.empty() ||
+      FindRecoveryFiles(parts.folder, parts.base, header ? &*header : nullptr).empty()) {
     ShowError(session.messages, Translate(N_("リカバリファイルがありません")));
     return kExitFailed;
   }
@@ -46,7 +49,6 @@ int RunRepair(const Args& args) {
                                               : WithTrailingSeparator(parts.folder);
   if (!PrepareTargetFolder(output, session.messages)) return kExitFailed;
 
-  const std::optional<Header> header = FirstPieceHeader(first_piece);
   const SetRecovery recovery =
       AssessSetRecovery(parts.folder, parts.base, header ? &*header : nullptr, session.progress);
   for (const std::string& line : RecoveryAssessmentLines(recovery)) PrintLine(line);

@@ -106,6 +106,8 @@ int RunSplit(const Args& args) {
   request.source_path = source;
   request.target_folder = target;
   request.base = base;
+  request.recovery_percent = recovery_percent;
+  request.extension = extension;
   const StartCheck start = CheckSplitStart(request, messages);
   if (!start.go) {
     if (!start.refusal.empty()) ShowError(messages, start.refusal);

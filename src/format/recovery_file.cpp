@@ -292,6 +292,44 @@ RecoveryFileRead ReadRecoveryMetadata(File& file) {
   return read;
 }
 
+std::optional<RecoverySetName> ReadRecoverySetName(File& file) {
+  const uint64_t file_size = file.Size();
+  // The preamble, then the set's fixed fields up to the source name's length.
+  constexpr size_t kHead = kRecoveryPreambleSize + 8 + 2 + 4 + 2;
+  if (file_size < kHead) return std::nullopt;
+  std::string head(kHead, '\0');
+  if (file.ReadAt(0, head.data(), head.size()) != head.size()) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(head.data());
+  const RecoveryFileRead preamble = ParseRecoveryMetadata(bytes, kRecoveryPreambleSize, file_size);
+  // With the preamble alone, a sound one of this version reads as cut short of its metadata;
+  // the file must also be as long as the preamble says.
+  ByteCursor lengths(bytes + 24, 8);
+  uint64_t file_length = 0;
+  lengths.U64(file_length);
+  if (preamble.status != RecoveryFileStatus::Truncated || file_size < file_length) {
+    return std::nullopt;
+  }
+  ByteCursor in(bytes + kRecoveryPreambleSize, kHead - kRecoveryPreambleSize);
+  RecoverySetName name;
+  uint64_t source_size = 0;
+  uint32_t piece_count = 0;
+  uint16_t name_length = 0;
+  in.U64(source_size);
+  in.U16(name.file_crc);
+  in.U32(piece_count);
+  in.U16(name_length);
+  if (source_size > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) || piece_count < 1 ||
+      piece_count > static_cast<uint32_t>(kMaxRecoveryPieces) || kHead + name_length > file_size) {
+    return std::nullopt;
+  }
+  std::string text(name_length, '\0');
+  if (file.ReadAt(kHead, text.data(), text.size()) != text.size()) return std::nullopt;
+  name.source_name = Cp932String(text);
+  name.source_size = static_cast<int64_t>(source_size);
+  name.piece_count = static_cast<int32_t>(piece_count);
+  return name;
+}
+
 RecoveryPieceHeader PieceHeaderOf(const RecoveryDescription& description, size_t index) {
   const RecoveryPiece& piece = description.pieces.at(index);
   RecoveryPieceHeader out;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,21 @@ RecoveryFileRead ParseRecoveryMetadata(const uint8_t* data, size_t size, uint64_
 // Reads and parses the metadata of an open file, never its parity. Throws FsError when the file
 // cannot be read.
 RecoveryFileRead ReadRecoveryMetadata(File& file);
+
+// The set a recovery file names, as its first fields give it.
+struct RecoverySetName {
+  Cp932String source_name;
+  int64_t source_size = 0;
+  int32_t piece_count = 0;
+  uint16_t file_crc = 0;
+};
+
+// Reads only the head of an open file (the preamble and the first fields of the metadata, a few
+// hundred bytes): the set it names when it starts as a sound preamble of this version and the
+// file is as long as that preamble says; nullopt otherwise. The metadata's own CRC is not checked
+// here (that needs the whole metadata): this finds the candidates, ReadRecoveryMetadata judges
+// them. Throws FsError when the file cannot be read.
+std::optional<RecoverySetName> ReadRecoverySetName(File& file);
 
 // The header of piece `index` (from 0) as the split wrote it, and the flags it was written with:
 // SerializeHeader(header, flags, key) gives its bytes back.

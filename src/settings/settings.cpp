@@ -28,6 +28,8 @@ constexpr std::string_view kCapaCheck = "[CapaCheck]";
 constexpr std::string_view kEndDialog = "[EndDialog]";
 constexpr std::string_view kLogFolder = "[LogFolder]";
 constexpr std::string_view kCrc32Check = "[CRC32Check]";
+// This program's own section; see Settings::split_recovery_on.
+constexpr std::string_view kRecovery = "[Recovery]";
 
 // Section lines of "Path.ini".
 constexpr std::string_view kDivideTarget = "[DivideTarget]";
@@ -44,6 +46,9 @@ constexpr DecimalSyntax kIndexSyntax{
     .sign = DecimalSign::kPlusOrMinus, .min = kInt32Min, .max = kInt32Max};
 constexpr DecimalSyntax kSizeSyntax{
     .digit_groups = true, .sign = DecimalSign::kPlusOrMinus, .min = kInt32Min, .max = kInt32Max};
+
+// The percentage of "[Recovery]": 1 … 100, digits only.
+constexpr DecimalSyntax kPercentSyntax{.sign = DecimalSign::kNone, .min = 1, .max = 100};
 
 // A line of the files that is ASCII, the same bytes in code page 932: a section line, a
 // number, "on" or "off".
@@ -125,7 +130,8 @@ enum class MainSection {
   Mask,
   FNameCheck,
   LogFolder,
-  EndDialog
+  EndDialog,
+  Recovery
 };
 
 std::optional<MainSection> MainSectionOf(const std::string& line) {
@@ -137,6 +143,7 @@ std::optional<MainSection> MainSectionOf(const std::string& line) {
   if (line == kFNameCheck) return MainSection::FNameCheck;
   if (line == kLogFolder) return MainSection::LogFolder;
   if (line == kEndDialog) return MainSection::EndDialog;
+  if (line == kRecovery) return MainSection::Recovery;
   return std::nullopt;
 }
 
@@ -202,6 +209,13 @@ void LoadMainSettings(const std::string& path, Settings& s) {
       case MainSection::EndDialog:
         s.announce_end = on;
         break;
+      case MainSection::Recovery:
+        if (first_value) {
+          s.split_recovery_on = on;
+        } else if (const std::optional<int64_t> percent = ParseDecimal(line, kPercentSyntax)) {
+          s.split_recovery_percent = static_cast<int>(*percent);  // other lines change nothing
+        }
+        break;
     }
     first_value = false;
   }
@@ -245,6 +259,29 @@ std::string PathOf(const std::string& start_folder, const std::string& file_name
   return start_folder + file_name;
 }
 
+// The "[Recovery]" section as written: none while the fields hold their initial state, so that
+// a file of a user who never asked for recovery files keeps the 19 lines of the Windows
+// counterpart.
+std::vector<Cp932String> RecoveryLines(const Settings& s) {
+  if (!s.split_recovery_on && s.split_recovery_percent == kDefaultRecoveryPercent) return {};
+  return {Ascii(kRecovery), OnOff(s.split_recovery_on),
+          Ascii(std::to_string(s.split_recovery_percent))};
+}
+
+// The lines of "Vornadel.ini" without its "[Recovery]" sections (each up to the next section
+// line).
+std::vector<Cp932String> WithoutRecoveryLines(const std::vector<Cp932String>& lines) {
+  std::vector<Cp932String> kept;
+  bool in_recovery = false;
+  for (const Cp932String& line : lines) {
+    if (std::optional<MainSection> entered = MainSectionOf(line.bytes())) {
+      in_recovery = *entered == MainSection::Recovery;
+    }
+    if (!in_recovery) kept.push_back(line);
+  }
+  return kept;
+}
+
 }  // namespace
 
 void LoadSettings(const std::string& start_folder, Settings& settings) {
@@ -262,7 +299,8 @@ void LoadSettings(const std::string& start_folder, Settings& settings) {
 
 void SaveSettings(const std::string& start_folder, const Settings& s) {
   // Every text is converted before the file is touched.
-  const std::vector<Cp932String> lines = {
+  std::vector<Cp932String> lines = RecoveryLines(s);
+  const std::vector<Cp932String> main = {
       Ascii(kDefDivideTarget),
       OnOff(s.default_split_folder_on),
       Cp932String::FromUtf8OrThrow(s.default_split_folder),
@@ -283,7 +321,21 @@ void SaveSettings(const std::string& start_folder, const Settings& s) {
       Ascii(kCrc32Check),
       Ascii(std::to_string(static_cast<int>(s.crc32_list_mode))),
   };
+  lines.insert(lines.end(), main.begin(), main.end());
   WriteTextLines(PathOf(start_folder, kMainSettingsFile), lines);
+}
+
+void SaveRecoverySetting(const std::string& start_folder, const Settings& s) {
+  const std::string path = PathOf(start_folder, kMainSettingsFile);
+  const bool exists = FileExists(path);
+  const std::vector<Cp932String> old_lines =
+      exists ? ReadTextLines(path) : std::vector<Cp932String>{};
+  std::vector<Cp932String> lines = RecoveryLines(s);
+  if (!exists && lines.empty()) return;
+  const std::vector<Cp932String> rest = WithoutRecoveryLines(old_lines);
+  lines.insert(lines.end(), rest.begin(), rest.end());
+  if (exists && lines == old_lines) return;
+  WriteTextLines(path, lines);
 }
 
 std::vector<std::string> SavePathSettings(const std::string& start_folder, const Settings& s) {

@@ -13,6 +13,9 @@
 
 namespace vornadel {
 
+// The recovery percentage the Split tab offers until the user chooses another.
+inline constexpr int kDefaultRecoveryPercent = 10;
+
 // File names of the five settings files, inside the start folder.
 inline constexpr const char* kMainSettingsFile = "Vornadel.ini";
 inline constexpr const char* kPathSettingsFile = "Path.ini";
@@ -58,6 +61,11 @@ struct Settings {
 
   // --- Controls of other tabs that the settings files fill ---
   bool split_mask_answer = false;  // CheckBox5 (Split tab "マスクをかける"); "[Mask]" "on" sets it
+  // The Split tab's recovery files, "[Recovery]" of "Vornadel.ini": a line "on" or "off", then
+  // the percentage. The section stands at the top of the file, before every section line the
+  // Windows counterpart knows, where its reader ignores lines; a file without it gives these.
+  bool split_recovery_on = false;  // CheckBox14 "リカバリファイル作成"
+  int split_recovery_percent = kDefaultRecoveryPercent;  // SpinEdit1, 1 … 100
 
   // "Extend.ini": ComboBox1 (Split tab camouflage extension, starts with one empty entry) and
   // ComboBox10 (ReName tab filter).
@@ -88,9 +96,17 @@ struct Settings {
 //   FsError          a file that exists but cannot be read.
 void LoadSettings(const std::string& start_folder, Settings& settings);
 
-// Rewrites "Vornadel.ini" with its 19 lines. Throws EncodingError (before writing anything) for
-// a path that code page 932 cannot hold, FsError when the file cannot be written.
+// Rewrites "Vornadel.ini" with its 19 lines, after the "[Recovery]" section (three lines) when
+// the recovery fields differ from their initial state. Throws EncodingError (before writing
+// anything) for a path that code page 932 cannot hold, FsError when the file cannot be written.
 void SaveSettings(const std::string& start_folder, const Settings& settings);
+
+// Puts the recovery fields into "Vornadel.ini" without touching its other lines: the
+// "[Recovery]" section (wherever it stands, up to the next section line) is removed and, when
+// the fields differ from their initial state, written again at the top. A file that already
+// reads so is left alone, and a missing one is created only for fields that differ. FsError
+// when the file cannot be read or written.
+void SaveRecoverySetting(const std::string& start_folder, const Settings& settings);
 
 // Rewrites "Path.ini": the five history lists (top entry first), then "[LastMin]" with
 // ComboBox2's edit text and "[LastMax]" with ComboBox3's. A text that code page 932 cannot hold

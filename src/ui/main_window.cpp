@@ -334,8 +334,14 @@ void TRazuvir::FormCloseQuery() {
   // When "Path.ini" was not read (a load stopped before or inside it), the histories on screen
   // are not the ones in the file; writing them would wipe the user's folder histories and last
   // sizes. A reload that stopped at an earlier file leaves the histories read before in place.
-  if (!path_ini_read_ && FileExists(start_.folder + kPathSettingsFile)) return;
-  RunHandler([this] { WritePathSettings(); });
+  if (path_ini_read_ || !FileExists(start_.folder + kPathSettingsFile)) {
+    RunHandler([this] { WritePathSettings(); });
+  }
+  // The Split tab's recovery choice goes into "Vornadel.ini" by the same rule: a load that
+  // stopped may have left the remembered choice unread.
+  if (path_ini_read_ || !FileExists(start_.folder + kMainSettingsFile)) {
+    RunHandler([this] { SaveRecoverySetting(start_.folder, CollectSettings()); });
+  }
 }
 
 void TRazuvir::closeEvent(QCloseEvent* event) {

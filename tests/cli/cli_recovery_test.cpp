@@ -3,6 +3,7 @@
 // capacity and writes nothing beyond it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -73,6 +74,11 @@ TEST_F(CliRecoveryTest, SplitListsTheRecoveryFilesAndASoundSetNeedsNone) {
   const CliRun restore = Cli({"restore", "pieces/src.000", "-o", "out"});
   ASSERT_EQ(restore.status, 0) << restore.err;
   EXPECT_TRUE(dir.Read("out/src.bin") == source);
+  // Restored while deleting, the set goes with its recovery files once the output matches.
+  const CliRun deleting = Cli({"restore", "pieces/src.000", "-o", "out", "--delete", "-y"});
+  ASSERT_EQ(deleting.status, 0) << deleting.err;
+  EXPECT_TRUE(dir.Read("out/src.bin") == source);
+  EXPECT_EQ(FilesIn(dir.path("pieces")), (std::vector<std::string>{"src.crc", "src.log"}));
 }
 
 // Every loss within the capacity (one recovery file per lost or damaged piece): the check says it
@@ -163,6 +169,50 @@ TEST_F(CliRecoveryTest, LossesBeyondCapacityAreRefusedWithNothingWritten) {
   EXPECT_EQ(repair.status, 1);
   EXPECT_TRUE(Contains(repair.err, "修復にはさらにリカバリファイル 1 個")) << repair.err;
   EXPECT_EQ(FilesIn(dir.path("pieces")), left);
+}
+
+// A set whose pieces were renamed to random names at the split, its recovery files renamed by
+// hand since: check finds them by what they hold and says the lost piece can be repaired, and
+// the restore started from any piece gives the source back.
+TEST_F(CliRecoveryTest, ARenamedSetIsRepairedThroughRecoveryFilesFoundByContent) {
+  ASSERT_GE(SplitWithRecovery({"--rename", "6"}), 2);
+  std::vector<std::string> pieces;
+  int renamed = 0;
+  for (const std::string& name : FilesIn(dir.path("pieces"))) {
+    if (name.size() > 5 && name.substr(name.size() - 5) == ".vrec") {
+      fs::rename(dir.path("pieces/" + name), dir.path("pieces/parity" + std::to_string(++renamed)));
+    } else if (name != "src.log" && name != "src.crc") {
+      pieces.push_back(name);
+    }
+  }
+  ASSERT_GE(pieces.size(), 8u);
+  // The first piece is the one that ends in .000; another one is lost.
+  const auto first = std::find_if(pieces.begin(), pieces.end(), [](const std::string& name) {
+    return name.size() > 4 && name.substr(name.size() - 4) == ".000";
+  });
+  ASSERT_NE(first, pieces.end());
+  const std::string lost = *first == pieces[0] ? pieces[1] : pieces[0];
+  fs::remove(dir.path("pieces/" + lost));
+  const CliRun check = Cli({"check", "pieces/" + *first});
+  EXPECT_EQ(check.status, kRepairableStatus) << check.out << check.err;
+  EXPECT_TRUE(Contains(check.out, "リカバリファイル: " + std::to_string(renamed) + " 個"))
+      << check.out;
+  const CliRun restore = Cli({"restore", "pieces/" + *first, "-o", "out"});
+  ASSERT_EQ(restore.status, 0) << restore.out << restore.err;
+  EXPECT_TRUE(dir.Read("out/src.bin") == source);
+}
+
+// A restore from the recovery files deletes nothing before its end, so a resume of one that was
+// interrupted runs it again as a whole, as the uninterrupted run would: the source back, then
+// every piece and recovery file deleted.
+TEST_F(CliRecoveryTest, AResumeOfARestoreFromTheRecoveryFilesRunsItWhole) {
+  ASSERT_GE(SplitWithRecovery(), 2);
+  fs::remove(dir.path("pieces/src.004"));
+  const CliRun restore = Cli({"restore", "pieces/src.002", "--resume", "--delete", "-o", "out"});
+  ASSERT_EQ(restore.status, 0) << restore.out << restore.err;
+  EXPECT_TRUE(dir.Read("out/src.bin") == source);
+  EXPECT_EQ(FilesIn(dir.path("out")), std::vector<std::string>{"src.bin"});
+  EXPECT_EQ(FilesIn(dir.path("pieces")), (std::vector<std::string>{"src.crc", "src.log"}));
 }
 
 // repair re-makes the lost first piece, a piece with a damaged payload and one with a damaged

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -271,6 +274,128 @@ TEST(SaveSettingsTest, WritesTheNineteenLines) {
             Crlf({"[DefDivideTarget]", "on", "/split/" + kHyouCp932 + "/", "[DefRestoreTarget]",
                   "off", "/restore/", "[FNameCheck]", "on", "[Mask]", "off", "[CapaCheck]", "off",
                   "[EndDialog]", "off", "[LogFolder]", "1", "/logs/", "[CRC32Check]", "-1"}));
+}
+
+// The Split tab's recovery choice: a section of this program's own, which loads anywhere but is
+// written at the top, before the first section line the Windows counterpart knows (its reader
+// ignores those lines, where a section line it does not know would be taken for a value).
+TEST(RecoverySettingTest, LoadsFromItsSectionAndDefaultsWithoutIt) {
+  struct Row {
+    std::vector<std::string> lines;
+    bool on;
+    int percent;
+  };
+  const Row rows[] = {
+      {{"[CapaCheck]", "on"}, false, 10},
+      {{"[Recovery]", "on", "25", "[CapaCheck]", "on"}, true, 25},
+      {{"[CapaCheck]", "on", "[Recovery]", "off", "100"}, false, 100},
+      {{"[Recovery]", "on"}, true, 10},
+      // A percentage outside 1 … 100, or no number, changes nothing.
+      {{"[Recovery]", "on", "0", "101", "x", "-5", "+5"}, true, 10},
+      {{"[Recovery]", "on", "1", ""}, true, 1},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    dir.Write("Vornadel.ini", Crlf(row.lines));
+    const Settings s = Loaded(dir);
+    EXPECT_EQ(s.split_recovery_on, row.on) << row.lines.size();
+    EXPECT_EQ(s.split_recovery_percent, row.percent) << row.lines.size();
+  }
+}
+
+TEST(RecoverySettingTest, SaveSettingsWritesItsSectionFirstOnlyWhenChosen) {
+  const std::vector<std::string> nineteen = {"[DefDivideTarget]",
+                                             "off",
+                                             "",
+                                             "[DefRestoreTarget]",
+                                             "off",
+                                             "",
+                                             "[FNameCheck]",
+                                             "off",
+                                             "[Mask]",
+                                             "off",
+                                             "[CapaCheck]",
+                                             "off",
+                                             "[EndDialog]",
+                                             "off",
+                                             "[LogFolder]",
+                                             "0",
+                                             "",
+                                             "[CRC32Check]",
+                                             "0"};
+  struct Row {
+    bool on;
+    int percent;
+    std::vector<std::string> head;  // the lines before the nineteen
+  };
+  const Row rows[] = {
+      {false, 10, {}},
+      {true, 10, {"[Recovery]", "on", "10"}},
+      {false, 30, {"[Recovery]", "off", "30"}},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    Settings s;
+    s.split_recovery_on = row.on;
+    s.split_recovery_percent = row.percent;
+    SaveSettings(dir.folder(), s);
+    std::vector<std::string> expected = row.head;
+    expected.insert(expected.end(), nineteen.begin(), nineteen.end());
+    EXPECT_EQ(dir.Read("Vornadel.ini"), Crlf(expected));
+    EXPECT_EQ(Loaded(dir), s);
+  }
+}
+
+TEST(RecoverySettingTest, SaveRecoverySettingChangesOnlyItsSection) {
+  const std::vector<std::string> others = {
+      "[Mask]", "on", "[LogFolder]", "1", "/" + kHyouCp932 + "/", "[CRC32Check]", "2"};
+  auto with = [&others](std::vector<std::string> head, std::vector<std::string> tail = {}) {
+    std::vector<std::string> lines = std::move(head);
+    lines.insert(lines.end(), others.begin(), others.end());
+    lines.insert(lines.end(), tail.begin(), tail.end());
+    return Crlf(lines);
+  };
+  struct Row {
+    const char* what;
+    std::optional<std::string> before;  // nullopt: no file
+    bool on;
+    int percent;
+    std::optional<std::string> after;  // nullopt: no file
+  };
+  const Row rows[] = {
+      {"no file, nothing chosen", std::nullopt, false, 10, std::nullopt},
+      {"no file, chosen", std::nullopt, true, 10, Crlf({"[Recovery]", "on", "10"})},
+      {"added at the top", with({}), true, 20, with({"[Recovery]", "on", "20"})},
+      {"replaced", with({"[Recovery]", "on", "20"}), true, 35, with({"[Recovery]", "on", "35"})},
+      {"removed", with({"[Recovery]", "on", "20"}), false, 10, with({})},
+      {"moved to the top from the end", with({}, {"[Recovery]", "on", "20"}), false, 50,
+       with({"[Recovery]", "off", "50"})},
+      {"a file without line end at its end", std::string("[Mask]\r\non"), true, 10,
+       Crlf({"[Recovery]", "on", "10", "[Mask]", "on"})},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    if (row.before) dir.Write("Vornadel.ini", *row.before);
+    Settings s;
+    s.split_recovery_on = row.on;
+    s.split_recovery_percent = row.percent;
+    SaveRecoverySetting(dir.folder(), s);
+    EXPECT_EQ(dir.Exists("Vornadel.ini"), row.after.has_value()) << row.what;
+    if (row.after) {
+      EXPECT_EQ(dir.Read("Vornadel.ini"), *row.after) << row.what;
+    }
+  }
+  // A file that already reads so is not written again (its time stays).
+  TempDir dir;
+  dir.Write("Vornadel.ini", with({"[Recovery]", "on", "20"}));
+  const std::string path = dir.path("Vornadel.ini");
+  const auto old_time = std::filesystem::last_write_time(path) - std::chrono::hours(1);
+  std::filesystem::last_write_time(path, old_time);
+  Settings s;
+  s.split_recovery_on = true;
+  s.split_recovery_percent = 20;
+  SaveRecoverySetting(dir.folder(), s);
+  EXPECT_EQ(std::filesystem::last_write_time(path), old_time);
 }
 
 TEST(SaveSettingsTest, PathNotHeldByCodePage932IsRefusedBeforeWriting) {

@@ -1,6 +1,8 @@
 #include "engines/recovery/piece_payloads.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 #include "common/fs_error.h"
 #include "common/path_text.h"
@@ -16,7 +18,16 @@ constexpr size_t kOpenPieces = 16;
 PiecePayloadReader::PiecePayloadReader(std::string folder, const RecoveryDescription& description)
     : folder_(WithTrailingSeparator(std::move(folder))), description_(description) {}
 
+PiecePayloadReader::PiecePayloadReader(const RecoveryDescription& description,
+                                       std::vector<std::string> paths)
+    : description_(description), paths_(std::move(paths)) {
+  if (paths_.size() != description_.pieces.size()) {
+    throw std::invalid_argument("one path per piece expected");
+  }
+}
+
 std::string PiecePayloadReader::PiecePath(size_t index) const {
+  if (!paths_.empty()) return paths_.at(index);
   const std::string utf8 = description_.pieces.at(index).file_name.ToUtf8OrThrow();
   const std::optional<std::string> name = SafeFinalComponent(utf8);
   if (!name || *name != utf8) ThrowInvalidName(utf8);

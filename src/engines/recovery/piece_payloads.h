@@ -19,6 +19,9 @@ class PiecePayloadReader : public PayloadStreamReader {
  public:
   // folder ends with the separator. description must outlive the reader.
   PiecePayloadReader(std::string folder, const RecoveryDescription& description);
+  // The pieces in the files at paths (one per piece, in order: LocatePieceFiles) instead of
+  // under the names of the table.
+  PiecePayloadReader(const RecoveryDescription& description, std::vector<std::string> paths);
 
   // Throws FsError when a piece is missing or shorter than its payload, and for a file name in
   // the table that is not a plain name (only its final component would be used: it is refused).
@@ -32,6 +35,7 @@ class PiecePayloadReader : public PayloadStreamReader {
 
   std::string folder_;
   const RecoveryDescription& description_;
+  std::vector<std::string> paths_;  // empty: the table's names in folder_
   // The few pieces read last, the latest at the back: the second pass and the rebuilding read
   // the same stretch of several shards in turn.
   struct OpenPiece {

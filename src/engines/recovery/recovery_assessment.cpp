@@ -11,13 +11,9 @@
 #include "engines/recovery/damage_locator.h"
 #include "engines/recovery/piece_payloads.h"
 #include "format/crc16.h"
-#include "format/recovery_name.h"
 
 namespace vornadel {
 namespace {
-
-// Recovery files number at most 254 (one parity shard each, with one data shard at least).
-constexpr int kMaxRecoveryFiles = 254;
 
 uint16_t PayloadCrc(PiecePayloadReader& reader, const RecoveryPiece& piece) {
   std::vector<uint8_t> block(kDefaultBlockSize);
@@ -34,9 +30,9 @@ uint16_t PayloadCrc(PiecePayloadReader& reader, const RecoveryPiece& piece) {
 
 // Marks the pieces missing (their whole payload lost) and, for each run of pieces present, the
 // units whose bytes differ from the recovery data. A piece that cannot be read counts as missing.
-void LocateLosses(const std::string& folder, const RecoveryDescription& description,
-                  SetRecovery& recovery, StreamDamage& damage) {
-  PiecePayloadReader reader(folder, description);
+void LocateLosses(const RecoveryDescription& description, SetRecovery& recovery,
+                  StreamDamage& damage) {
+  PiecePayloadReader reader(description, recovery.piece_files.paths);
   const std::vector<RecoveryPiece>& pieces = description.pieces;
   size_t run_begin = 0;
   const auto close_run = [&](size_t end) {
@@ -57,7 +53,7 @@ void LocateLosses(const std::string& folder, const RecoveryDescription& descript
   };
   for (size_t i = 0; i < pieces.size(); ++i) {
     const std::string path = reader.PiecePath(i);
-    const int64_t size = FileSizeOrMinusOne(path);
+    const int64_t size = recovery.piece_files.found[i] ? FileSizeOrMinusOne(path) : -1;
     const bool readable =
         size >= 0 && static_cast<uint64_t>(size) >=
                          PayloadOffsetInPiece(description, i) + pieces[i].payload_length;
@@ -79,20 +75,10 @@ void LocateLosses(const std::string& folder, const RecoveryDescription& descript
 
 }  // namespace
 
-std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std::string& base) {
-  std::vector<std::string> paths;
-  for (int n = 1; n <= kMaxRecoveryFiles; ++n) {
-    const std::string path = WithTrailingSeparator(folder) + RecoveryFileName(base, n);
-    if (FileExists(path) && !FolderExists(path)) paths.push_back(path);
-  }
-  return paths;
-}
-
 SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base,
                               const Header* reference, ProgressSink& progress) {
   SetRecovery recovery;
-  recovery.files = FindRecoveryFiles(folder, base);
-  const std::string dir = WithTrailingSeparator(folder);
+  recovery.files = FindRecoveryFiles(folder, base, reference);
   if (recovery.files.empty()) return recovery;
   progress.Tick(0);
   recovery.scanned = ScanRecoveryFiles(recovery.files);
@@ -110,8 +96,9 @@ SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base
   }
   const auto description = FindSetDescription(recovery.scanned, header);
   if (!description) return recovery;
+  recovery.piece_files = LocatePieceFiles(folder, *description);
   StreamDamage damage;
-  LocateLosses(dir, *description, recovery, damage);
+  LocateLosses(*description, recovery, damage);
   recovery.plan = std::make_shared<const RepairPlan>(description, damage, recovery.scanned);
   return recovery;
 }
@@ -140,6 +127,12 @@ std::vector<std::string> RecoveryAssessmentLines(const SetRecovery& recovery) {
                                 GroupDigits(static_cast<int64_t>(a.more_bytes_needed))}));
   }
   return lines;
+}
+
+std::string RecoveryAssessmentMessage(const SetRecovery& recovery) {
+  std::string text;
+  for (const std::string& line : RecoveryAssessmentLines(recovery)) text += line + "\n";
+  return text + Translate(recovery.repairable() ? kRepairableText : kNotRepairableText);
 }
 
 }  // namespace vornadel

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/sinks.h"
+#include "engines/recovery/recovery_lookup.h"
 #include "engines/recovery/recovery_scan.h"
 #include "engines/recovery/repair_plan.h"
 #include "format/piece_header.h"
@@ -24,17 +25,18 @@ struct SetRecovery {
   std::shared_ptr<const RepairPlan> plan;
   std::vector<size_t> missing;  // pieces (index from 0) whose file is missing or unreadable
   std::vector<size_t> damaged;  // pieces present with damaged payload units
+  // With a plan: the file of each piece (LocatePieceFiles): under the table's name, or a file
+  // renamed since that holds the piece.
+  PieceFiles piece_files;
 
   bool repairable() const { return plan && plan->assessment().repairable(); }
 };
 
-// The recovery files under base's names in folder (with its separator), by their names only.
-std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std::string& base);
-
-// Finds the recovery files of the set in folder under base's names, scans them and, when one
-// describes the set whose pieces carry `reference` (any piece's header; nullptr when no piece
-// could be read: the set the most usable files describe), locates the lost and damaged bytes of
-// every piece. Throws FsError when a recovery file cannot be read.
+// Finds the recovery files of the set in folder (FindRecoveryFiles: under base's names, or by
+// the set their heads name), scans them and, when one describes the set whose pieces carry
+// `reference` (any piece's header; nullptr when no piece could be read: the set the most usable
+// files describe), finds the file of every piece (LocatePieceFiles) and locates the lost and
+// damaged bytes of every piece. Throws FsError when a recovery file cannot be read.
 SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base,
                               const Header* reference, ProgressSink& progress);
 
@@ -45,5 +47,9 @@ std::vector<std::string> RecoveryAssessmentLines(const SetRecovery& recovery);
 // "リカバリファイルで修復できます" and its opposite, for the message box after a check.
 inline constexpr const char* kRepairableText = N_("リカバリファイルで修復できます");
 inline constexpr const char* kNotRepairableText = N_("リカバリファイルでは修復できません");
+
+// The assessment as one message box shows it (UTF-8, in the user's language): the lines of
+// RecoveryAssessmentLines, then kRepairableText or kNotRepairableText, one a line.
+std::string RecoveryAssessmentMessage(const SetRecovery& recovery);
 
 }  // namespace vornadel

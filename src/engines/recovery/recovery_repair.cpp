@@ -11,6 +11,7 @@
 #include "common/path_text.h"
 #include "common/translate.h"
 #include "engines/recovery/piece_payloads.h"
+#include "engines/recovery/recovery_cancel.h"
 #include "engines/recovery/recovery_decoder.h"
 #include "format/bit_permutation.h"
 #include "format/crc16.h"
@@ -60,12 +61,12 @@ bool FrontIsSound(const std::string& path, const RecoveryDescription& d, size_t 
 
 }  // namespace
 
-std::vector<size_t> PiecesToRepair(const SetRecovery& recovery, const std::string& piece_folder) {
+std::vector<size_t> PiecesToRepair(const SetRecovery& recovery) {
   std::vector<size_t> pieces = recovery.missing;
   pieces.insert(pieces.end(), recovery.damaged.begin(), recovery.damaged.end());
   if (!recovery.plan) return pieces;
   const RecoveryDescription& d = recovery.plan->description();
-  PiecePayloadReader names(piece_folder, d);
+  PiecePayloadReader names(d, recovery.piece_files.paths);
   for (size_t i = 0; i < d.pieces.size(); ++i) {
     if (std::find(pieces.begin(), pieces.end(), i) != pieces.end()) continue;
     if (!FrontIsSound(names.PiecePath(i), d, i)) pieces.push_back(i);
@@ -85,12 +86,15 @@ RepairResult RepairSet(const SetRecovery& recovery, const RepairParams& params,
     return result;
   }
   const RecoveryDescription& d = recovery.plan->description();
-  const std::vector<size_t> pieces = PiecesToRepair(recovery, params.piece_folder);
-  PiecePayloadReader survivors(params.piece_folder, d);
+  const std::vector<size_t> pieces = PiecesToRepair(recovery);
+  PiecePayloadReader survivors(d, recovery.piece_files.paths);
   RecoveryDecoder decoder(*recovery.plan, survivors);
   progress.SetTitle(Translate(N_("修復中")));
-  progress.SetMaximum(static_cast<int64_t>(pieces.size()));
+  uint64_t total = 0;  // payload bytes to rebuild
+  for (size_t index : pieces) total += d.pieces[index].payload_length;
+  progress.SetMaximum(static_cast<int64_t>(total / 1024));
   ProgressScope scope(progress);
+  uint64_t done = 0;
 
   // Every file is made and verified first; the names change only once all of them are ready,
   // since the decoder may still read the sound parts of a damaged piece.
@@ -120,17 +124,33 @@ RepairResult RepairSet(const SetRecovery& recovery, const RepairParams& params,
     file->file().Write(image);
     file->file().Write(HeaderBytes(d, index, image));
     uint16_t crc = kCrc16Init;
-    decoder.Read(piece.stream_offset, piece.payload_length, [&](const uint8_t* data, size_t n) {
-      file->file().Write(data, n);
-      crc = Crc16(crc, data, n);
-    });
+    try {
+      decoder.Read(piece.stream_offset, piece.payload_length, [&](const uint8_t* data, size_t n) {
+        file->file().Write(data, n);
+        crc = Crc16(crc, data, n);
+        done += n;
+        progress.Tick(static_cast<int64_t>(done / 1024));
+        GoOnOrCancel(progress, name, done, total);
+      });
+    } catch (const RecoveryCancelled&) {
+      // Every file made so far goes with `ready`; no name has changed.
+      result.cancelled = true;
+      return result;
+    }
     if (crc != piece.payload_crc) ThrowErrno(EIO);  // the decoder checked every unit already
     file->Close();
     ready.push_back({index, name, std::move(file)});
-    progress.Tick(static_cast<int64_t>(ready.size()));
   }
   for (Made& made : ready) {
     const std::string target = params.output_folder + made.name;
+    if (!recovery.piece_files.found[made.index] &&
+        std::find(recovery.piece_files.paths.begin(), recovery.piece_files.paths.end(), target) !=
+            recovery.piece_files.paths.end() &&
+        EntryExists(target)) {
+      // Another piece of the set is under this piece's name: it is never moved aside.
+      result.not_made.push_back(FormatText(N_("%s: 同じ名前のファイルがあります"), {made.name}));
+      continue;
+    }
     if (EntryExists(target)) {
       // A damaged piece under the name: kept aside, never replaced.
       const std::string aside = HiddenNameBeside(made.name, ".damaged");

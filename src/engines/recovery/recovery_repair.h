@@ -25,15 +25,18 @@ struct RepairResult {
   std::vector<std::string> kept_aside;  // "damaged -> kept as" names
   // Pieces not re-made: the lines saying why (an image not found, a name taken).
   std::vector<std::string> not_made;
-  bool ok() const { return not_made.empty(); }
+  // The user cancelled while the pieces were rebuilt: none was made, no file renamed.
+  bool cancelled = false;
+  bool ok() const { return not_made.empty() && !cancelled; }
 };
 
 // The pieces whose file is missing or damaged (its payload, or its camouflage prefix or header
 // differing from the table), as indexes from 0.
-std::vector<size_t> PiecesToRepair(const SetRecovery& recovery, const std::string& piece_folder);
+std::vector<size_t> PiecesToRepair(const SetRecovery& recovery);
 
 // Repairs the set. Nothing is done for a set the recovery files cannot repair (the message says
-// how much more is needed). Throws FsError and RecoveryDataError (hidden files removed).
+// how much more is needed), nor after a cancel (progress is asked after every block rebuilt).
+// Throws FsError and RecoveryDataError (hidden files removed).
 RepairResult RepairSet(const SetRecovery& recovery, const RepairParams& params,
                        ProgressSink& progress, MessageSink& messages);
 

@@ -9,6 +9,7 @@
 #include "engines/pieces/engine_texts.h"
 #include "engines/pieces/named_output.h"
 #include "engines/recovery/piece_payloads.h"
+#include "engines/recovery/recovery_cancel.h"
 #include "engines/recovery/recovery_decoder.h"
 #include "engines/restore/restore_engine.h"
 #include "format/crc16.h"
@@ -17,10 +18,12 @@
 namespace vornadel {
 namespace {
 
-std::vector<std::string> SetFiles(const SetRecovery& recovery, PiecePayloadReader& reader) {
+// The recovery files and the files of the pieces that are there.
+std::vector<std::string> SetFiles(const SetRecovery& recovery) {
   std::vector<std::string> files = recovery.files;
-  for (size_t i = 0; i < recovery.plan->description().pieces.size(); ++i) {
-    files.push_back(reader.PiecePath(i));
+  const PieceFiles& pieces = recovery.piece_files;
+  for (size_t i = 0; i < pieces.paths.size(); ++i) {
+    if (pieces.found[i]) files.push_back(pieces.paths[i]);
   }
   return files;
 }
@@ -48,8 +51,8 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
     return result;
   }
   result.output_path = *output;
-  PiecePayloadReader survivors(params.piece_folder, d);
-  const std::vector<std::string> set_files = SetFiles(recovery, survivors);
+  PiecePayloadReader survivors(d, recovery.piece_files.paths);
+  const std::vector<std::string> set_files = SetFiles(recovery);
   if (const auto refusal = OutputIsInputRefusal(*output, set_files)) {
     ShowError(messages, *refusal);
     result.end = RecoveryRestoreEnd::OutputIsInput;
@@ -79,20 +82,27 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
   for (size_t i = 0; i < d.pieces.size(); ++i) {
     const RecoveryPiece& piece = d.pieces[i];
     const bool protected_piece = i == 0 && answer && !answer->empty();
+    const std::string piece_name = piece.file_name.ToUtf8ForDisplay();
     AnswerScrambler scrambler(answer ? *answer : Cp932String());
-    decoder.Read(piece.stream_offset, piece.payload_length, [&](const uint8_t* data, size_t n) {
-      if (protected_piece) {
-        std::vector<uint8_t> plain(data, data + n);
-        scrambler.Apply(plain.data(), n);
-        hidden.file().Write(plain.data(), n);
-        file_crc = Crc16(file_crc, plain.data(), n);
-      } else {
-        hidden.file().Write(data, n);
-        file_crc = Crc16(file_crc, data, n);
-      }
-      written += n;
-      progress.Tick(static_cast<int64_t>(written / 1024));
-    });
+    try {
+      decoder.Read(piece.stream_offset, piece.payload_length, [&](const uint8_t* data, size_t n) {
+        if (protected_piece) {
+          std::vector<uint8_t> plain(data, data + n);
+          scrambler.Apply(plain.data(), n);
+          hidden.file().Write(plain.data(), n);
+          file_crc = Crc16(file_crc, plain.data(), n);
+        } else {
+          hidden.file().Write(data, n);
+          file_crc = Crc16(file_crc, data, n);
+        }
+        written += n;
+        progress.Tick(static_cast<int64_t>(written / 1024));
+        GoOnOrCancel(progress, piece_name, written, d.source_size);
+      });
+    } catch (const RecoveryCancelled&) {
+      result.end = RecoveryRestoreEnd::Cancelled;  // the hidden output goes, nothing deleted
+      return result;
+    }
     if (i == 0 && answer) {
       const uint16_t check = answer->empty() ? kCrc16Init : scrambler.crc();
       if (check != d.answer_check) {

@@ -32,6 +32,7 @@ enum class RecoveryRestoreEnd {
   AnswerCancelled,  // the password prompt was cancelled
   WrongAnswer,      // "パスワードが違います"
   FileDiffers,      // the whole file's size or CRC-16 does not match (nothing kept)
+  Cancelled,        // cancel in the progress box (no message): nothing kept, nothing deleted
 };
 
 struct RecoveryRestoreResult {

@@ -4,6 +4,7 @@
 
 #include "common/translate.h"
 #include "engines/recovery/piece_payloads.h"
+#include "engines/recovery/recovery_cancel.h"
 #include "engines/recovery/recovery_layout.h"
 #include "engines/recovery/recovery_writer.h"
 #include "format/recovery_name.h"
@@ -47,22 +48,27 @@ void SplitRecoveryRecorder::AddPiece(const PieceJob& job, const Cp932String& fil
   stream_offset_ += job.length;
 }
 
-std::vector<WrittenRecoveryFile> SplitRecoveryRecorder::WriteFiles(const std::string& target,
-                                                                   const std::string& base,
-                                                                   bool replace,
-                                                                   ProgressSink& progress) {
+std::optional<std::vector<WrittenRecoveryFile>> SplitRecoveryRecorder::WriteFiles(
+    const std::string& target, const std::string& base, bool replace, ProgressSink& progress) {
   description_.coding = coding_;
   const std::vector<RecoveryFileTarget> targets = OneFilePerShard(target, base, coding_);
+  const std::vector<std::string> names = SplitRecoveryNames(base, coding_);
   progress.SetTitle(Translate(N_("リカバリファイルの作成中")));
   progress.SetMaximum(static_cast<int64_t>(coding_.stream_length / 1024));
   PiecePayloadReader pieces(target, description_);
-  const StreamTick tick = [&progress](uint64_t done) {
+  // The cancel is asked after every block read.
+  const uint64_t total = coding_.stream_length;
+  const StreamTick tick = [&](uint64_t done) {
     progress.Tick(static_cast<int64_t>(done / 1024));
+    GoOnOrCancel(progress, names.front(), done, total);
   };
-  const std::vector<FileSum> sums =
-      WriteRecoveryFiles(description_, pieces, targets, replace, tick);
+  std::vector<FileSum> sums;
+  try {
+    sums = WriteRecoveryFiles(description_, pieces, targets, replace, tick);
+  } catch (const RecoveryCancelled&) {
+    return std::nullopt;  // the files begun were removed by their writer
+  }
   std::vector<WrittenRecoveryFile> written;
-  const std::vector<std::string> names = SplitRecoveryNames(base, coding_);
   for (size_t i = 0; i < names.size(); ++i) written.push_back({names[i], sums[i]});
   return written;
 }

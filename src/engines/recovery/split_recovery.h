@@ -39,9 +39,11 @@ class SplitRecoveryRecorder {
 
   // After the last piece: writes the recovery files into target (with its separator) under
   // SplitRecoveryNames(base), replacing a regular file of their names only when replace is set.
-  // Throws FsError (the files begun are removed).
-  std::vector<WrittenRecoveryFile> WriteFiles(const std::string& target, const std::string& base,
-                                              bool replace, ProgressSink& progress);
+  // progress is asked whether to go on after every block; nullopt when the user cancelled (the
+  // files begun are removed, the pieces stay). Throws FsError (the files begun are removed).
+  std::optional<std::vector<WrittenRecoveryFile>> WriteFiles(const std::string& target,
+                                                             const std::string& base, bool replace,
+                                                             ProgressSink& progress);
 
  private:
   RecoveryCoding coding_;

@@ -13,6 +13,7 @@
 #include "engines/pieces/engine_texts.h"
 #include "engines/pieces/piece_stream.h"
 #include "engines/pieces/piece_verdict.h"
+#include "engines/recovery/recovery_lookup.h"
 #include "engines/restore/restore_record.h"
 #include "engines/restore/set_check.h"
 #include "format/camouflage.h"
@@ -115,6 +116,7 @@ class Restorer {
   // After a cancel: the pieces whose bytes are in the output go, then the restore ends.
   RestoreEnd CancelAfterRelease();
   bool ReportProgress(const std::string& name);
+  void DeleteRecoveryFiles(RestoreResult& result);
   FsError WithOutputState(const FsError& error);
 
   RestoreEnd Refuse(RestoreEnd end, const std::string& text) {
@@ -297,6 +299,7 @@ RestoreResult Restorer::Walk(RestoreResult& result, Finish& finish) {
       if (params_.delete_after_use) {
         Hold(name, path);
         if (auto end = ReleaseHeld()) return finish(*end);
+        DeleteRecoveryFiles(result);
       } else if (auto end = CheckOutputIntact(name)) {
         return finish(*end);
       }
@@ -313,6 +316,17 @@ RestoreResult Restorer::Walk(RestoreResult& result, Finish& finish) {
       return finish(Refuse(RestoreEnd::PieceMissing, NextPieceMissingText(name)));
     }
     suffix = NextPieceName(suffix, true);
+  }
+}
+
+// While deleting, once the output is complete, synced and matches: the recovery files of the set
+// beside its pieces go too, those whose heads name this set whatever their names.
+void Restorer::DeleteRecoveryFiles(RestoreResult& result) {
+  Header set = reference_;
+  set.flags = kFlagLast;
+  set.file_crc = current_.file_crc;
+  for (const std::string& path : RecoveryFilesNamingSet(params_.parts.folder, set)) {
+    if (DeleteFileQuietly(path)) ++result.recovery_files_deleted;
   }
 }
 

@@ -94,6 +94,8 @@ struct RestoreResult {
   std::string first_kept;
   std::string kept_aside;
   bool output_removed = false;  // remove_output_on_piece_fault removed the partial output
+  // While deleting, after a complete restore: the set's recovery files deleted with the pieces.
+  int64_t recovery_files_deleted = 0;
 
   // RestoreFile's result byte: 0 when the whole file was written and its CRC-16 matched, 1 in
   // every other case.
@@ -122,8 +124,9 @@ std::string DeletedPiecesHeldText(const RestoreResult& result);
 // written, and only while its name still holds the file that was read; the pieces are deleted
 // in batches, one sync covering many (sync_policy), and the restore record (restore_record.h)
 // is on disk before each batch is deleted. Nothing is deleted once the set is known not to end
-// soundly; a cancel deletes the pieces whose bytes are in the output. A set whose piece count
-// needs more names than its suffixes have is refused before the output is created.
+// soundly; a cancel deletes the pieces whose bytes are in the output. Once the whole output is
+// durable and matches, the set's recovery files in the pieces' folder are deleted too. A set whose
+// piece count needs more names than its suffixes have is refused before the output is created.
 //
 // Throws FsError when the file system fails, after closing the piece and the output and
 // finishing the progress box; its text then names the output (for a failed write) and tells

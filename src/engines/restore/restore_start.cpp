@@ -5,6 +5,8 @@
 #include "common/path_text.h"
 #include "engines/pieces/engine_texts.h"
 #include "engines/recovery/recovery_assessment.h"
+#include "engines/recovery/recovery_lookup.h"
+#include "engines/recovery/recovery_restart.h"
 #include "engines/restore/error_list.h"
 #include "engines/restore/first_piece.h"
 
@@ -107,7 +109,8 @@ SetCheckStart StartSetCheck(RestoreRequest& request, std::vector<std::string>& d
 RestoreStart StartRestore(RestoreRequest& request) {
   StartCheck check = FirstChecks(request, {true, true, request.check_free_space});
   if (!check.go) return Refused(std::move(check));
-  const bool recovery_files = request.first_piece_lost || RecoveryFilesBeside(request.parts);
+  const bool recovery_files =
+      request.first_piece_lost || RecoveryFilesBeside(request.parts, &request.reference);
   // A piece file that is not there is seen without reading any piece or recovery file.
   if (recovery_files && (request.first_piece_lost || PieceFileMissing(request))) {
     return RecoveryRoute();
@@ -127,7 +130,8 @@ RestoreStart StartRestoreWhileDeleting(RestoreRequest& request, std::vector<std:
   RestoreStart start;
   if (set_check.sound()) {
     start = PiecesRoute(request, true);
-  } else if (RecoveryMayRepair(set_check) && RecoveryFilesBeside(request.parts)) {
+  } else if (RecoveryMayRepair(set_check) &&
+             RecoveryFilesBeside(request.parts, &request.reference)) {
     start = RecoveryRoute();
   } else {
     start.check = StartCheck::Go();
@@ -174,6 +178,13 @@ ResumeStart StartResume(RestoreRequest& request) {
   start.params.piece_path = request.piece_path;
   start.params.target_folder = request.target_folder;
   start.params.delete_after_use = request.delete_after_use;
+  if (const auto restart = RestartFromRecovery(request.piece_path, request.target_folder)) {
+    RestoreRequest whole = request;
+    whole.parts = restart->parts;
+    whole.reference = restart->header;
+    whole.ask_before_overwrite = true;
+    start.restart = whole;
+  }
   return start;
 }
 
@@ -184,8 +195,8 @@ std::optional<FileNameParts> LostFirstPiece(const std::string& path) {
   return parts;
 }
 
-bool RecoveryFilesBeside(const FileNameParts& parts) {
-  return !FindRecoveryFiles(parts.folder, parts.base).empty();
+bool RecoveryFilesBeside(const FileNameParts& parts, const Header* reference) {
+  return !FindRecoveryFiles(parts.folder, parts.base, reference).empty();
 }
 
 bool RecoveryMayRepair(const CheckResult& result) {

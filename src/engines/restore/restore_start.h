@@ -115,6 +115,11 @@ RecoveryRun RestoreFromRecoveryFiles(const RestoreRequest& request, ProgressSink
 struct ResumeStart {
   StartCheck check;
   ResumeParams params;  // when check.go
+  // When check.go and no restore while deleting is to be continued, but a restore from the
+  // recovery files (which deletes nothing before its end) may have been interrupted: the request
+  // that runs it again whole (RestoreFromRecoveryFiles) instead of the resume
+  // (engines/recovery/recovery_restart.h).
+  std::optional<RestoreRequest> restart;
 };
 ResumeStart StartResume(RestoreRequest& request);
 
@@ -122,8 +127,9 @@ ResumeStart StartResume(RestoreRequest& request);
 // beside its name; nullopt otherwise (the path names something, or no recovery file).
 std::optional<FileNameParts> LostFirstPiece(const std::string& path);
 
-// Whether recovery files of the set lie in its folder (by their names only).
-bool RecoveryFilesBeside(const FileNameParts& parts);
+// Whether recovery files of the set lie in its folder: under its names, or under any name by the
+// set their heads name (reference: a piece's header; nullptr when none could be read).
+bool RecoveryFilesBeside(const FileNameParts& parts, const Header* reference = nullptr);
 
 // Whether a check of the whole set ended on what recovery files can make up for: it examined
 // every name and found bad or missing pieces.

@@ -19,8 +19,8 @@
 #include "engines/pieces/engine_texts.h"
 #include "engines/pieces/piece_writer.h"
 #include "engines/recovery/recovery_layout.h"
-#include "engines/split/split_outputs.h"
 #include "engines/recovery/split_recovery.h"
+#include "engines/split/split_outputs.h"
 #include "format/crc16.h"
 #include "format/crc32_list.h"
 #include "format/divide_log.h"
@@ -312,22 +312,29 @@ class SplitRun {
                   BlockBuffer(params_.block_size),
                   PieceCursor{params_.first_suffix}};
     if (recovery_coding_) recovery_.emplace(*recovery_coding_);
-    if (CutPieces(cut) && WriteRecovery()) {
-      log_->Finish(cut.cursor.file_crc);  // the end of a complete log
-      result_.result = 0;
-    }
+    if (!CutPieces(cut)) return true;
+    // The log describes the pieces, which are all written: it is complete whatever becomes of
+    // the recovery files.
+    log_->Finish(cut.cursor.file_crc);
+    if (WriteRecovery()) result_.result = 0;
     return true;
   }
 
   // The recovery files, after the last piece; they join the names and sums of the CRC32 list
-  // but not the log. False when the user declined replacing a file of their names.
+  // but not the log. False when the user declined replacing a file of their names or cancelled
+  // while they were made (nothing of them is left then).
   bool WriteRecovery() {
     if (!recovery_) return true;
     for (const std::string& name : SplitRecoveryNames(params_.base, *recovery_coding_)) {
       if (!overwrite_.MayWrite(target_ + name)) return false;
     }
-    for (const WrittenRecoveryFile& file :
-         recovery_->WriteFiles(target_, params_.base, overwrite_.replace(), progress_)) {
+    const auto files =
+        recovery_->WriteFiles(target_, params_.base, overwrite_.replace(), progress_);
+    if (!files) {
+      result_.cancelled = true;
+      return false;
+    }
+    for (const WrittenRecoveryFile& file : *files) {
       names_.Add(file.name);
       sums_[file.name] = file.sum;
     }
@@ -368,7 +375,10 @@ class SplitRun {
       const PieceName shown = RenamePiece(piece, cut.renamer);
       // A cancel leaves the piece just written without its row.
       const int64_t read_so_far = cursor.offset + static_cast<int64_t>(*n);
-      if (!ReportPiece(shown.utf8, read_so_far, cut.source_size)) return false;
+      if (!ReportPiece(shown.utf8, read_so_far, cut.source_size)) {
+        result_.cancelled = true;
+        return false;
+      }
       // The row, on disk before the next piece is begun.
       log_->AddRow(shown.cp932, cursor.number, cursor.offset, static_cast<int64_t>(*n));
       cursor.offset = read_so_far;

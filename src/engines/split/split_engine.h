@@ -106,6 +106,9 @@ struct SplitResult {
   uint8_t result = 1;          // 0 every piece and the whole log written; 1 stopped early
   int64_t piece_count = 0;     // number of entries of the size plan
   int64_t pieces_written = 0;  // pieces (or, in log-only mode, log rows) completed
+  // The user cancelled (result 1): while the pieces were written, or while the recovery files
+  // were made after them (the pieces and the complete log stay; no recovery file is left).
+  bool cancelled = false;
   // Final names of the pieces written (UTF-8), sorted without regard to case.
   std::vector<std::string> names;
 };
@@ -117,7 +120,8 @@ struct SplitResult {
 // pieces completed). Before anything is written it refuses, with an error box and result 1,
 // outputs that are the source or a camouflage image (same device and inode, whatever the
 // names), symbolic links or folders, and pieces under the name of the log or the CRC32 list.
-// Recovery files are outputs like the pieces: checked alike, replaced only as pieces are.
+// Recovery files are outputs like the pieces: checked alike, replaced only as pieces are. They are
+// made after the log is complete; a cancel while they are made removes the ones begun.
 SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, MessageSink& messages);
 
 }  // namespace vornadel

@@ -19,6 +19,7 @@ StartCheck CheckSplitStart(SplitRequest& request, MessageSink& messages) {
   // Names that a header or the log cannot hold are refused before the folder is made.
   RefuseUnstorableName(NameOf(request.source_path));
   RefuseUnstorableName(request.base);
+  ValidateRecoveryInputs(request.recovery_percent, request.extension);
   if (!MakeTargetFolder(request.target_folder)) return StartCheck::Refuse(kFolderNotMadeText);
   if (!request.check_free_space) return StartCheck::Go();
   return JudgeFreeSpace(FileSizeOrMinusOne(request.source_path), request.target_folder,

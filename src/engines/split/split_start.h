@@ -10,8 +10,8 @@
 
 #include "common/cp932.h"
 #include "common/sinks.h"
-#include "engines/split/split_engine.h"
 #include "engines/pieces/start_check.h"
+#include "engines/split/split_engine.h"
 
 namespace vornadel {
 
@@ -21,14 +21,20 @@ struct SplitRequest {
   std::string base;
   bool check_free_space = false;
   FreeSpaceSource free_space;  // empty: FreeSpace
+  // The recovery data asked for (0 none, else 1 … 100) and the disguise entry chosen (an
+  // extension, "" or kNoCamouflageEntry for none): a split with recovery files refuses some.
+  int recovery_percent = 0;
+  std::string extension;
 };
 
 // The first checks, in this order: source, target and base given (kMissingInputText); the source
 // an existing file (kFileNotFoundText); the source's name and the base storable in a set
 // (RefuseUnstorableName throws SplitInputError or EncodingError, before any folder is made); the
-// target folder with its separator appended, made with its missing parents when it does not
-// exist (kFolderNotMadeText); when asked, the free space at the target against the source's size
-// (kNotEnoughSpaceText, or the "確認" question kSpaceMayRunShortText through messages).
+// recovery percentage and the disguise it allows (ValidateRecoveryInputs throws SplitInputError,
+// before any folder is made); the target folder with its separator appended, made with its missing
+// parents when it does not exist (kFolderNotMadeText); when asked, the free space at the target
+// against the source's size (kNotEnoughSpaceText, or the "確認" question kSpaceMayRunShortText
+// through messages).
 StartCheck CheckSplitStart(SplitRequest& request, MessageSink& messages);
 
 // The question and answer of a protected set as typed (question UTF-8, lines broken by "\n" or

@@ -90,6 +90,12 @@ class TRestoreTab : public TTabPage {
   // After a check: a check that stopped early leaves a list that is not the set's, which may not
   // be saved; ログ保存 is enabled only for a check that examined every name.
   void AfterCheck(const CheckResult& result);
+  // After a check only that found pieces missing or damaged, when recovery files lie beside the
+  // set:
+  // whether they repair it, with the bytes lost and the bytes they rebuild, in one box ("情報"
+  // when they repair it, "エラー" otherwise), whatever the end-of-work setting: nothing else
+  // shows it, and the details list keeps to the error list's format.
+  void ShowRecoveryAssessment(const CheckResult& result, MessageSink& messages);
 
   std::unique_ptr<Ui::RestoreTab> ui_;
   Header reference_;

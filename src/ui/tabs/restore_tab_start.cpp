@@ -10,6 +10,7 @@
 #include "common/translate.h"
 #include "dialogs/dialog_sinks.h"
 #include "engines/pieces/named_output.h"
+#include "engines/recovery/recovery_assessment.h"
 #include "engines/restore/error_list.h"
 #include "engines/restore/interrupted_restore.h"
 #include "engines/restore/restore_engine.h"
@@ -117,11 +118,25 @@ void TRestoreTab::RunCheckOnly(RestoreRequest& request, MessageSink& messages) {
     ShowInformation(messages, kCheckStoppedText);
     return;
   }
-  if (!host_.AnnounceEnd() || result.stopped()) return;
-  if (result.sound()) {
-    ShowInformation(messages, kCheckSoundText);
+  if (result.stopped()) return;
+  if (host_.AnnounceEnd()) {
+    if (result.sound()) {
+      ShowInformation(messages, kCheckSoundText);
+    } else {
+      ShowWarnings(messages, CheckFailureTexts(result));
+    }
+  }
+  ShowRecoveryAssessment(result, messages);
+}
+
+void TRestoreTab::ShowRecoveryAssessment(const CheckResult& result, MessageSink& messages) {
+  if (!RecoveryMayRepair(result) || !RecoveryFilesBeside(parts_)) return;
+  const SetRecovery recovery =
+      AssessSetRecovery(parts_.folder, parts_.base, &reference_, host_.ProgressBoxR1());
+  if (recovery.repairable()) {
+    ShowInformation(messages, RecoveryAssessmentMessage(recovery));
   } else {
-    ShowWarnings(messages, CheckFailureTexts(result));
+    ShowError(messages, RecoveryAssessmentMessage(recovery));
   }
 }
 
@@ -205,6 +220,10 @@ void TRestoreTab::ShowRestoreEnd(const RestoreResult& result, MessageSink& messa
 void TRestoreTab::RunResume(RestoreRequest& request, MessageSink& messages) {
   const ResumeStart start = StartResume(request);
   if (!Started(start.check, request, messages)) return;
+  if (start.restart) {  // an interrupted restore from the recovery files, run again whole
+    RunRecoveryRestore(*start.restart, messages);
+    return;
+  }
   DialogAnswerPrompt prompt(host_.Dialogs(), [this] { return host_.MaskPassword(); });
   const ResumeResult result = ResumeRestore(start.params, host_.ProgressBoxR1(), messages, prompt);
   if (result.end == ResumeEnd::Cancelled) {

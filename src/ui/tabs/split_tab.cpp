@@ -67,6 +67,7 @@ TSplitTab::TSplitTab(TTabHost& host) : TTabPage(host), ui_(std::make_unique<Ui::
           handler(&TSplitTab::ComboBox1Change));
   connect(ui_->ComboBox1, &QComboBox::activated, this, handler(&TSplitTab::ComboBox1Change));
   connect(ui_->CheckBox5, &QCheckBox::toggled, this, handler(&TSplitTab::CheckBox5Click));
+  connect(ui_->CheckBox14, &QCheckBox::toggled, this, handler(&TSplitTab::CheckBox14Click));
   connect(ui_->RadioButton3, &QRadioButton::clicked, this, handler(&TSplitTab::RadioButton3Click));
   connect(ui_->RadioButton4, &QRadioButton::clicked, this, handler(&TSplitTab::RadioButton4Click));
 }
@@ -87,6 +88,9 @@ void TSplitTab::ApplySettings(const Settings& settings) {
   ApplyComboBoxState(ui_->ComboBox3, settings.split_max_size);
   ApplyComboBoxState(ui_->ComboBox5, settings.split_target);
   ui_->CheckBox5->setChecked(settings.split_mask_answer);
+  ui_->CheckBox14->setChecked(settings.split_recovery_on);
+  ui_->SpinEdit1->setValue(settings.split_recovery_percent);
+  CheckBox14Click();
 }
 
 void TSplitTab::CollectSettings(Settings& settings) const {
@@ -95,6 +99,8 @@ void TSplitTab::CollectSettings(Settings& settings) const {
   settings.split_max_size = ReadComboBoxState(ui_->ComboBox3);
   settings.split_target = ReadComboBoxState(ui_->ComboBox5);
   settings.split_mask_answer = ui_->CheckBox5->isChecked();
+  settings.split_recovery_on = ui_->CheckBox14->isChecked();
+  settings.split_recovery_percent = ui_->SpinEdit1->value();
 }
 
 // --- Showing the tab, the fields and their status panels ---
@@ -167,6 +173,10 @@ void TSplitTab::CheckBox5Click() {
   ui_->Edit2->setEchoMode(ui_->CheckBox5->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
 }
 
+void TSplitTab::CheckBox14Click() {
+  ui_->SpinEdit1->setEnabled(ui_->CheckBox14->isChecked());
+}
+
 void TSplitTab::RadioButton3Click() {
   ui_->RadioButton3->setChecked(true);
   ui_->RadioButton4->setChecked(false);
@@ -188,6 +198,8 @@ void TSplitTab::Button3Click() {
   request.base = FromQ(ui_->Edit3->text());
   request.check_free_space = settings.check_free_space;
   request.free_space = free_space_;
+  request.recovery_percent = RecoveryPercent();
+  request.extension = FromQ(ui_->ComboBox1->currentText());
   DialogMessageSink messages(host_.Dialogs());
   try {
     const StartCheck start = CheckSplitStart(request, messages);
@@ -250,6 +262,11 @@ void TSplitTab::GatherParams(SplitParams& params, const std::string& source,
   // An empty folder of "指定したフォルダに保存" leaves the log beside the pieces.
   params.log_folder = settings.log_in_given_folder ? settings.log_folder : target;
   params.crc32_list_mode = settings.crc32_list_mode;
+  params.recovery_percent = RecoveryPercent();
+}
+
+int TSplitTab::RecoveryPercent() const {
+  return ui_->CheckBox14->isChecked() ? ui_->SpinEdit1->value() : 0;
 }
 
 void TSplitTab::ShowRefusal(const std::string& text) {

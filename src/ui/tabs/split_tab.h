@@ -40,6 +40,7 @@ class TSplitTab : public TTabPage {
   void ComboBox5Change();
   void ComboBox1Change();
   void CheckBox5Click();
+  void CheckBox14Click();  // "リカバリファイル作成": the percentage only while it is on
   void RadioButton3Click();
   void RadioButton4Click();
   void DropDst1FileDrop(const QStringList& files);  // source file field
@@ -57,6 +58,8 @@ class TSplitTab : public TTabPage {
   // The other SplitFile inputs from the fields, the sizes and the settings.
   void GatherParams(SplitParams& params, const std::string& source, const std::string& target,
                     const std::string& base, const Settings& settings) const;
+  // The recovery data asked for: SpinEdit1's percentage while CheckBox14 is on, otherwise 0.
+  int RecoveryPercent() const;
   void ShowRefusal(const std::string& text);
   void AnnounceEnd(uint8_t result);
 

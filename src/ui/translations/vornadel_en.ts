@@ -545,6 +545,11 @@
     </message>
     <message>
         <location line="+4"/>
+        <source>リカバリファイル作成</source>
+        <translation>Recovery files</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>分割開始</source>
         <translation>Split</translation>
     </message>
@@ -616,7 +621,7 @@
 <context>
     <name>vornadel::TReNameTab</name>
     <message>
-        <location filename="../tabs/rename_tab.cpp" line="+50"/>
+        <location filename="../tabs/rename_tab.cpp" line="+51"/>
         <source>内部ファイル名を取り出します</source>
         <translation>Renames pieces to their internal names</translation>
     </message>

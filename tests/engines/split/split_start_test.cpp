@@ -184,6 +184,36 @@ TEST(SplitStart, NamesASetCannotHoldAreRefusedBeforeTheFolderIsMade) {
   }
 }
 
+// Recovery files refuse a percentage outside 1 … 100 and a disguise ending in their own extension
+// (in any case) before the folder is made; without recovery files that disguise is a choice
+// like any other.
+TEST(SplitStart, RecoveryChoicesAreCheckedBeforeTheFolderIsMade) {
+  struct Row {
+    int percent;
+    std::string extension;
+    bool refused;
+  };
+  const Row rows[] = {
+      {10, ".vrec", true},  {10, ".VReC", true},  {101, "", true},  {-1, "", true},
+      {0, ".vrec", false},  {10, ".jpg", false},  {100, "", false}, {1, ".vrec.jpg", false},
+      {10, "[non]", false}, {10, "x.vrec", true},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    SplitRequest request = ValidRequest(dir);
+    request.recovery_percent = row.percent;
+    request.extension = row.extension;
+    ScriptedMessages messages;
+    if (row.refused) {
+      EXPECT_THROW(CheckSplitStart(request, messages), SplitInputError)
+          << row.percent << " " << row.extension;
+    } else {
+      EXPECT_TRUE(CheckSplitStart(request, messages).go) << row.percent << " " << row.extension;
+    }
+    EXPECT_EQ(fs::exists(dir.path("out")), !row.refused) << row.percent << " " << row.extension;
+  }
+}
+
 TEST(SplitStart, PasswordFieldsInTheirOrder) {
   struct Row {
     const char* label;

@@ -25,6 +25,7 @@
 #include "engines/restore/interrupted_restore.h"
 #include "engines/restore_fixture.h"
 #include "engines/split/split_engine.h"
+#include "format/recovery_name.h"
 #include "support/cp932_literal.h"
 #include "support/scripted_sinks.h"
 #include "tabs/restore_tab.h"
@@ -570,6 +571,69 @@ TEST_F(RestoreTabTest, ADamagedSetIsListedSavedAndReCheckedAfterItsRepair) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"エラーファイルはありませんでした"});
   EXPECT_FALSE(HasErrorListRows(Details()));
   EXPECT_EQ(Details().back(), "");
+}
+
+// A check that finds pieces missing says, when recovery files lie beside the set, whether they
+// repair it, with the bytes lost and rebuilt, even with the end-of-work notices off; the details
+// list keeps the error list's format (its rows are still the pieces).
+TEST_F(RestoreTabTest, ACheckWithRecoveryFilesSaysWhetherTheyRepairTheSet) {
+  OpenTab();
+  const SplitSet set = Split(100'000, 10'240, "", "", 30);
+  int files = 0;
+  while (dir_.Exists("pieces/" + RecoveryFileName("movie.avi", files + 1))) ++files;
+  ASSERT_GE(files, 2);
+  ASSERT_GE(set.names.size(), 9u);
+  struct Row {
+    const char* what;
+    int lost;  // pieces removed from the second on
+    std::string caption;
+    std::vector<std::string> lines;  // the box's lines, each a pattern
+  };
+  const std::string count = std::to_string(files);
+  const std::vector<Row> rows = {
+      {"one piece missing",
+       1,
+       "情報",
+       {"リカバリファイル: " + count + " 個 \\(うち無傷 " + count + " 個\\)",
+        "失われたバイト数: [0-9,]+ Bytes / 修復できるバイト数: [0-9,]+ Bytes",
+        "リカバリファイルで修復できます"}},
+      {"six pieces missing, twice what the recovery files make up for",
+       6,
+       "エラー",
+       {"リカバリファイル: " + count + " 個 \\(うち無傷 " + count + " 個\\)",
+        "失われたバイト数: [0-9,]+ Bytes / 修復できるバイト数: [0-9,]+ Bytes",
+        "修復にはさらにリカバリファイル [1-9][0-9]* 個 \\([0-9,]+ Bytes\\) が必要です",
+        "リカバリファイルでは修復できません"}},
+  };
+  Box("CheckBox1")->setChecked(true);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (int i = 1; i <= row.lost; ++i) std::filesystem::remove(set.Piece(static_cast<size_t>(i)));
+    Choose(set.Piece(0));
+    dialogs_.boxes.clear();
+    Button("Button6")->click();
+    ASSERT_EQ(dialogs_.boxes.size(), 1u) << (BoxTexts().empty() ? "" : BoxTexts()[0]);
+    EXPECT_EQ(dialogs_.boxes[0].caption, row.caption) << dialogs_.boxes[0].text;
+    std::vector<std::string> lines;
+    std::string text = dialogs_.boxes[0].text;
+    for (size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
+      lines.push_back(text.substr(0, end));
+    }
+    lines.push_back(text);
+    ASSERT_EQ(lines.size(), row.lines.size()) << dialogs_.boxes[0].text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_TRUE(std::regex_match(lines[i], std::regex(row.lines[i]))) << lines[i];
+    }
+    std::vector<std::string> missing;
+    for (int i = 1; i <= row.lost; ++i) missing.push_back(set.names[static_cast<size_t>(i)]);
+    EXPECT_EQ(ErrorListRowNames(Details()), missing);
+  }
+  // A set without recovery files: the check's rows, no assessment.
+  for (int i = 1; i <= files; ++i)
+    std::filesystem::remove(set.folder + RecoveryFileName("movie.avi", i));
+  dialogs_.boxes.clear();
+  Button("Button6")->click();
+  EXPECT_TRUE(dialogs_.boxes.empty()) << BoxTexts()[0];
 }
 
 TEST_F(RestoreTabTest, RestoreAsksForTheAnswerWithTheMaskSetting) {

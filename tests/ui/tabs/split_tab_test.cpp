@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +31,8 @@
 #include "common/file.h"
 #include "common/free_space_check.h"
 #include "common/fs_error.h"
+#include "engines/recovery/recovery_assessment.h"
+#include "engines/recovery/recovery_restore.h"
 #include "engines/restore/first_piece.h"
 #include "engines/restore/restore_engine.h"
 #include "engines/split/split_checks.h"
@@ -211,6 +214,8 @@ TEST_F(SplitTabTest, FormHoldsEveryControlWithItsPlaceCaptionAndInitialState) {
       {"Edit2", {40, 85, 233, 20}, ""},
       {"CheckBox5", {40, 112, 97, 17}, "マスクをかける"},
       {"CheckBox10", {343, 262, 121, 17}, "分割ログのみ作成"},
+      {"CheckBox14", {343, 290, 140, 17}, "リカバリファイル作成"},
+      {"SpinEdit1", {361, 312, 70, 20}, nullptr},
       {"Button3", {413, 368, 75, 25}, "分割開始"},
   };
   for (const Row& row : rows) {
@@ -257,9 +262,17 @@ TEST_F(SplitTabTest, FormHoldsEveryControlWithItsPlaceCaptionAndInitialState) {
   EXPECT_TRUE(Find<QRadioButton>("RadioButton3")->isChecked());
   EXPECT_FALSE(Find<QRadioButton>("RadioButton4")->isChecked());
   EXPECT_FALSE(Find<QRadioButton>("RadioButton4")->isEnabled());
-  for (const char* name : {"CheckBox2", "CheckBox5", "CheckBox10", "CheckBox11"}) {
+  for (const char* name : {"CheckBox2", "CheckBox5", "CheckBox10", "CheckBox11", "CheckBox14"}) {
     EXPECT_FALSE(Check(name)->isChecked()) << name;
   }
+  // The recovery percentage: 1 … 100, 10 until chosen, usable only while CheckBox14 is on.
+  QSpinBox* percent = Find<QSpinBox>("SpinEdit1");
+  EXPECT_EQ(percent->value(), 10);
+  EXPECT_EQ(percent->minimum(), 1);
+  EXPECT_EQ(percent->maximum(), 100);
+  EXPECT_FALSE(percent->isEnabled());
+  Check("CheckBox14")->click();
+  EXPECT_TRUE(percent->isEnabled());
   EXPECT_EQ(Edit("Edit2")->echoMode(), QLineEdit::Normal);
   EXPECT_EQ(Memo2()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_TRUE(Find<QGroupBox>("GroupBox3")->title().isEmpty());
@@ -316,6 +329,8 @@ TEST_F(SplitTabTest, EveryFieldOfTheTabSurvivesApplyAndCollect) {
   settings.split_max_size = {{"1,024"}, "", -1};
   settings.split_target = {{"/x/", "/y/"}, "/typed/", -1};
   settings.split_mask_answer = true;
+  settings.split_recovery_on = true;
+  settings.split_recovery_percent = 55;
   window_->ApplySettings(settings);
   EXPECT_EQ(window_->CollectSettings(), settings);
   settings.split_mask_answer = false;
@@ -424,6 +439,12 @@ TEST_F(SplitTabTest, EachRefusalInItsOrderShowsItsMessageAndWritesNothing) {
       {"size past 2,097,151 KB",
        [](SplitTabTest& t) { t.Combo("ComboBox2")->setEditText("2,097,152"); }, error,
        ThrownText([] { ValidateSplitBounds(int64_t{2097152} * 1024, 1024); }), true},
+      {"recovery files with a disguise that ends in their extension",
+       [](SplitTabTest& t) {
+         t.Check("CheckBox14")->setChecked(true);
+         t.Combo("ComboBox1")->setEditText(".VREC");
+       },
+       error, ThrownText([] { ValidateRecoveryInputs(10, ".VREC"); }), false},
       {"extension that reads as a path",
        [](SplitTabTest& t) { t.Combo("ComboBox1")->setEditText(".x/y"); }, error,
        ThrownText([] { RefusePathLikeName("source000.x/y"); }), true},
@@ -549,6 +570,83 @@ TEST_F(SplitTabTest, SplitsFromTheTabAreRestoredByteForByte) {
     }
     window_.reset();
   }
+}
+
+// CheckBox14 with its percentage reaches the split: recovery files beside the pieces, from which
+// a lost piece's bytes come back; with the box off (its percentage kept) none are written.
+TEST_F(SplitTabTest, TheRecoveryBoxWritesRecoveryFilesThatRebuildALostPiece) {
+  Open();
+  const std::string source = FillValid(40'000);  // 1 KB pieces
+  Check("CheckBox14")->setChecked(true);
+  Find<QSpinBox>("SpinEdit1")->setValue(20);
+  Click("Button3");
+  EXPECT_TRUE(dialogs_.boxes.empty());
+  int64_t recovery_bytes = 0;
+  int files = 0;
+  for (const std::string& name : Names(Out())) {
+    if (name.size() > 5 && name.substr(name.size() - 5) == ".vrec") {
+      ++files;
+      recovery_bytes += static_cast<int64_t>(fs::file_size(Out() + name));
+    }
+  }
+  EXPECT_TRUE(dir_.Exists("out/source.r01_.vrec"));
+  EXPECT_GE(files, 1);
+  EXPECT_GE(recovery_bytes, 40'000 * 20 / 100);  // at least the share asked for
+
+  // A lost piece: the recovery files repair the set, byte for byte.
+  fs::remove(Out() + "source.005");
+  NullProgress progress;
+  const SetRecovery recovery = AssessSetRecovery(Out(), "source", nullptr, progress);
+  ASSERT_TRUE(recovery.repairable());
+  EXPECT_EQ(recovery.missing, std::vector<size_t>{5});
+  RecoveryRestoreParams params;
+  params.piece_folder = Out();
+  params.target_folder = dir_.path("restored") + "/";
+  fs::create_directories(params.target_folder);
+  ScriptedMessages messages;
+  ScriptedPrompt prompt;
+  const RecoveryRestoreResult restored =
+      RestoreWithRecovery(recovery, params, progress, messages, prompt);
+  ASSERT_TRUE(restored.ok()) << (messages.shown.empty() ? "" : messages.shown[0].text);
+  EXPECT_TRUE(dir_.Read("restored/source.bin") == source);
+
+  fs::remove_all(Out());
+  Check("CheckBox14")->setChecked(false);
+  EXPECT_FALSE(Find<QSpinBox>("SpinEdit1")->isEnabled());
+  Click("Button3");
+  EXPECT_TRUE(dialogs_.boxes.empty());
+  for (const std::string& name : Names(Out())) EXPECT_EQ(name.find(".vrec"), std::string::npos);
+  EXPECT_EQ(Find<QSpinBox>("SpinEdit1")->value(), 20);
+}
+
+// The recovery choice is remembered in "Vornadel.ini": read at start, written back when the
+// window closes in a section of its own at the top (where the Windows counterpart reads no
+// line), the file's other lines untouched.
+TEST_F(SplitTabTest, TheRecoveryChoiceIsRememberedInVornadelIni) {
+  const std::string others = "[Mask]\r\non\r\n[CRC32Check]\r\n2\r\n";
+  dir_.Write("Vornadel.ini", "[Recovery]\r\non\r\n25\r\n" + others);
+  Open();
+  EXPECT_TRUE(Check("CheckBox14")->isChecked());
+  EXPECT_EQ(Find<QSpinBox>("SpinEdit1")->value(), 25);
+  EXPECT_TRUE(Find<QSpinBox>("SpinEdit1")->isEnabled());
+  Find<QSpinBox>("SpinEdit1")->setValue(40);
+  window_->show();
+  window_->close();
+  EXPECT_EQ(dir_.Read("Vornadel.ini"), "[Recovery]\r\non\r\n40\r\n" + others);
+
+  // Off with the percentage left as it came: the section goes, the other lines stay.
+  window_.reset();
+  Open();
+  EXPECT_EQ(Find<QSpinBox>("SpinEdit1")->value(), 40);
+  Check("CheckBox14")->setChecked(false);
+  Find<QSpinBox>("SpinEdit1")->setValue(10);
+  window_->show();
+  window_->close();
+  EXPECT_EQ(dir_.Read("Vornadel.ini"), others);
+  window_.reset();
+  Open();
+  EXPECT_FALSE(Check("CheckBox14")->isChecked());
+  EXPECT_EQ(Find<QSpinBox>("SpinEdit1")->value(), 10);
 }
 
 TEST_F(SplitTabTest, RenamingLogOnlyAndTheLogFolderReachTheSplit) {

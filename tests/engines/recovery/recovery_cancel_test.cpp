@@ -1,0 +1,184 @@
+// A cancel in the progress box during the long passes of the recovery files: making them at the
+// end of a split, rebuilding lost bytes in a restore, re-making pieces in a repair. Each pass
+// stops at the block it was cancelled at, leaves nothing of what it had begun, and says it was
+// cancelled; what was there before it (the pieces, the log, the recovery files) stays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engines/recovery/recovery_assessment.h"
+#include "engines/recovery/recovery_repair.h"
+#include "engines/recovery/recovery_restore.h"
+#include "engines/split/split_engine.h"
+#include "engines/split_test_helpers.h"
+#include "support/scripted_sinks.h"
+#include "support/temp_dir.h"
+
+namespace vornadel {
+namespace {
+
+using testing::PatternBytes;
+using testing::RecordingProgress;
+using testing::ScriptedMessages;
+using testing::ScriptedPrompt;
+using testing::TempDir;
+
+constexpr int64_t kPieceSize = 300 * 1024;
+constexpr size_t kSourceSize = 3'000'000;  // ten pieces
+constexpr int64_t kPieces = 10;
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!std::filesystem::exists(folder)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class RecoveryCancelTest : public ::testing::Test {
+ public:
+  void SetUp() override { dir.Write("data.bin", PatternBytes(kSourceSize, 17)); }
+
+  SplitParams Params(const std::string& folder) const {
+    SplitParams p;
+    p.source_path = dir.path("data.bin");
+    p.target_folder = dir.path(folder) + "/";
+    p.base = "data";
+    p.size_bound_a = kPieceSize;
+    p.size_bound_b = kPieceSize;
+    p.recovery_percent = 30;
+    p.random = MakeSeededRandom(3);
+    return p;
+  }
+
+  // A set in set/ with its recovery files, every Progress call of the split recorded.
+  RecordingProgress SplitSet() {
+    RecordingProgress progress;
+    ScriptedMessages messages;
+    const SplitResult split = SplitFile(Params("set"), progress, messages);
+    EXPECT_EQ(split.result, 0);
+    return progress;
+  }
+
+  SetRecovery Assess() {
+    RecordingProgress progress;
+    return AssessSetRecovery(dir.path("set"), "data", nullptr, progress);
+  }
+
+  TempDir dir;
+};
+
+// The split's pass over the pieces for the recovery files stops at the block it was cancelled at:
+// no recovery file is left, not even one cut short, while the pieces and their complete log stay.
+TEST_F(RecoveryCancelTest, ASplitCancelledWhileTheRecoveryFilesAreMadeKeepsOnlyThePieces) {
+  const RecordingProgress whole = SplitSet();
+  const int64_t recovery_blocks = static_cast<int64_t>(whole.calls.size()) - kPieces;
+  ASSERT_GT(recovery_blocks, 3);  // the recovery pass asks after each of its blocks
+
+  RecordingProgress progress;
+  progress.cancel_at_call = kPieces + 2;  // the third block of the recovery pass
+  ScriptedMessages messages;
+  SplitParams p = Params("cancelled");
+  p.crc32_list_mode = Crc32ListMode::kAutomatic;
+  const SplitResult split = SplitFile(p, progress, messages);
+  EXPECT_EQ(split.result, 1);
+  EXPECT_TRUE(split.cancelled);
+  EXPECT_EQ(split.pieces_written, kPieces);
+  EXPECT_EQ(progress.calls.size(), static_cast<size_t>(kPieces + 3));
+  EXPECT_EQ(progress.finishes, 1);
+  std::vector<std::string> expected;
+  for (int i = 0; i < kPieces; ++i) expected.push_back("data.00" + std::to_string(i));
+  expected.push_back("data.log");
+  EXPECT_EQ(FilesIn(dir.path("cancelled")), expected);  // no recovery file, no CRC32 list
+  for (int i = 0; i < kPieces; ++i) {
+    const std::string name = "data.00" + std::to_string(i);
+    EXPECT_EQ(dir.Read("cancelled/" + name), dir.Read("set/" + name)) << name;
+  }
+  EXPECT_NE(dir.Read("cancelled/data.log").find("[FileCRC]"), std::string::npos);
+}
+
+// A restore that rebuilds a lost piece stops at the block it was cancelled at: no output, not
+// even under its hidden name, and nothing deleted although it was asked to delete.
+TEST_F(RecoveryCancelTest, ARestoreCancelledWhileRebuildingWritesAndDeletesNothing) {
+  SplitSet();
+  std::filesystem::remove(dir.path("set/data.004"));
+  const std::vector<std::string> before = FilesIn(dir.path("set"));
+  const SetRecovery recovery = Assess();
+  ASSERT_TRUE(recovery.repairable());
+  std::filesystem::create_directories(dir.path("out"));
+  RecoveryRestoreParams params;
+  params.piece_folder = dir.path("set") + "/";
+  params.target_folder = dir.path("out") + "/";
+  params.delete_after_use = true;
+
+  for (int64_t cancel_at : {0, 3, 8}) {  // at the first block and at later ones
+    SCOPED_TRACE(cancel_at);
+    RecordingProgress progress;
+    progress.cancel_at_call = cancel_at;
+    ScriptedMessages messages;
+    ScriptedPrompt prompt;
+    const RecoveryRestoreResult result =
+        RestoreWithRecovery(recovery, params, progress, messages, prompt);
+    EXPECT_EQ(result.end, RecoveryRestoreEnd::Cancelled);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.deleted, 0);
+    EXPECT_EQ(progress.calls.size(), static_cast<size_t>(cancel_at + 1));
+    EXPECT_EQ(progress.finishes, 1);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(FilesIn(dir.path("out")).empty());
+    EXPECT_EQ(FilesIn(dir.path("set")), before);
+  }
+
+  // Not cancelled, the same restore goes on past those blocks to the end.
+  RecordingProgress progress;
+  ScriptedMessages messages;
+  ScriptedPrompt prompt;
+  const RecoveryRestoreResult result =
+      RestoreWithRecovery(recovery, params, progress, messages, prompt);
+  ASSERT_TRUE(result.ok());
+  EXPECT_GT(progress.calls.size(), 9u);
+  EXPECT_TRUE(dir.Read("out/data.bin") == dir.Read("data.bin"));
+}
+
+// A repair stops at the block it was cancelled at: no piece made, none under a hidden name, no
+// damaged piece moved aside.
+TEST_F(RecoveryCancelTest, ARepairCancelledWhileRebuildingMakesNoPiece) {
+  SplitSet();
+  std::filesystem::remove(dir.path("set/data.002"));
+  std::string damaged = dir.Read("set/data.007");
+  damaged[damaged.size() - 100] ^= 0x5A;
+  dir.Write("set/data.007", damaged);
+  const std::vector<std::string> before = FilesIn(dir.path("set"));
+  const SetRecovery recovery = Assess();
+  ASSERT_TRUE(recovery.repairable());
+  RepairParams params;
+  params.piece_folder = dir.path("set") + "/";
+  params.output_folder = params.piece_folder;
+
+  RecordingProgress progress;
+  progress.cancel_at_call = 1;
+  ScriptedMessages messages;
+  const RepairResult result = RepairSet(recovery, params, progress, messages);
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_FALSE(result.ok());
+  EXPECT_TRUE(result.made.empty());
+  EXPECT_TRUE(result.kept_aside.empty());
+  EXPECT_EQ(progress.calls.size(), 2u);
+  EXPECT_EQ(progress.finishes, 1);
+  EXPECT_EQ(FilesIn(dir.path("set")), before);
+  EXPECT_EQ(dir.Read("set/data.007"), damaged);
+
+  RecordingProgress whole;
+  const RepairResult repaired = RepairSet(recovery, params, whole, messages);
+  ASSERT_TRUE(repaired.ok());
+  EXPECT_GT(whole.calls.size(), 2u);
+  EXPECT_EQ(repaired.made, (std::vector<std::string>{"data.002", "data.007"}));
+}
+
+}  // namespace
+}  // namespace vornadel
