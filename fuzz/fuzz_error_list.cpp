@@ -11,7 +11,7 @@
 
 #include "common/fs_error.h"
 #include "engines/restore/error_list.h"
-#include "engines/restore/first_piece.h"
+#include "engines/restore/restore_tab_view.h"
 #include "fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const ErrorListInspection inspection = InspectErrorList(path, {}, Header(), FileNameParts());
     if (!inspection.loaded || inspection.details != lines) std::abort();
-    if (inspection.recheck_enabled != HasErrorListRows(lines)) std::abort();
+    if (inspection.buttons.recheck != HasErrorListRows(lines)) std::abort();
   } catch (const ConversionError&) {
   }
 

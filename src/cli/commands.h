@@ -45,10 +45,6 @@ struct Session {
   TerminalMessages messages;
 };
 
-// The target folder with its separator, created with its parents when missing. False after the
-// refusal "指定したフォルダを作ることができません" was shown.
-bool PrepareTargetFolder(std::string& target, MessageSink& messages);
-
 // The camouflage folder of --camouflage, absolute, with its separator; without the option the
 // window's camouflage folder, in the StartFolder of settings/start_folder.h.
 std::string CamouflageFolderOption(const std::optional<std::string>& folder_option);

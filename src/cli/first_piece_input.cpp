@@ -21,7 +21,7 @@ std::optional<PieceInspection> InspectForRun(const std::string& path, MessageSin
     ShowError(messages, *inspection.error);
     return std::nullopt;
   }
-  if (!inspection.start_enabled) {
+  if (!inspection.first_piece) {
     // The window leaves its start button disabled for any other piece of a set.
     ReportLine(path + " is piece " + std::to_string(inspection.header.piece_number) +
                " of its set, not the first piece");

@@ -149,12 +149,8 @@ int ResumeFromPiece(const ParsedArgs& parsed, const std::optional<Cp932String>& 
     return kExitFailed;
   }
   if (start.restart) {
-    std::string prepared = start.restart->target_folder;
-    if (!PrepareTargetFolder(prepared, session.messages)) return kExitFailed;
-    RestoreRequest whole = *start.restart;
-    whole.target_folder = prepared;
     ReportLine("no restore while deleting to continue; restoring from the recovery files");
-    return RestoreFromRecovery(whole, answer, session);
+    return RestoreFromRecovery(*start.restart, answer, session);
   }
   CliAnswerPrompt prompt(answer, &session.progress);
   const ResumeResult result =

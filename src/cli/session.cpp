@@ -4,9 +4,7 @@
 #include "common/file.h"
 #include "common/file_list.h"
 #include "common/fs_error.h"
-#include "common/input_refusals.h"
 #include "common/path_text.h"
-#include "engines/pieces/start_check.h"
 #include "engines/split/split_checks.h"
 #include "format/camouflage.h"
 #include "settings/start_folder.h"
@@ -16,12 +14,6 @@ namespace vornadel::cli {
 Session::Session(bool assume_yes, TerminalProgress::CountsBytes counts_bytes)
     : progress(StderrIsTerminal(), std::move(counts_bytes)),
       messages(assume_yes, StdinIsTerminal(), &progress) {}
-
-bool PrepareTargetFolder(std::string& target, MessageSink& messages) {
-  if (MakeTargetFolder(target)) return true;
-  ShowError(messages, kFolderNotMadeText);
-  return false;
-}
 
 std::string CamouflageFolderOption(const std::optional<std::string>& folder_option) {
   return folder_option ? WithTrailingSeparator(AbsolutePath(*folder_option))

@@ -245,6 +245,22 @@ TEST_F(CliRecoveryTest, RepairRemakesPlainPiecesByteForByte) {
   EXPECT_EQ(Cli({"check", "pieces/src.000"}).status, 0);
 }
 
+// A repair that cannot start fails with its refusal and writes nothing: a set without recovery
+// files, or an output folder that cannot be made.
+TEST_F(CliRecoveryTest, RepairThatCannotStartFails) {
+  fs::create_directories(dir.path("plain"));
+  dir.Write("plain/src.000", "no recovery file beside it");
+  CliRun run = Cli({"repair", "plain/src.000", "-o", "made"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "リカバリファイルがありません")) << run.err;
+  EXPECT_FALSE(dir.Exists("made"));
+
+  ASSERT_GE(SplitWithRecovery(), 2);
+  run = Cli({"repair", "pieces/src.000", "-o", "src.bin/out"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "指定したフォルダを作ることができません")) << run.err;
+}
+
 // A disguised piece needs its image: without it the message names the image by size and
 // CRC-16 and that piece is not made; with the image folder given it is made byte for byte.
 TEST_F(CliRecoveryTest, RepairOfADisguisedPieceNeedsItsImage) {

@@ -7,7 +7,6 @@
 #include "common/file.h"
 #include "common/group_digits.h"
 #include "common/path_text.h"
-#include "common/translate.h"
 #include "engines/pieces/engine_texts.h"
 #include "engines/pieces/piece_verdict.h"
 #include "engines/recovery/recovery_lookup.h"
@@ -19,8 +18,6 @@ namespace vornadel {
 namespace {
 
 static_assert(kFirstPieceHeaderSearchBytes == static_cast<uint64_t>(kCamouflageSizeLimit));
-
-constexpr const char* kNoErrorFilesText = N_("エラーファイルはありません");
 
 // Byte position where the last n UTF-8 characters of text begin (0 when it has fewer).
 size_t LastCharactersStart(const std::string& text, size_t n) {
@@ -109,7 +106,6 @@ PieceInspection LostFirstPieceInspection(const std::string& path, const FileName
   result.parts = parts;
   result.parts_set = true;
   result.status_text = RestoreFileSizeText(std::nullopt);
-  result.start_enabled = true;
   result.target_folder = ProposeTargetFolder(path, use_default_folder, default_folder);
   result.details.assign(std::begin(kLostFirstPieceLines), std::end(kLostFirstPieceLines));
   return result;
@@ -130,7 +126,6 @@ PieceInspection InspectFirstPiece(const std::string& path, const Header& referen
   PieceInspection result;
   result.header = reference;
   result.changed = true;
-  result.start_enabled = true;
 
   HeaderRead read;
   {
@@ -141,62 +136,16 @@ PieceInspection InspectFirstPiece(const std::string& path, const Header& referen
   if (read.status == kHeaderNotFound || newer) {
     result.error = newer ? kNewerFormatText : kNotAPieceText;
     result.status_text = RestoreFileSizeText(std::nullopt);
-    result.start_enabled = false;
     return result;
   }
 
   result.status_text = RestoreFileSizeText(result.header.source_size);
   result.parts = NamingPartsFromPath(path);
   result.parts_set = true;
-  result.start_enabled = result.header.piece_number == 1;
+  result.first_piece = result.header.piece_number == 1;
   result.target_folder = ProposeTargetFolder(path, use_default_folder, default_folder);
   result.details = FirstPieceDetails(result.parts.folder, result.header);
   return result;
-}
-
-ErrorListInspection InspectErrorList(const std::string& path,
-                                     const std::vector<std::string>& details,
-                                     const Header& reference, const FileNameParts& parts) {
-  ErrorListInspection result;
-  result.details = details;
-  result.header = reference;
-  result.parts = parts;
-  if (FileExists(path)) {
-    std::vector<std::string> lines = LoadErrorList(path);
-    ErrorListHead head = ReadErrorListHead(lines);
-    result.loaded = true;
-    result.details = std::move(lines);
-    result.start_enabled = false;
-    result.save_enabled = true;
-    if (head.folder) {
-      result.folder = head.folder;
-      result.parts.folder = *head.folder;
-    }
-    if (head.source_name) result.header.source_name = *head.source_name;
-    if (head.source_size) result.header.source_size = *head.source_size;
-    if (head.piece_count) result.header.piece_count = *head.piece_count;
-  }
-  result.recheck_enabled = HasErrorListRows(result.details);
-  if (!result.recheck_enabled) result.information = kNoErrorFilesText;
-  return result;
-}
-
-void SetErrorListFolder(std::vector<std::string>& details, FileNameParts& parts,
-                        const std::string& folder) {
-  std::string with_separator = WithTrailingSeparator(folder);
-  parts.folder = with_separator;
-  std::string line = "参照フォルダ : " + with_separator;
-  if (details.empty()) {
-    details.push_back(line);
-  } else {
-    details[0] = line;
-  }
-}
-
-bool IsErrorListPath(const std::string& path) {
-  std::string name = NameOf(path);
-  size_t dot = name.rfind('.');
-  return dot != std::string::npos && name.substr(dot) == ".err";
 }
 
 }  // namespace vornadel

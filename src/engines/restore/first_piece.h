@@ -1,5 +1,6 @@
-// The first-piece inspection of the Restore tab, without widgets: what the tab shows and
-// enables when its file field names a first piece or a saved error list.
+// The first-piece inspection shared by the Restore tab and the command line: the header of the
+// piece a path names, its naming parts and the lines the tab and the command show about it. What
+// the tab enables after it is restore_tab_view's.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,7 @@ inline constexpr const char* kLostFirstPieceLines[] = {
     "先頭ファイルがありません",
     "同じセットのリカバリファイルがあります。チェックと復元はリカバリファイルから行います"};
 
-// What the tab does after its file field changed to a path that is not an ".err" list.
+// What a path that is not an ".err" list names.
 struct PieceInspection {
   bool changed = false;  // false: no file at the path, nothing changes
   // The path names a first piece that is not there, with recovery files of its set beside its
@@ -53,9 +54,7 @@ struct PieceInspection {
   std::vector<std::string> details;          // the new details list (empty after a refusal)
   std::string status_text;                   // first status panel
   std::optional<std::string> target_folder;  // the proposed target folder, when one is set
-  bool start_enabled = false;                // Button6
-  bool save_enabled = false;                 // Button14
-  bool recheck_enabled = false;              // Button24
+  bool first_piece = false;                  // a readable piece numbered 1: a restore starts here
 };
 
 // Where a first piece's header can start: behind a camouflage image, which is below
@@ -68,35 +67,5 @@ inline constexpr uint64_t kFirstPieceHeaderSearchBytes = 5'120'000;
 // inspected from its name alone. Throws FsError when an existing file cannot be read.
 PieceInspection InspectFirstPiece(const std::string& path, const Header& reference,
                                   bool use_default_folder, const std::string& default_folder);
-
-// What the tab does after its file field changed to a path ending in ".err".
-struct ErrorListInspection {
-  bool loaded = false;               // false: no file at the path; details unchanged
-  std::vector<std::string> details;  // the new details list (the previous one when not loaded)
-  // For a loaded list: the folder of line 1 (the tab confirms it, may choose another and then
-  // calls SetErrorListFolder), and the reference header and naming parts with the values of
-  // lines 1 to 4 (fields without a value keep theirs).
-  std::optional<std::string> folder;
-  Header header;
-  FileNameParts parts;
-  bool start_enabled = false;    // Button6 (unchanged when nothing was loaded: see loaded)
-  bool save_enabled = false;     // Button14
-  bool recheck_enabled = false;  // Button24: the details list has rows
-  std::optional<std::string> information;  // "エラーファイルはありません" when there are no rows
-};
-
-// path ends in ".err" (case-sensitive). details, reference and parts are the tab's current
-// state. Throws FsError / EncodingError / ConversionError when the list cannot be read.
-ErrorListInspection InspectErrorList(const std::string& path,
-                                     const std::vector<std::string>& details,
-                                     const Header& reference, const FileNameParts& parts);
-
-// The folder the user confirmed or chose for a loaded list: the naming parts take it and line 1
-// of the details list becomes "参照フォルダ : " + folder.
-void SetErrorListFolder(std::vector<std::string>& details, FileNameParts& parts,
-                        const std::string& folder);
-
-// True when the path's extension is exactly ".err".
-bool IsErrorListPath(const std::string& path);
 
 }  // namespace vornadel

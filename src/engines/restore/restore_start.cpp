@@ -205,6 +205,11 @@ ResumeStart StartResume(RestoreRequest& request) {
     whole.parts = restart->parts;
     whole.reference = restart->header;
     whole.ask_before_overwrite = true;
+    // Run again whole, the restore writes its output anew: its folder is made as a restore's is.
+    if (!MakeTargetFolder(whole.target_folder)) {
+      start.check = StartCheck::Refuse(kFolderNotMadeText);
+      return start;
+    }
     start.restart = whole;
   }
   return start;

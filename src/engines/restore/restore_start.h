@@ -124,7 +124,8 @@ struct ResumeStart {
   // When check.go and no restore while deleting is to be continued, but a restore from the
   // recovery files (which deletes nothing before its end) may have been interrupted: the request
   // that runs it again whole (RestoreFromRecoveryFiles) instead of the resume
-  // (engines/recovery/recovery_restart.h).
+  // (engines/recovery/recovery_restart.h). Its target folder is made with its missing parents
+  // as a restore's is (kFolderNotMadeText when it cannot be).
   std::optional<RestoreRequest> restart;
 };
 ResumeStart StartResume(RestoreRequest& request);

@@ -17,6 +17,7 @@
 #include "engines/restore/error_list.h"
 #include "engines/restore/first_piece.h"
 #include "engines/restore/interrupted_restore.h"
+#include "engines/restore/restore_tab_view.h"
 #include "shared/combo_box_state.h"
 #include "shared/text_edges.h"
 #include "shared/typing_pause.h"
@@ -124,15 +125,16 @@ void TRestoreTab::ShowInspection(const std::string& path, const PieceInspection&
   std::vector<std::string> details = inspection.details;
   // A later piece of a set whose first piece is gone may continue an interrupted restore while
   // deleting; the engines decide when that is offered.
-  if (!inspection.error && !inspection.start_enabled &&
+  if (!inspection.error && !inspection.first_piece &&
       MayContinueInterruptedRestore(path, inspection.header)) {
     resume_path_ = path;
     details.insert(details.end(), std::begin(kResumeOfferLines), std::end(kResumeOfferLines));
   }
   SetDetails(details);
-  ui_->Button6->setEnabled(inspection.start_enabled || !resume_path_.empty());
-  ui_->Button14->setEnabled(inspection.save_enabled);
-  ui_->Button24->setEnabled(inspection.recheck_enabled);
+  const RestoreTabButtons buttons = ButtonsAfterPiece(inspection);
+  ui_->Button6->setEnabled(buttons.start || !resume_path_.empty());
+  ui_->Button14->setEnabled(buttons.save);
+  ui_->Button24->setEnabled(buttons.recheck);
   UpdateStartButton();
   host_.SetStatusPanel(0, ToQ(inspection.status_text));
   if (inspection.error) {
@@ -141,7 +143,7 @@ void TRestoreTab::ShowInspection(const std::string& path, const PieceInspection&
     return;
   }
   parts_ = inspection.parts;
-  if (inspection.start_enabled) first_piece_path_ = path;
+  if (inspection.first_piece) first_piece_path_ = path;
   // The free-space panel is not refreshed here; it follows the user's own changes.
   if (inspection.target_folder) ui_->ComboBox7->setEditText(ToQ(*inspection.target_folder));
 }
@@ -172,8 +174,8 @@ void TRestoreTab::LoadErrorListFile(const std::string& path) {
     parts_ = list.parts;
     std::vector<std::string> details = list.details;
     SetDetails(details);
-    ui_->Button6->setEnabled(false);
-    ui_->Button14->setEnabled(true);
+    ui_->Button6->setEnabled(list.buttons.start);
+    ui_->Button14->setEnabled(list.buttons.save);
     if (list.folder) {
       if (std::optional<std::string> folder = ChooseErrorListFolder(*list.folder)) {
         SetErrorListFolder(details, parts_, *folder);
@@ -181,7 +183,7 @@ void TRestoreTab::LoadErrorListFile(const std::string& path) {
       }
     }
   }
-  ui_->Button24->setEnabled(list.recheck_enabled);
+  ui_->Button24->setEnabled(list.buttons.recheck);
   // Said only about a list that was read: while the path names no file it is still being typed.
   if (list.loaded && list.information) {
     DialogMessageSink messages(host_.Dialogs());

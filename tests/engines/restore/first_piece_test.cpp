@@ -6,7 +6,6 @@
 #include <fstream>
 #include <functional>
 
-#include "engines/restore/error_list.h"
 #include "engines/restore_fixture.h"
 #include "format/bit_permutation.h"
 #include "support/watchdog.h"
@@ -74,9 +73,7 @@ TEST(FirstPieceTest, InspectsAFirstPieceWithAQuestion) {
   PieceInspection r = InspectFirstPiece(dir.path("movie.avi.000"), Header{}, false, "");
   EXPECT_TRUE(r.changed);
   EXPECT_FALSE(r.error.has_value());
-  EXPECT_TRUE(r.start_enabled);
-  EXPECT_FALSE(r.save_enabled);
-  EXPECT_FALSE(r.recheck_enabled);
+  EXPECT_TRUE(r.first_piece);
   EXPECT_EQ(r.status_text, "RestoreFileSize : 4,567 Bytes");
   EXPECT_EQ(r.target_folder, dir.folder());
   EXPECT_EQ(r.parts.base, "movie.avi");
@@ -93,7 +90,7 @@ TEST(FirstPieceTest, InspectsAFirstPieceWithAQuestion) {
 
   PieceInspection later = InspectFirstPiece(dir.path("movie.avi.003"), Header{}, true, "/r");
   EXPECT_TRUE(later.changed);
-  EXPECT_FALSE(later.start_enabled);
+  EXPECT_FALSE(later.first_piece);
   EXPECT_EQ(later.details.size(), 5u);
   EXPECT_EQ(later.details[4], "ファイル番号 : 4番目のファイル");
   EXPECT_EQ(later.target_folder, "/r/");
@@ -176,58 +173,11 @@ TEST(FirstPieceTest, UnreadablePiecesAreRefused) {
     PieceInspection r = InspectFirstPiece(dir.path("data.000"), Header{}, false, "");
     EXPECT_TRUE(r.changed);
     EXPECT_EQ(r.error, c.error);
-    EXPECT_FALSE(r.start_enabled);
+    EXPECT_FALSE(r.first_piece);
     EXPECT_TRUE(r.details.empty());
     EXPECT_EQ(r.status_text, "RestoreFileSize : ??? Bytes");
     EXPECT_FALSE(r.target_folder.has_value());
   }
-}
-
-TEST(FirstPieceTest, LoadsAnErrorListIntoTheReferenceAndFolder) {
-  TempDir dir;
-  std::vector<std::string> lines = {"参照フォルダ : /pieces",
-                                    "ファイル名　 : big movie.avi",
-                                    "ファイル容量 : 5,000,000,000 Bytes",
-                                    "全分割数　　 : 40 個",
-                                    "ファイル番号 : 1番目(最初)のファイル",
-                                    "問題    　　 : q"};
-  AppendErrorListBlock(lines);
-  lines.push_back("big movie.003  ―");
-  lines.push_back("big movie.007  Ｘ");
-  SaveErrorList(dir.path("set.err"), lines);
-  EXPECT_TRUE(IsErrorListPath(dir.path("set.err")));
-  EXPECT_FALSE(IsErrorListPath(dir.path("set.ERR")));
-
-  Header reference;
-  reference.piece_number = 1;
-  FileNameParts parts{"/old/", "big movie", "000", ""};
-  ErrorListInspection r = InspectErrorList(dir.path("set.err"), {"old"}, reference, parts);
-  EXPECT_TRUE(r.loaded);
-  EXPECT_EQ(r.details, lines);
-  EXPECT_EQ(r.folder, "/pieces/");
-  EXPECT_EQ(r.parts.folder, "/pieces/");
-  EXPECT_EQ(r.parts.base, "big movie");
-  EXPECT_EQ(r.header.source_name.bytes(), "big movie.avi");
-  EXPECT_EQ(r.header.source_size, int64_t{5000000000});
-  EXPECT_EQ(r.header.piece_count, 40);
-  EXPECT_FALSE(r.start_enabled);
-  EXPECT_TRUE(r.save_enabled);
-  EXPECT_TRUE(r.recheck_enabled);
-  EXPECT_FALSE(r.information.has_value());
-
-  SetErrorListFolder(r.details, r.parts, "/chosen");
-  EXPECT_EQ(r.details[0], "参照フォルダ : /chosen/");
-  EXPECT_EQ(r.parts.folder, "/chosen/");
-}
-
-TEST(FirstPieceTest, ErrorListThatDoesNotExistKeepsTheDetails) {
-  TempDir dir;
-  ErrorListInspection r =
-      InspectErrorList(dir.path("new.err"), {"a", "b"}, Header{}, FileNameParts{});
-  EXPECT_FALSE(r.loaded);
-  EXPECT_EQ(r.details, (std::vector<std::string>{"a", "b"}));
-  EXPECT_FALSE(r.recheck_enabled);
-  EXPECT_EQ(r.information, "エラーファイルはありません");
 }
 
 }  // namespace

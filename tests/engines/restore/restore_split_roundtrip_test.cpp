@@ -73,7 +73,7 @@ TEST(RestoreSplitRoundTripTest, SplitThenCheckThenRestore) {
     const std::string first = pieces.path(ComposePieceName(sp.base, c.first_suffix, c.extension));
     PieceInspection inspection = InspectFirstPiece(first, Header{}, false, "");
     ASSERT_FALSE(inspection.error.has_value());
-    ASSERT_TRUE(inspection.start_enabled);
+    ASSERT_TRUE(inspection.first_piece);
     EXPECT_EQ(inspection.parts.base, sp.base);
     EXPECT_EQ(inspection.parts.suffix, c.first_suffix);
     EXPECT_EQ(inspection.parts.extension, c.extension);

@@ -201,6 +201,39 @@ TEST(RestoreStart, TheStartsGiveTheEnginesTheirInputs) {
   EXPECT_TRUE(resume.params.delete_after_use);
 }
 
+// A resume with nothing to continue but recovery files beside the set runs the restore from them
+// again whole: its target folder is made as a restore's is, or the start refuses.
+TEST(RestoreStart, ARestartFromTheRecoveryFilesMakesItsTargetFolder) {
+  struct Row {
+    const char* label;
+    const char* target;
+    const char* refusal;
+  };
+  const Row rows[] = {
+      {"made with its parents", "out/deeper", ""},
+      {"under a file", "data.002/out", kFolderNotMadeText},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    TempDir dir;
+    const BuiltSet set = ThreePieces(dir);
+    PutRecoveryFileName(dir, "data");
+    RestoreRequest request = ValidRequest(dir, set);
+    request.piece_path = dir.path(set.names[1]);
+    request.target_folder = dir.path(row.target);
+    request.delete_after_use = true;
+    const ResumeStart start = StartResume(request);
+    EXPECT_EQ(start.check.refusal, row.refusal);
+    const bool goes = std::string(row.refusal).empty();
+    EXPECT_EQ(start.check.go, goes);
+    EXPECT_EQ(start.restart.has_value(), goes);
+    if (start.restart) {
+      EXPECT_EQ(start.restart->target_folder, dir.path(row.target) + "/");
+      EXPECT_TRUE(fs::is_directory(dir.path(row.target)));
+    }
+  }
+}
+
 TEST(RestoreStart, ARestoreGoesToTheRecoveryFilesOnlyWhenAPieceIsMissingAndTheyAreThere) {
   struct Row {
     const char* label;
