@@ -85,8 +85,7 @@ int Encode(const std::string& source, const std::string& folder, int percent, ui
   WriteRecoveryFiles(d, stream, OneFilePerShard(WithTrailingSeparator(folder), "source", d.coding),
                      true);
   const RecoveryEncoder probe(d.coding);
-  std::fprintf(stderr,
-               "k %d, P %d, shard %llu bytes, unit %u, band %llu bytes; %.3f s\n",
+  std::fprintf(stderr, "k %d, P %d, shard %llu bytes, unit %u, band %llu bytes; %.3f s\n",
                d.coding.data_shards, d.coding.parity_shards,
                static_cast<unsigned long long>(d.coding.shard_length), d.coding.unit_size,
                static_cast<unsigned long long>(probe.band_length()), Seconds(start));

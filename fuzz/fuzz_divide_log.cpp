@@ -13,9 +13,9 @@
 
 #include "common/fs_error.h"
 #include "common/path_text.h"
-#include "format/divide_log_reader.h"
 #include "engines/resplit/resplit_engine.h"
 #include "engines/resplit/resplit_plan.h"
+#include "format/divide_log_reader.h"
 #include "fuzz_files.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "format/divide_log_reader.h"
 #include "engines/resplit/missing_list.h"
+#include "format/divide_log_reader.h"
 #include "fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -13,12 +13,12 @@
 #include "common/fs_error.h"
 #include "common/input_refusals.h"
 #include "common/path_text.h"
-#include "format/divide_log_reader.h"
 #include "engines/resplit/missing_list.h"
 #include "engines/resplit/resplit_engine.h"
 #include "engines/resplit/resplit_inputs.h"
 #include "engines/resplit/resplit_plan.h"
 #include "engines/resplit/resplit_start.h"
+#include "format/divide_log_reader.h"
 
 namespace vornadel::cli {
 namespace {

@@ -44,7 +44,8 @@ uint16_t ScrambleWithAnswer(uint8_t* buffer, size_t count, size_t first, size_t 
 AnswerScrambler::AnswerScrambler(const Cp932String& answer) : key_(KeyPeriod(answer)) {}
 
 AnswerScrambler::AnswerScrambler(const Cp932String& answer, uint64_t position)
-    : key_(KeyPeriod(answer)), index_(key_.empty() ? 0 : static_cast<size_t>(position % key_.size())) {}
+    : key_(KeyPeriod(answer)),
+      index_(key_.empty() ? 0 : static_cast<size_t>(position % key_.size())) {}
 
 void AnswerScrambler::Apply(uint8_t* data, size_t n) {
   if (key_.empty()) return;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "common/cp932.h"
-#include "format/divide_log_reader.h"
 #include "format/divide_log.h"
+#include "format/divide_log_reader.h"
 #include "support/cp932_literal.h"
 #include "support/temp_dir.h"
 

@@ -9,8 +9,8 @@
 
 #include "common/file.h"
 #include "common/text_lines.h"
-#include "format/divide_log_reader.h"
 #include "format/camouflage.h"
+#include "format/divide_log_reader.h"
 #include "format/piece_header.h"
 
 namespace vornadel {

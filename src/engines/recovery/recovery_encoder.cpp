@@ -51,8 +51,8 @@ uint64_t RecoveryEncoder::band_count() const {
 ByteRange RecoveryEncoder::Stretch(int shard) const {
   const uint64_t base = static_cast<uint64_t>(shard) * coding_.shard_length;
   const uint64_t from = std::min(coding_.stream_length, base + band_index_ * band_);
-  const uint64_t to =
-      std::min({coding_.stream_length, base + coding_.shard_length, base + (band_index_ + 1) * band_});
+  const uint64_t to = std::min(
+      {coding_.stream_length, base + coding_.shard_length, base + (band_index_ + 1) * band_});
   return {from, to > from ? to - from : 0};
 }
 
@@ -63,14 +63,15 @@ void RecoveryEncoder::Add(int shard, uint64_t offset, const uint8_t* data, size_
     throw std::logic_error("recovery data out of the band's order");
   }
   next += n;
-  const uint64_t q = offset - static_cast<uint64_t>(shard) * coding_.shard_length - band_index_ * band_;
+  const uint64_t q =
+      offset - static_cast<uint64_t>(shard) * coding_.shard_length - band_index_ * band_;
   std::vector<uint8_t*> rows(rows_.size());
   for (size_t p = 0; p < rows.size(); ++p) rows[p] = rows_[p] + q;
   tables_.Update(n, shard, data, rows.data());
-  walks_[static_cast<size_t>(shard)].Feed(
-      data, n, [this](uint64_t unit, uint64_t, uint64_t, uint32_t crc) {
-        unit_crcs_[static_cast<size_t>(unit)] = crc;
-      });
+  walks_[static_cast<size_t>(shard)].Feed(data, n,
+                                          [this](uint64_t unit, uint64_t, uint64_t, uint32_t crc) {
+                                            unit_crcs_[static_cast<size_t>(unit)] = crc;
+                                          });
 }
 
 void RecoveryEncoder::FinishBand(ParitySink& sink) {

@@ -11,7 +11,7 @@ namespace vornadel {
 std::optional<RecoveryRestart> RestartFromRecovery(const std::string& piece_path,
                                                    const std::string& target_folder) {
   const PieceInspection inspection = InspectFirstPiece(piece_path, Header{}, false, std::string());
-  if (!inspection.changed || inspection.error) return std::nullopt;
+  if (!inspection.changed || inspection.error || inspection.first_piece_lost) return std::nullopt;
   const std::optional<FileNameParts> parts =
       PartsOfPiece(piece_path, inspection.header.piece_number);
   if (!parts) return std::nullopt;

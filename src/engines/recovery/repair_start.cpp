@@ -10,11 +10,11 @@ namespace vornadel {
 
 namespace {
 
-// The header of the piece at path when it is a readable piece; a missing file or one that is no
-// piece leaves the set to its recovery files.
+// The header of the piece at path when it is a readable piece; a missing file (a lost first piece
+// too) or one that is no piece leaves the set to its recovery files.
 std::optional<Header> ReadablePieceHeader(const std::string& path) {
   const PieceInspection inspection = InspectFirstPiece(path, Header{}, false, std::string());
-  if (!inspection.changed || inspection.error) return std::nullopt;
+  if (!inspection.changed || inspection.error || inspection.first_piece_lost) return std::nullopt;
   return inspection.header;
 }
 

@@ -10,8 +10,8 @@
 
 #include "common/cp932.h"
 #include "common/sinks.h"
-#include "format/log_information.h"
 #include "format/crc32_list.h"
+#include "format/log_information.h"
 #include "format/piece_header.h"
 
 namespace vornadel {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "common/sinks.h"
-#include "format/divide_log_reader.h"
-#include "format/log_information.h"
+#include "engines/pieces/start_check.h"
 #include "engines/resplit/resplit_engine.h"
 #include "engines/resplit/resplit_plan.h"
-#include "engines/pieces/start_check.h"
+#include "format/divide_log_reader.h"
+#include "format/log_information.h"
 
 namespace vornadel {
 

@@ -8,9 +8,9 @@
 #include "common/translate.h"
 #include "common/visible_text.h"
 #include "engines/pieces/engine_texts.h"
-#include "engines/restore/first_piece.h"
 #include "engines/pieces/piece_layout.h"
 #include "engines/pieces/piece_stream.h"
+#include "engines/restore/first_piece.h"
 #include "engines/restore/restore_record.h"
 #include "engines/restore/set_check.h"
 #include "format/camouflage.h"
@@ -278,7 +278,8 @@ ResumeResult ResumeRestore(const ResumeParams& params, ProgressSink& progress,
   ResumeResult result;
   const PieceInspection inspection =
       InspectFirstPiece(params.piece_path, Header{}, false, std::string());
-  if (!inspection.changed || inspection.error) {
+  // A continuation reads the piece it is given: a lost first piece is no such piece.
+  if (!inspection.changed || inspection.error || inspection.first_piece_lost) {
     ShowError(messages, inspection.error.value_or(PieceMissingText(NameOf(params.piece_path))));
     return result;
   }

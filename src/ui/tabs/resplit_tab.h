@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "common/cp932.h"
-#include "format/divide_log_reader.h"
-#include "format/log_information.h"
 #include "engines/resplit/resplit_engine.h"
 #include "engines/resplit/resplit_plan.h"
+#include "format/divide_log_reader.h"
+#include "format/log_information.h"
 #include "tabs/tab_page.h"
 
 class QKeyEvent;

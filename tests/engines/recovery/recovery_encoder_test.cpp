@@ -100,7 +100,7 @@ TEST(RecoveryEncoder, BytesOutOfTheBandsOrderAreRefused) {
   RecoveryEncoder encoder(c, 3 * 256 * 5);
   const std::string bytes = PatternBytes(2000, 4);
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  EXPECT_THROW(encoder.Add(0, 256, data, 10), std::logic_error);   // not where shard 0 stands
+  EXPECT_THROW(encoder.Add(0, 256, data, 10), std::logic_error);     // not where shard 0 stands
   EXPECT_THROW(encoder.Add(1, 3072, data, 1281), std::logic_error);  // past its band
   encoder.Add(0, 0, data, 1280);
   ParityBytes sink(c);

@@ -7,8 +7,8 @@
 
 #include "common/cp932.h"
 #include "common/fs_error.h"
-#include "engines/restore/error_list.h"
 #include "engines/resplit/missing_list.h"
+#include "engines/restore/error_list.h"
 #include "support/cp932_literal.h"
 #include "support/temp_dir.h"
 #include "support/watchdog.h"

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "common/fs_error.h"
-#include "engines/restore_fixture.h"
 #include "engines/restore/restore_record.h"
+#include "engines/restore_fixture.h"
 #include "support/scripted_sinks.h"
 #include "support/unmodifiable_folder.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engines/restore/restore_engine.h"
-#include "engines/restore_fixture.h"
 #include "engines/restore/set_check.h"
+#include "engines/restore_fixture.h"
 #include "support/scripted_sinks.h"
 
 namespace vornadel {

@@ -4,8 +4,8 @@
 #include "common/cp932.h"
 #include "engines/restore/first_piece.h"
 #include "engines/restore/restore_engine.h"
-#include "engines/restore_fixture.h"
 #include "engines/restore/set_check.h"
+#include "engines/restore_fixture.h"
 #include "engines/split/split_engine.h"
 #include "support/scripted_sinks.h"
 
