@@ -1,5 +1,7 @@
 #include "engines/recovery/recovery_restore.h"
 
+#include <optional>
+
 #include "common/file.h"
 #include "common/fs_error.h"
 #include "common/hidden_output.h"
@@ -12,6 +14,7 @@
 #include "engines/recovery/recovery_cancel.h"
 #include "engines/recovery/recovery_decoder.h"
 #include "engines/recovery/recovery_lookup.h"
+#include "engines/recovery/unit_crcs.h"
 #include "engines/restore/deletion_batch.h"
 #include "engines/restore/restore_engine.h"
 #include "format/crc16.h"
@@ -101,6 +104,13 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
   ProgressScope scope(progress);
   HiddenOutput hidden(params.target_folder, NameOf(*output));
   RecoveryDecoder decoder(plan, survivors);
+  // Pieces taken as sound unread: every unit is compared as it goes by, the first that differs
+  // ends the run (the caller then assesses the set in full).
+  std::optional<UnitCrcCheck> units;
+  if (recovery.survivors_assumed_sound) units.emplace(d.coding, d.unit_crcs, 0);
+  const auto changed = [](uint64_t offset, uint64_t) {
+    throw RecoveryDataError(ChangedUnitText(offset));
+  };
   uint16_t file_crc = kCrc16Init;
   uint64_t written = 0;
   for (size_t i = 0; i < d.pieces.size(); ++i) {
@@ -110,6 +120,7 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
     AnswerScrambler scrambler(answer ? *answer : Cp932String());
     try {
       decoder.Read(piece.stream_offset, piece.payload_length, [&](const uint8_t* data, size_t n) {
+        if (units) units->Feed(data, n, changed);
         if (protected_piece) {
           std::vector<uint8_t> plain(data, data + n);
           scrambler.Apply(plain.data(), n);
