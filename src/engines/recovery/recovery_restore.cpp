@@ -23,6 +23,8 @@
 namespace vornadel {
 namespace {
 
+constexpr uint64_t kWritebackStep = uint64_t{8} << 20;
+
 // The recovery files and the files of the pieces that are there, each as it was read.
 std::vector<FileAsRead> SetFiles(const SetRecovery& recovery) {
   std::vector<FileAsRead> files;
@@ -113,6 +115,9 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
   };
   uint16_t file_crc = kCrc16Init;
   uint64_t written = 0;
+  // The output is synced before it is named: the disk starts on each stretch as soon as it is
+  // written, so that the sync finds little left to wait for.
+  uint64_t writeback_from = 0;
   for (size_t i = 0; i < d.pieces.size(); ++i) {
     const RecoveryPiece& piece = d.pieces[i];
     const bool protected_piece = i == 0 && answer && !answer->empty();
@@ -131,6 +136,10 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
           file_crc = Crc16(file_crc, data, n);
         }
         written += n;
+        if (written - writeback_from >= kWritebackStep) {
+          hidden.file().StartWriteback(writeback_from, written - writeback_from);
+          writeback_from = written;
+        }
         progress.Tick(static_cast<int64_t>(written / 1024));
         GoOnOrCancel(progress, piece_name, written, d.source_size);
       });
