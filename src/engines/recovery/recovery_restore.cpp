@@ -115,8 +115,11 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
   };
   uint16_t file_crc = kCrc16Init;
   uint64_t written = 0;
-  // The output is synced before it is named: the disk starts on each stretch as soon as it is
-  // written, so that the sync finds little left to wait for.
+  // The output is synced before it is named when pieces are to be deleted after it or a file is
+  // replaced by it: the disk then starts on each stretch as soon as it is written, so that the
+  // sync finds little left to wait for. Otherwise every file it was made from stays, and it is
+  // left to the system's writeback, as the plain restore leaves it.
+  const bool durable = params.delete_after_use || params.replace;
   uint64_t writeback_from = 0;
   for (size_t i = 0; i < d.pieces.size(); ++i) {
     const RecoveryPiece& piece = d.pieces[i];
@@ -136,7 +139,7 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
           file_crc = Crc16(file_crc, data, n);
         }
         written += n;
-        if (written - writeback_from >= kWritebackStep) {
+        if (durable && written - writeback_from >= kWritebackStep) {
           hidden.file().StartWriteback(writeback_from, written - writeback_from);
           writeback_from = written;
         }
@@ -166,12 +169,14 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
     result.end = RecoveryRestoreEnd::FileDiffers;
     return result;
   }
-  if (!hidden.Name(*output, params.replace)) {
+  if (!hidden.Name(
+          *output, params.replace,
+          durable ? HiddenOutput::Durability::Synced : HiddenOutput::Durability::Unsynced)) {
     ShowError(messages, FormatText(N_("同じ名前のファイルがあります: %s"), {QuotedPath(*output)}));
     result.end = RecoveryRestoreEnd::OutputExists;
     return result;
   }
-  SyncFolder(FolderOf(*output));
+  if (durable) SyncFolder(FolderOf(*output));
   result.end = RecoveryRestoreEnd::Done;
   if (params.delete_after_use) DeleteSetFiles(set_files, params.piece_folder, result);
   return result;
