@@ -179,6 +179,25 @@ bool MayWriteOutput(const RestoreRequest& request, const SetRecovery& recovery,
   return true;
 }
 
+// Asks the user once: a restore that starts again after the quick attempt gives the answer
+// already given.
+class AnswerAskedOnce : public AnswerPrompt {
+ public:
+  explicit AnswerAskedOnce(AnswerPrompt& prompt) : prompt_(prompt) {}
+  std::optional<Cp932String> AskAnswer(const Cp932String& question) override {
+    if (!asked_) {
+      answer_ = prompt_.AskAnswer(question);
+      asked_ = true;
+    }
+    return answer_;
+  }
+
+ private:
+  AnswerPrompt& prompt_;
+  bool asked_ = false;
+  std::optional<Cp932String> answer_;
+};
+
 }  // namespace
 
 RecoveryRun RestoreFromRecoveryFiles(const RestoreRequest& request, ProgressSink& progress,
@@ -189,6 +208,7 @@ RecoveryRun RestoreFromRecoveryFiles(const RestoreRequest& request, ProgressSink
   params.target_folder = WithTrailingSeparator(request.target_folder);
   params.delete_after_use = request.delete_after_use;
   RecoveryRun run;
+  AnswerAskedOnce answer(prompt);
   bool asked = false;
   // First with the pieces present taken as sound, so that each is read once while the missing
   // ones are rebuilt; every unit is checked on the way, and the first that differs sends the set
@@ -202,7 +222,7 @@ RecoveryRun RestoreFromRecoveryFiles(const RestoreRequest& request, ProgressSink
       return run;
     }
     try {
-      run.result = RestoreWithRecovery(quick, params, progress, messages, prompt);
+      run.result = RestoreWithRecovery(quick, params, progress, messages, answer);
       return run;
     } catch (const RecoveryDataError&) {
     }
@@ -217,7 +237,7 @@ RecoveryRun RestoreFromRecoveryFiles(const RestoreRequest& request, ProgressSink
     run.declined = true;
     return run;
   }
-  run.result = RestoreWithRecovery(recovery, params, progress, messages, prompt);
+  run.result = RestoreWithRecovery(recovery, params, progress, messages, answer);
   return run;
 }
 
