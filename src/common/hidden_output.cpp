@@ -21,8 +21,9 @@ void HiddenOutput::Close() {
   file_.Close();
 }
 
-bool HiddenOutput::Name(const std::string& target, bool replace) {
-  Close();
+bool HiddenOutput::Name(const std::string& target, bool replace, Durability durability) {
+  if (durability == Durability::Synced) Close();
+  if (file_.is_open()) file_.Close();
   if (replace) {
     if (std::rename(path_.c_str(), target.c_str()) != 0) ThrowErrno(errno);
     named_ = true;

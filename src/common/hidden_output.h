@@ -21,12 +21,15 @@ class HiddenOutput {
 
   File& file() { return file_; }
   const std::string& path() const { return path_; }
+  // Whether the bytes reach the disk before the file takes its name.
+  enum class Durability { Synced, Unsynced };
+
   // Syncs and closes the file; nothing once it is closed. Throws FsError.
   void Close();
-  // Closes the file (synced) and gives it the name target: a file there is replaced only with
-  // replace. False, with errno, when another file has the name and replace is off; throws
-  // FsError when a replacing rename fails.
-  bool Name(const std::string& target, bool replace);
+  // Closes the file (synced unless Unsynced) and gives it the name target: a file there is
+  // replaced only with replace. False, with errno, when another file has the name and replace
+  // is off; throws FsError when a replacing rename fails.
+  bool Name(const std::string& target, bool replace, Durability durability = Durability::Synced);
 
  private:
   std::string path_;

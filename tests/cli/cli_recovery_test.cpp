@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -57,6 +58,19 @@ class CliRecoveryTest : public ::testing::Test {
     dir.Write(name, bytes);
   }
 
+  // Flips a byte in every 4 KiB of a recovery file's parity (from the parity offset, bytes 16 to
+  // 23 of the file): every parity unit it holds is damaged, its metadata stays sound.
+  void DamageAllParity(const std::string& name) {
+    std::string bytes = dir.Read(name);
+    uint64_t parity_offset = 0;
+    for (int i = 7; i >= 0; --i) {
+      parity_offset = parity_offset << 8 | static_cast<uint8_t>(bytes[16 + static_cast<size_t>(i)]);
+    }
+    ASSERT_LT(parity_offset, bytes.size());
+    for (size_t at = parity_offset; at < bytes.size(); at += 4096) bytes[at] ^= 0x5A;
+    dir.Write(name, bytes);
+  }
+
   TempDir dir;
   std::string source;
 };
@@ -107,6 +121,22 @@ TEST_F(CliRecoveryTest, LossesWithinCapacityAreRestoredByteForByte) {
        [](CliRecoveryTest& t) {
          fs::remove(t.dir.path("pieces/src.001"));
          t.Flip("pieces/src.r01_.vrec", 20);
+       },
+       {}},
+      // Pieces present and parity are first taken as sound: the damage found on the way sends
+      // the set to the full assessment.
+      {"a piece missing and another damaged",
+       {},
+       [](CliRecoveryTest& t) {
+         fs::remove(t.dir.path("pieces/src.003"));
+         t.Flip("pieces/src.006", 3000);
+       },
+       {}},
+      {"a piece missing and all parity of the first recovery file damaged",
+       {},
+       [](CliRecoveryTest& t) {
+         fs::remove(t.dir.path("pieces/src.002"));
+         t.DamageAllParity("pieces/src.r01_.vrec");
        },
        {}},
       {"the protected first piece damaged",

@@ -42,23 +42,27 @@ TEST(HiddenOutputTest, TakesItsNameOnlyWhereAllowedAndLeavesNothingBehind) {
       {"named over another file with replace", true, true, true, true, "new"},
       {"named with replace, nothing there", false, true, true, true, "new"},
   };
+  using Durability = HiddenOutput::Durability;
   for (const Row& row : rows) {
-    TempDir dir;
-    if (row.other_file) dir.Write("out.bin", "other");
-    {
-      HiddenOutput output(dir.folder(), "out.bin");
-      // Hidden, beside the name, and nothing under the name meanwhile.
-      EXPECT_EQ(output.path().rfind(dir.folder() + ".out.bin.", 0), 0u) << row.label;
-      EXPECT_EQ(dir.Exists("out.bin"), row.other_file) << row.label;
-      output.file().Write(std::string("new"));
-      if (row.name) {
-        EXPECT_EQ(output.Name(dir.path("out.bin"), row.replace), row.named) << row.label;
+    for (const Durability durability : {Durability::Synced, Durability::Unsynced}) {
+      TempDir dir;
+      if (row.other_file) dir.Write("out.bin", "other");
+      {
+        HiddenOutput output(dir.folder(), "out.bin");
+        // Hidden, beside the name, and nothing under the name meanwhile.
+        EXPECT_EQ(output.path().rfind(dir.folder() + ".out.bin.", 0), 0u) << row.label;
+        EXPECT_EQ(dir.Exists("out.bin"), row.other_file) << row.label;
+        output.file().Write(std::string("new"));
+        if (row.name) {
+          EXPECT_EQ(output.Name(dir.path("out.bin"), row.replace, durability), row.named)
+              << row.label;
+        }
       }
+      EXPECT_EQ(dir.Exists("out.bin") ? dir.Read("out.bin") : "", row.left) << row.label;
+      const std::vector<std::string> expected =
+          row.left.empty() ? std::vector<std::string>{} : std::vector<std::string>{"out.bin"};
+      EXPECT_EQ(Names(dir), expected) << row.label;
     }
-    EXPECT_EQ(dir.Exists("out.bin") ? dir.Read("out.bin") : "", row.left) << row.label;
-    const std::vector<std::string> expected =
-        row.left.empty() ? std::vector<std::string>{} : std::vector<std::string>{"out.bin"};
-    EXPECT_EQ(Names(dir), expected) << row.label;
   }
 }
 

@@ -57,6 +57,14 @@ uint16_t PayloadCrc(PiecePayloadReader& reader, const RecoveryPiece& piece,
   return crc;
 }
 
+// Whether piece i's file is there and long enough to hold its payload.
+bool PieceReadable(const RecoveryDescription& description, const PieceFiles& files,
+                   const PiecePayloadReader& reader, size_t i) {
+  const int64_t size = files.found[i] ? FileSizeOrMinusOne(reader.PiecePath(i)) : -1;
+  return size >= 0 && static_cast<uint64_t>(size) >= PayloadOffsetInPiece(description, i) +
+                                                         description.pieces[i].payload_length;
+}
+
 // Marks the pieces missing (their whole payload lost) and, for each run of pieces present, the
 // units whose bytes differ from the recovery data. A piece that cannot be read counts as missing.
 void LocateLosses(const RecoveryDescription& description, SetRecovery& recovery,
@@ -82,12 +90,7 @@ void LocateLosses(const RecoveryDescription& description, SetRecovery& recovery,
     }
   };
   for (size_t i = 0; i < pieces.size(); ++i) {
-    const std::string path = reader.PiecePath(i);
-    const int64_t size = recovery.piece_files.found[i] ? FileSizeOrMinusOne(path) : -1;
-    const bool readable =
-        size >= 0 && static_cast<uint64_t>(size) >=
-                         PayloadOffsetInPiece(description, i) + pieces[i].payload_length;
-    if (readable) continue;
+    if (PieceReadable(description, recovery.piece_files, reader, i)) continue;
     close_run(i);
     run_begin = i + 1;
     recovery.missing.push_back(i);
@@ -119,15 +122,13 @@ uint64_t BytesToRead(const std::vector<std::string>& files, const Header* refere
   return total;
 }
 
-// The assessment of the files found, through read.
-void Assess(const std::string& folder, const Header* reference, SetRecovery& recovery,
-            AssessmentProgress& read) {
-  recovery.scanned = ScanRecoveryFiles(recovery.files, read.Pass());
+// The header that names the set: reference, or the set the first usable recovery file names.
+Header SetHeader(const Header* reference, const std::vector<ScannedRecoveryFile>& scanned) {
   Header header;
   if (reference != nullptr) {
     header = *reference;
   } else {
-    for (const ScannedRecoveryFile& file : recovery.scanned) {
+    for (const ScannedRecoveryFile& file : scanned) {
       if (!file.usable()) continue;
       header.source_name = file.description->source_name;
       header.source_size = file.description->source_size;
@@ -135,7 +136,15 @@ void Assess(const std::string& folder, const Header* reference, SetRecovery& rec
       break;
     }
   }
-  const auto description = FindSetDescription(recovery.scanned, header);
+  return header;
+}
+
+// The assessment of the files found, through read.
+void Assess(const std::string& folder, const Header* reference, SetRecovery& recovery,
+            AssessmentProgress& read) {
+  recovery.scanned = ScanRecoveryFiles(recovery.files, read.Pass());
+  const auto description =
+      FindSetDescription(recovery.scanned, SetHeader(reference, recovery.scanned));
   if (!description) return;
   recovery.piece_files = LocatePieceFiles(folder, *description);
   StreamDamage damage;
@@ -163,6 +172,28 @@ SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base
     cancelled.cancelled = true;
     return cancelled;
   }
+  return recovery;
+}
+
+SetRecovery AssumeSurvivorsSound(const std::string& folder, const std::string& base,
+                                 const Header* reference) {
+  SetRecovery recovery;
+  recovery.files = FindRecoveryFiles(folder, base, reference);
+  if (recovery.files.empty()) return recovery;
+  recovery.scanned = ReadRecoveryFileHeads(recovery.files);
+  const auto description =
+      FindSetDescription(recovery.scanned, SetHeader(reference, recovery.scanned));
+  if (!description) return recovery;
+  recovery.piece_files = LocatePieceFiles(folder, *description);
+  const PiecePayloadReader reader(*description, recovery.piece_files.paths);
+  StreamDamage damage;
+  for (size_t i = 0; i < description->pieces.size(); ++i) {
+    if (PieceReadable(*description, recovery.piece_files, reader, i)) continue;
+    recovery.missing.push_back(i);
+    damage.Add(description->pieces[i].stream_offset, description->pieces[i].payload_length);
+  }
+  recovery.plan = std::make_shared<const RepairPlan>(description, damage, recovery.scanned);
+  recovery.survivors_assumed_sound = true;
   return recovery;
 }
 

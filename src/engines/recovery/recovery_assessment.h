@@ -31,6 +31,9 @@ struct SetRecovery {
 
   // The user cancelled the assessment in the progress box: no plan, nothing said about the set.
   bool cancelled = false;
+  // Made by AssumeSurvivorsSound: the pieces present and the parity were not read, only taken as
+  // sound. A restore from it checks every unit of the stream and gives up at the first mismatch.
+  bool survivors_assumed_sound = false;
 
   bool repairable() const { return plan && plan->assessment().repairable(); }
 };
@@ -48,6 +51,14 @@ inline constexpr const char* kAssessingTitle = N_("リカバリファイルを�
 // recovery file cannot be read.
 SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base,
                               const Header* reference, ProgressSink& progress);
+
+// The quick form of AssessSetRecovery for a restore: the recovery files' metadata only, the
+// pieces whose file is missing or too short taken as lost and every other piece and every parity
+// unit as sound, so that nothing but the metadata is read. Its plan holds when that is true; a
+// restore from it compares every unit with its CRC-32 and gives up at the first that differs
+// (then AssessSetRecovery finds the damage). Throws FsError when a recovery file cannot be read.
+SetRecovery AssumeSurvivorsSound(const std::string& folder, const std::string& base,
+                                 const Header* reference);
 
 // The lines that tell the user what the recovery files can do (UTF-8): the files found, the
 // bytes lost and the bytes they rebuild, and for a set beyond repair how much more is needed.

@@ -7,6 +7,7 @@
 #include "common/fs_error.h"
 #include "common/group_digits.h"
 #include "common/translate.h"
+#include "engines/pieces/block_buffer.h"
 #include "engines/recovery/unit_crcs.h"
 
 namespace vornadel {
@@ -26,11 +27,16 @@ std::string NotRebuildableText(uint64_t offset) {
 
 namespace {
 
+constexpr size_t kCachedBand = size_t{64} << 10;
+
 // Bytes per source of one band: k sources and one output, and the rebuilt part of a unit that
 // waits for its check, within the budget.
+// A band is at most kCachedBand long: the k sources and the output of a band then stay in the
+// processor's cache from their read to the coding (longer bands that spill to memory made the
+// rebuilding of 100 MiB from ten shards about twice as slow).
 size_t BandLength(const RecoveryCoding& c, size_t memory) {
   const size_t held = std::min<size_t>(memory / 2, c.unit_size);
-  return std::max<size_t>(1, (memory - held) / (size_t{c.data_shards} + 1));
+  return std::clamp<size_t>((memory - held) / (size_t{c.data_shards} + 1), 1, kCachedBand);
 }
 
 }  // namespace
@@ -68,7 +74,7 @@ void RecoveryDecoder::Read(uint64_t offset, uint64_t length, const StreamOutput&
     } else {
       next = std::min(shard_end, base + plan_.NextErased(shard, unit) * c.unit_size);
       for (uint64_t pos = at; pos < next;) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(band_, next - pos));
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(kDefaultBlockSize, next - pos));
         block.resize(n);
         survivors_.Read(pos, block.data(), n);
         out(block.data(), n);

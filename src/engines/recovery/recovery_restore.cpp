@@ -1,5 +1,7 @@
 #include "engines/recovery/recovery_restore.h"
 
+#include <optional>
+
 #include "common/file.h"
 #include "common/fs_error.h"
 #include "common/hidden_output.h"
@@ -12,6 +14,7 @@
 #include "engines/recovery/recovery_cancel.h"
 #include "engines/recovery/recovery_decoder.h"
 #include "engines/recovery/recovery_lookup.h"
+#include "engines/recovery/unit_crcs.h"
 #include "engines/restore/deletion_batch.h"
 #include "engines/restore/restore_engine.h"
 #include "format/crc16.h"
@@ -19,6 +22,8 @@
 
 namespace vornadel {
 namespace {
+
+constexpr uint64_t kWritebackStep = uint64_t{8} << 20;
 
 // The recovery files and the files of the pieces that are there, each as it was read.
 std::vector<FileAsRead> SetFiles(const SetRecovery& recovery) {
@@ -101,8 +106,21 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
   ProgressScope scope(progress);
   HiddenOutput hidden(params.target_folder, NameOf(*output));
   RecoveryDecoder decoder(plan, survivors);
+  // Pieces taken as sound unread: every unit is compared as it goes by, the first that differs
+  // ends the run (the caller then assesses the set in full).
+  std::optional<UnitCrcCheck> units;
+  if (recovery.survivors_assumed_sound) units.emplace(d.coding, d.unit_crcs, 0);
+  const auto changed = [](uint64_t offset, uint64_t) {
+    throw RecoveryDataError(ChangedUnitText(offset));
+  };
   uint16_t file_crc = kCrc16Init;
   uint64_t written = 0;
+  // The output is synced before it is named when pieces are to be deleted after it or a file is
+  // replaced by it: the disk then starts on each stretch as soon as it is written, so that the
+  // sync finds little left to wait for. Otherwise every file it was made from stays, and it is
+  // left to the system's writeback, as the plain restore leaves it.
+  const bool durable = params.delete_after_use || params.replace;
+  uint64_t writeback_from = 0;
   for (size_t i = 0; i < d.pieces.size(); ++i) {
     const RecoveryPiece& piece = d.pieces[i];
     const bool protected_piece = i == 0 && answer && !answer->empty();
@@ -110,6 +128,7 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
     AnswerScrambler scrambler(answer ? *answer : Cp932String());
     try {
       decoder.Read(piece.stream_offset, piece.payload_length, [&](const uint8_t* data, size_t n) {
+        if (units) units->Feed(data, n, changed);
         if (protected_piece) {
           std::vector<uint8_t> plain(data, data + n);
           scrambler.Apply(plain.data(), n);
@@ -120,6 +139,10 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
           file_crc = Crc16(file_crc, data, n);
         }
         written += n;
+        if (durable && written - writeback_from >= kWritebackStep) {
+          hidden.file().StartWriteback(writeback_from, written - writeback_from);
+          writeback_from = written;
+        }
         progress.Tick(static_cast<int64_t>(written / 1024));
         GoOnOrCancel(progress, piece_name, written, d.source_size);
       });
@@ -146,12 +169,14 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
     result.end = RecoveryRestoreEnd::FileDiffers;
     return result;
   }
-  if (!hidden.Name(*output, params.replace)) {
+  if (!hidden.Name(
+          *output, params.replace,
+          durable ? HiddenOutput::Durability::Synced : HiddenOutput::Durability::Unsynced)) {
     ShowError(messages, FormatText(N_("同じ名前のファイルがあります: %s"), {QuotedPath(*output)}));
     result.end = RecoveryRestoreEnd::OutputExists;
     return result;
   }
-  SyncFolder(FolderOf(*output));
+  if (durable) SyncFolder(FolderOf(*output));
   result.end = RecoveryRestoreEnd::Done;
   if (params.delete_after_use) DeleteSetFiles(set_files, params.piece_folder, result);
   return result;

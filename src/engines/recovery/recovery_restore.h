@@ -50,7 +50,9 @@ struct RecoveryRestoreResult {
 };
 
 // The restore; the refusals and failures are shown through messages. Throws FsError (the hidden
-// output removed) and RecoveryDataError.
+// output removed) and RecoveryDataError. From an assessment that took the pieces present as
+// sound (AssumeSurvivorsSound), a unit that does not match its CRC-32 throws RecoveryDataError
+// too, before anything is named or deleted.
 RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
                                           const RecoveryRestoreParams& params,
                                           ProgressSink& progress, MessageSink& messages,

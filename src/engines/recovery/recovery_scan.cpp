@@ -32,8 +32,10 @@ void ScanParity(File& file, const RecoveryFileInfo& info, ScannedRecoveryFile& s
   }
 }
 
+// read_parity false: the parity is taken as sound (no unit listed as damaged).
 ScannedRecoveryFile Scan(const std::string& path, const StreamTick& tick, BlockBuffer& buffer,
-                         uint64_t& done, const std::vector<ScannedRecoveryFile>& earlier = {}) {
+                         uint64_t& done, const std::vector<ScannedRecoveryFile>& earlier,
+                         bool read_parity) {
   ScannedRecoveryFile scanned;
   scanned.path = path;
   File file = File::OpenRead(path);
@@ -41,7 +43,11 @@ ScannedRecoveryFile Scan(const std::string& path, const StreamTick& tick, BlockB
   RecoveryFileRead read = ReadRecoveryMetadata(file);
   scanned.status = read.status;
   if (!scanned.usable()) return scanned;
-  ScanParity(file, read.info, scanned, buffer, tick, done);
+  if (read_parity) {
+    ScanParity(file, read.info, scanned, buffer, tick, done);
+  } else {
+    scanned.damaged_units.resize(read.info.parity_count);
+  }
   scanned.first_parity = read.info.first_parity;
   scanned.parity_count = read.info.parity_count;
   scanned.parity_offset = read.info.parity_offset;
@@ -68,7 +74,7 @@ ScannedRecoveryFile ScanRecoveryFile(const std::string& path, const StreamTick& 
                                      size_t block_size) {
   BlockBuffer buffer(block_size);
   uint64_t done = 0;
-  return Scan(path, tick, buffer, done);
+  return Scan(path, tick, buffer, done, {}, true);
 }
 
 std::vector<ScannedRecoveryFile> ScanRecoveryFiles(const std::vector<std::string>& paths,
@@ -76,7 +82,19 @@ std::vector<ScannedRecoveryFile> ScanRecoveryFiles(const std::vector<std::string
   BlockBuffer buffer(block_size);
   uint64_t done = 0;
   std::vector<ScannedRecoveryFile> files;
-  for (const std::string& path : paths) files.push_back(Scan(path, tick, buffer, done, files));
+  for (const std::string& path : paths) {
+    files.push_back(Scan(path, tick, buffer, done, files, true));
+  }
+  return files;
+}
+
+std::vector<ScannedRecoveryFile> ReadRecoveryFileHeads(const std::vector<std::string>& paths) {
+  BlockBuffer buffer(0);
+  uint64_t done = 0;
+  std::vector<ScannedRecoveryFile> files;
+  for (const std::string& path : paths) {
+    files.push_back(Scan(path, {}, buffer, done, files, false));
+  }
   return files;
 }
 

@@ -42,6 +42,11 @@ std::vector<ScannedRecoveryFile> ScanRecoveryFiles(const std::vector<std::string
                                                    const StreamTick& tick = {},
                                                    size_t block_size = 0);
 
+// ScanRecoveryFiles without reading the parity: the metadata of each file, every parity unit
+// taken as sound. For a run that checks each parity unit as it uses it (a rebuilt unit is
+// compared with its CRC-32) and starts again from ScanRecoveryFiles when one does not match.
+std::vector<ScannedRecoveryFile> ReadRecoveryFileHeads(const std::vector<std::string>& paths);
+
 // Whether a recovery set describes the set whose first piece has this header: the same source
 // name, source size and piece count.
 bool DescribesSet(const RecoveryDescription& description, const Header& first_piece);

@@ -62,7 +62,8 @@ class RecoveryFilesWriter::Output {
     }
     const std::string metadata = SerializeRecoveryMetadata(info_);
     file_.WriteAt(0, metadata.data(), metadata.size());
-    file_.Sync();
+    // Not synced, like the pieces beside it: a file cut short by a crash is found by its unit
+    // CRCs and counted as damaged.
     file_.Close();
     kept_ = true;
 

@@ -163,33 +163,81 @@ bool FallsBackToRecovery(const RestoreStart& start, const RestoreResult& result)
          result.output_removed;
 }
 
+namespace {
+
+// The overwrite question, as the restore asks it, before anything is written: false when the
+// user said No. A Yes lets the restore replace the file.
+bool MayWriteOutput(const RestoreRequest& request, const SetRecovery& recovery,
+                    MessageSink& messages, RecoveryRestoreParams& params) {
+  const std::optional<std::string> output =
+      RestoreOutputPath(params.target_folder, recovery.plan->description().source_name);
+  if (!output || !EntryExists(*output)) return true;
+  if (request.ask_before_overwrite && !AskQuestion(messages, kOverwriteQuestionText)) {
+    return false;
+  }
+  params.replace = true;
+  return true;
+}
+
+// Asks the user once: a restore that starts again after the quick attempt gives the answer
+// already given.
+class AnswerAskedOnce : public AnswerPrompt {
+ public:
+  explicit AnswerAskedOnce(AnswerPrompt& prompt) : prompt_(prompt) {}
+  std::optional<Cp932String> AskAnswer(const Cp932String& question) override {
+    if (!asked_) {
+      answer_ = prompt_.AskAnswer(question);
+      asked_ = true;
+    }
+    return answer_;
+  }
+
+ private:
+  AnswerPrompt& prompt_;
+  bool asked_ = false;
+  std::optional<Cp932String> answer_;
+};
+
+}  // namespace
+
 RecoveryRun RestoreFromRecoveryFiles(const RestoreRequest& request, ProgressSink& progress,
                                      MessageSink& messages, AnswerPrompt& prompt) {
   const Header* reference = request.first_piece_lost ? nullptr : &request.reference;
-  const SetRecovery recovery =
-      AssessSetRecovery(request.parts.folder, request.parts.base, reference, progress);
   RecoveryRestoreParams params;
   params.piece_folder = WithTrailingSeparator(request.parts.folder);
   params.target_folder = WithTrailingSeparator(request.target_folder);
   params.delete_after_use = request.delete_after_use;
   RecoveryRun run;
+  AnswerAskedOnce answer(prompt);
+  bool asked = false;
+  // First with the pieces present taken as sound, so that each is read once while the missing
+  // ones are rebuilt; every unit is checked on the way, and the first that differs sends the set
+  // to the full assessment (the output of the first attempt is gone by then).
+  const SetRecovery quick =
+      AssumeSurvivorsSound(request.parts.folder, request.parts.base, reference);
+  if (quick.repairable() && !quick.missing.empty()) {
+    asked = true;
+    if (!MayWriteOutput(request, quick, messages, params)) {
+      run.declined = true;
+      return run;
+    }
+    try {
+      run.result = RestoreWithRecovery(quick, params, progress, messages, answer);
+      return run;
+    } catch (const RecoveryDataError&) {
+    }
+  }
+  const SetRecovery recovery =
+      AssessSetRecovery(request.parts.folder, request.parts.base, reference, progress);
   if (recovery.cancelled) {  // nothing was written
     run.result.end = RecoveryRestoreEnd::Cancelled;
     return run;
   }
-  if (recovery.repairable()) {
-    // The overwrite question, as the restore asks it, before anything is written.
-    const std::optional<std::string> output =
-        RestoreOutputPath(params.target_folder, recovery.plan->description().source_name);
-    if (output && EntryExists(*output)) {
-      if (request.ask_before_overwrite && !AskQuestion(messages, kOverwriteQuestionText)) {
-        run.declined = true;
-        return run;
-      }
-      params.replace = true;
-    }
+  if (recovery.repairable() && !asked && !MayWriteOutput(request, recovery, messages, params)) {
+    run.declined = true;
+    return run;
   }
-  run.result = RestoreWithRecovery(recovery, params, progress, messages, prompt);
+  run.result = RestoreWithRecovery(recovery, params, progress, messages, answer);
   return run;
 }
 

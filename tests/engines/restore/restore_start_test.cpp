@@ -510,6 +510,46 @@ TEST_F(RecoveryStartTest, ADamagedPieceFallsBackToTheRecoveryFilesAfterTheRestor
   EXPECT_FALSE(FallsBackToRecovery(kept, pieces));
 }
 
+// The pieces present are first taken as sound; a damaged one found on the way sends the set to
+// the full assessment, and the user is not asked for the answer a second time.
+TEST(RecoveryStart, APieceDamagedBesideAMissingOneIsRestoredWithTheAnswerAskedOnce) {
+  TempDir dir;
+  const std::string source = SourceBytes(40'000, 12);
+  dir.Write("src.bin", source);
+  SplitParams p;
+  p.source_path = dir.path("src.bin");
+  p.target_folder = dir.path("set") + "/";
+  p.base = "src";
+  p.size_bound_a = p.size_bound_b = 8000;
+  p.crc32_list_mode = Crc32ListMode::kNever;
+  p.recovery_percent = 80;  // two recovery files
+  p.question = Cp932String("q?");
+  p.answer = Cp932String("secret");
+  p.random = MakeSeededRandom(4);
+  RecordingProgress progress;
+  ScriptedMessages messages;
+  ASSERT_EQ(SplitFile(p, progress, messages).result, 0);
+  fs::remove(dir.path("set/src.001"));
+  std::string bytes = dir.Read("set/src.003");
+  bytes[bytes.size() - 100] ^= 0x5A;
+  dir.Write("set/src.003", bytes);
+
+  const PieceInspection inspection =
+      InspectFirstPiece(dir.path("set/src.000"), Header{}, false, std::string());
+  RestoreRequest request;
+  request.piece_path = dir.path("set/src.000");
+  request.target_folder = dir.path("out");
+  request.parts = inspection.parts;
+  request.reference = inspection.header;
+  fs::create_directories(dir.path("out"));
+  ScriptedPrompt prompt;
+  prompt.answer = Cp932String("secret");
+  const RecoveryRun run = RestoreFromRecoveryFiles(request, progress, messages, prompt);
+  ASSERT_TRUE(run.result.ok());
+  EXPECT_TRUE(dir.Read("out/src.bin") == source);
+  EXPECT_EQ(prompt.questions.size(), 1u);
+}
+
 TEST_F(RecoveryStartTest, AMissingPieceIsRestoredWhileDeletingFromTheRecoveryFiles) {
   fs::remove(dir_.path("set/src.001"));
   request_.delete_after_use = true;
