@@ -73,6 +73,10 @@ class RecoveryFilesWriter::Output {
     const std::string zeros(static_cast<size_t>(info_.parity_offset - metadata.size()), '\0');
     sum_.crc32 = Crc32(sum_.crc32, zeros.data(), zeros.size());
     for (uint32_t shard_sum : sums_) sum_.crc32 = Crc32Combine(sum_.crc32, shard_sum, shard_length);
+    // The tables are written: each file kept its copy of the unit CRCs (up to 1 MiB) until the
+    // next one was completed, which for a hundred files would add up.
+    info_.description = RecoveryDescription();
+    info_.parity_crcs = std::vector<uint32_t>();
   }
 
   const FileSum& sum() const { return sum_; }
