@@ -136,14 +136,10 @@ uint64_t RecoveryEncoder::MemoryFor(const RecoveryCoding& coding, size_t memory,
   // A first band's memory is given back before a later band's is taken.
   const uint64_t band =
       std::max(BandLength(coding, memory), std::min(first_band, coding.shard_length));
-  return band * coding.parity_shards + FixedMemoryFor(coding);
-}
-
-uint64_t RecoveryEncoder::FixedMemoryFor(const RecoveryCoding& coding) {
   const uint64_t k = coding.data_shards;
   const uint64_t parity = coding.parity_shards;
   const uint64_t tables = 32 * k * parity + (k + parity) * k;
-  return 4 * coding.stream_units() + tables;
+  return band * parity + 4 * coding.stream_units() + tables;
 }
 
 uint64_t RecoveryEncoder::FirstBandFor(const RecoveryCoding& coding, size_t memory) {

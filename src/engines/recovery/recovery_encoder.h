@@ -14,9 +14,7 @@
 // whole parity fits, the one band is the stream in order.
 //
 // The first band may have a length of its own. The split takes its first band while it writes
-// the pieces, from the bytes it stores, with as much parity as its memory allows (much more than
-// a cache-sized band: every byte of it is a byte the second pass need not read again), and only
-// the rest of each shard in the usual small bands afterwards.
+// the pieces, from the bytes it stores, and only the rest of each shard afterwards.
 #pragma once
 
 #include <cstddef>
@@ -92,8 +90,6 @@ class RecoveryEncoder {
   static uint64_t MemoryFor(const RecoveryCoding& coding, size_t memory = kParityBandMemory,
                             uint64_t first_band = 0);
 
-  // What an encoder of coding holds besides its parity: its tables and the unit CRCs.
-  static uint64_t FixedMemoryFor(const RecoveryCoding& coding);
   // The longest first band whose parity fits into memory: whole grains (at least one), at most
   // the shard.
   static uint64_t FirstBandFor(const RecoveryCoding& coding, size_t memory);

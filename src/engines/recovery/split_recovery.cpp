@@ -27,17 +27,14 @@ std::vector<std::string> SplitRecoveryNames(const std::string& base, const Recov
 
 namespace {
 
-size_t FirstBandMemory(const RecoveryCoding& coding, size_t memory) {
-  if (memory != 0) return memory;
-  const uint64_t fixed = RecoveryEncoder::FixedMemoryFor(coding);
-  return static_cast<size_t>(kSplitRecoveryMemory -
-                             std::min<uint64_t>(fixed, kSplitRecoveryMemory));
+size_t FirstBandMemory(size_t memory) {
+  return memory == 0 ? kSplitFirstBandMemory : memory;
 }
 
 }  // namespace
 
 uint64_t SplitFirstBand(const RecoveryCoding& coding, size_t first_band_memory) {
-  return RecoveryEncoder::FirstBandFor(coding, FirstBandMemory(coding, first_band_memory));
+  return RecoveryEncoder::FirstBandFor(coding, FirstBandMemory(first_band_memory));
 }
 
 SplitRecoveryRecorder::SplitRecoveryRecorder(const RecoveryCoding& coding, size_t first_band_memory)

@@ -4,12 +4,11 @@
 //
 // The parity is taken in two parts. While the pieces are written, every stored payload byte
 // goes through the recorder: all of them into the unit CRC-32s, and those within the first
-// stretch of their data shard ([0, B0) of each shard) into the first band of the parity, with
-// B0 as long as kSplitRecoveryMemory allows. After the last piece that band is complete; the
-// rest of each shard, [B0, shard length), is read back from the pieces just written (still in
-// the page cache for the most part) in the encoder's usual small bands. The files are the same
-// as those of one pass over the finished pieces; reading the set back costs a split about as
-// much as writing it, so the longer the first band, the less of that is left.
+// stretch of their data shard ([0, B0) of each shard) into the first band of the parity. After
+// the last piece that band is complete; the rest of each shard, [B0, shard length), is read back
+// from the pieces just written (still in the page cache for the most part) in the encoder's
+// usual bands. The files are the same as those of one pass over the finished pieces, and the
+// unit CRCs are not taken a second time.
 #pragma once
 
 #include <cstdint>
@@ -40,14 +39,17 @@ struct WrittenRecoveryFile {
   FileSum sum;
 };
 
-// The memory the recovery data holds while the pieces are written, from the first piece to the
-// last: the unit CRCs, the coding tables and, with all the rest, the parity of the first band.
-// With the program and its blocks (about 9 MiB) the split stays below 64 MiB at any set size;
-// afterwards the first band's memory is given back before the later bands take theirs.
-inline constexpr size_t kSplitRecoveryMemory = size_t{48} << 20;
+// The parity memory of the first band, held from the first piece to the last. A longer first
+// band leaves less to read back after the last piece, but its parity no longer stays in the
+// processor's cache while the pieces' bytes are added in, and updating it in memory costs about
+// what reading those bytes back from the page cache costs. Measured side by side here (1 GiB,
+// 10 %): with pieces of 100 MiB (one parity shard) a first band of 48 MiB made the split no
+// faster than one of 2 MiB; with pieces of 300 KiB (23 parity shards) it took a third more
+// processor time. So the first band is as long as the later ones.
+inline constexpr size_t kSplitFirstBandMemory = kParityBandMemory;
 
 // B0: the bytes of each data shard whose parity the split takes while it writes the pieces
-// (first_band_memory: the parity memory of that band; 0: what kSplitRecoveryMemory leaves).
+// (first_band_memory: the parity memory of that band; 0: kSplitFirstBandMemory).
 uint64_t SplitFirstBand(const RecoveryCoding& coding, size_t first_band_memory = 0);
 
 class SplitRecoveryRecorder {

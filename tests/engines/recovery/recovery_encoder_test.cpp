@@ -167,7 +167,7 @@ TEST(RecoveryEncoder, MemoryStaysBelowTheBudgetAtAnySetSize) {
       EXPECT_LT(RecoveryEncoder::MemoryFor(c), 24 * MiB)
           << set.stream << " / " << set.largest << " at " << percent << " %";
       // The split's, with its first band taken while it writes the pieces.
-      EXPECT_LE(SplitRecoveryRecorder::MemoryFor(c), kSplitRecoveryMemory)
+      EXPECT_LT(SplitRecoveryRecorder::MemoryFor(c), 24 * MiB)
           << set.stream << " / " << set.largest << " at " << percent << " %";
     }
   }
