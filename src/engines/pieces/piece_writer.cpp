@@ -165,6 +165,7 @@ uint64_t WritePiece(File& source, PieceJob& job, BlockBuffer& buffer, uint16_t* 
       uint8_t* data = buffer.For(at);
       ReadSourceBytes(source, at, data, want, job.source_size);
       piece.Store(done, data, want);
+      if (job.on_stored) job.on_stored(data, want);
       done += want;
       if (tick) tick(done);
     }

@@ -50,6 +50,10 @@ struct PieceJob {
   FileSum written;
   // Set by WritePiece: what the camouflage prefix written was (size 0 without one).
   PrefixSums prefix;
+
+  // Given, by WritePiece, each block of the payload as it was stored (scrambled for a protected
+  // piece), in payload order: the split takes its recovery data from them. Empty: none.
+  std::function<void(const uint8_t* data, size_t n)> on_stored;
 };
 
 // A piece file being written. Created with its camouflage prefix and a header whose numbers are

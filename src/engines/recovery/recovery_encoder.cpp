@@ -26,33 +26,67 @@ uint64_t BandLength(const RecoveryCoding& c, size_t memory) {
 
 }  // namespace
 
-RecoveryEncoder::RecoveryEncoder(const RecoveryCoding& coding, size_t memory)
+RecoveryEncoder::RecoveryEncoder(const RecoveryCoding& coding, size_t memory, uint64_t first_band,
+                                 UnitCrcs unit_crcs)
     : coding_(coding),
       band_(BandLength(coding, memory)),
+      first_band_(std::min(first_band == 0 ? band_ : first_band, coding.shard_length)),
+      take_crcs_(unit_crcs == UnitCrcs::kTake),
       generator_(coding.data_shards, coding.parity_shards),
       tables_(coding.data_shards, coding.parity_shards, generator_.ParityRows()),
-      parity_(static_cast<size_t>(band_) * coding.parity_shards),
-      next_(coding.data_shards, 0),
-      unit_crcs_(static_cast<size_t>(coding.stream_units()), 0) {
-  std::memset(parity_.data(), 0, parity_.size());  // the parity accumulates from 0
-  for (int p = 0; p < coding_.parity_shards; ++p) {
-    rows_.push_back(parity_.data() + static_cast<size_t>(p) * band_);
-  }
+      next_(coding.data_shards, 0) {
+  if (take_crcs_) unit_crcs_.assign(static_cast<size_t>(coding.stream_units()), 0);
+  PrepareParity();
   for (int i = 0; i < coding_.data_shards; ++i) {
-    walks_.emplace_back(coding_, static_cast<uint64_t>(i) * coding_.shard_length);
+    if (take_crcs_) walks_.emplace_back(coding_, static_cast<uint64_t>(i) * coding_.shard_length);
     next_[static_cast<size_t>(i)] = Stretch(i).offset;
   }
 }
 
+uint64_t RecoveryEncoder::BandStart(uint64_t band) const {
+  return band == 0 ? 0 : first_band_ + (band - 1) * band_;
+}
+
+uint64_t RecoveryEncoder::BandLengthOf(uint64_t band) const {
+  return std::min(band == 0 ? first_band_ : band_, coding_.shard_length - BandStart(band));
+}
+
+void RecoveryEncoder::PrepareParity() {
+  const uint64_t row = band_index_ == 0 ? first_band_ : band_;
+  const size_t bytes = static_cast<size_t>(row) * coding_.parity_shards;
+  if (parity_.size() != bytes) {
+    parity_ = CodingMemory();  // the old band's memory goes before the new one is taken
+    parity_ = CodingMemory(bytes);
+  }
+  std::memset(parity_.data(), 0, parity_.size());  // the parity accumulates from 0
+  rows_.clear();
+  for (int p = 0; p < coding_.parity_shards; ++p) {
+    rows_.push_back(parity_.data() + static_cast<size_t>(p) * row);
+  }
+}
+
 uint64_t RecoveryEncoder::band_count() const {
-  return (coding_.shard_length + band_ - 1) / band_;
+  const uint64_t rest = coding_.shard_length - first_band_;
+  return 1 + (rest + band_ - 1) / band_;
+}
+
+uint64_t RecoveryEncoder::BytesLeft() const {
+  if (finished()) return 0;
+  uint64_t left = 0;
+  for (int i = 0; i < coding_.data_shards; ++i) {
+    const uint64_t base = static_cast<uint64_t>(i) * coding_.shard_length;
+    const uint64_t from = std::min(coding_.stream_length, base + BandStart(band_index_));
+    const uint64_t to = std::min(coding_.stream_length, base + coding_.shard_length);
+    left += to - from;
+  }
+  return left;
 }
 
 ByteRange RecoveryEncoder::Stretch(int shard) const {
   const uint64_t base = static_cast<uint64_t>(shard) * coding_.shard_length;
-  const uint64_t from = std::min(coding_.stream_length, base + band_index_ * band_);
-  const uint64_t to = std::min(
-      {coding_.stream_length, base + coding_.shard_length, base + (band_index_ + 1) * band_});
+  const uint64_t start = BandStart(band_index_);
+  const uint64_t from = std::min(coding_.stream_length, base + start);
+  const uint64_t to = std::min(coding_.stream_length, base + start + BandLengthOf(band_index_));
   return {from, to > from ? to - from : 0};
 }
 
@@ -64,10 +98,11 @@ void RecoveryEncoder::Add(int shard, uint64_t offset, const uint8_t* data, size_
   }
   next += n;
   const uint64_t q =
-      offset - static_cast<uint64_t>(shard) * coding_.shard_length - band_index_ * band_;
+      offset - static_cast<uint64_t>(shard) * coding_.shard_length - BandStart(band_index_);
   std::vector<uint8_t*> rows(rows_.size());
   for (size_t p = 0; p < rows.size(); ++p) rows[p] = rows_[p] + q;
   tables_.Update(n, shard, data, rows.data());
+  if (!take_crcs_) return;
   walks_[static_cast<size_t>(shard)].Feed(data, n,
                                           [this](uint64_t unit, uint64_t, uint64_t, uint32_t crc) {
                                             unit_crcs_[static_cast<size_t>(unit)] = crc;
@@ -81,33 +116,44 @@ void RecoveryEncoder::FinishBand(ParitySink& sink) {
       throw std::logic_error("recovery data: a band finished before its stretches were in");
     }
   }
-  const uint64_t at = band_index_ * band_;
-  const size_t n = static_cast<size_t>(std::min(band_, coding_.shard_length - at));
+  const uint64_t at = BandStart(band_index_);
+  const size_t n = static_cast<size_t>(BandLengthOf(band_index_));
   for (int p = 0; p < coding_.parity_shards; ++p) {
     sink.WriteParity(p, at, rows_[static_cast<size_t>(p)], n);
   }
-  std::memset(parity_.data(), 0, parity_.size());
   ++band_index_;
-  if (!finished()) {
-    for (int i = 0; i < coding_.data_shards; ++i) next_[static_cast<size_t>(i)] = Stretch(i).offset;
+  if (finished()) {
+    parity_ = CodingMemory();
+    rows_.clear();
+    return;
   }
+  PrepareParity();
+  for (int i = 0; i < coding_.data_shards; ++i) next_[static_cast<size_t>(i)] = Stretch(i).offset;
 }
 
-uint64_t RecoveryEncoder::MemoryFor(const RecoveryCoding& coding, size_t memory) {
+uint64_t RecoveryEncoder::MemoryFor(const RecoveryCoding& coding, size_t memory,
+                                    uint64_t first_band) {
+  // A first band's memory is given back before a later band's is taken.
+  const uint64_t band =
+      std::max(BandLength(coding, memory), std::min(first_band, coding.shard_length));
   const uint64_t k = coding.data_shards;
   const uint64_t parity = coding.parity_shards;
   const uint64_t tables = 32 * k * parity + (k + parity) * k;
-  return BandLength(coding, memory) * parity + 4 * coding.stream_units() + tables;
+  return band * parity + 4 * coding.stream_units() + tables;
 }
 
-std::vector<uint32_t> EncodeStream(const RecoveryCoding& coding, PayloadStreamReader& stream,
-                                   ParitySink& sink, const StreamTick& tick, size_t memory,
-                                   size_t block) {
-  RecoveryEncoder encoder(coding, memory);
+uint64_t RecoveryEncoder::FirstBandFor(const RecoveryCoding& coding, size_t memory) {
+  const uint64_t grain = BandGrain(coding);
+  const uint64_t fitting = memory / std::max<uint64_t>(1, coding.parity_shards) / grain * grain;
+  return std::min<uint64_t>(coding.shard_length, std::max(grain, fitting));
+}
+
+void EncodeRemainingBands(RecoveryEncoder& encoder, PayloadStreamReader& stream, ParitySink& sink,
+                          const StreamTick& tick, size_t block) {
   BlockBuffer buffer(block);
   uint64_t taken = 0;
   while (!encoder.finished()) {
-    for (int i = 0; i < coding.data_shards; ++i) {
+    for (int i = 0; i < encoder.data_shards(); ++i) {
       const ByteRange stretch = encoder.Stretch(i);
       for (uint64_t at = stretch.offset; at < stretch.end();) {
         const size_t n = buffer.ReadLength(at, stretch.end());
@@ -121,6 +167,13 @@ std::vector<uint32_t> EncodeStream(const RecoveryCoding& coding, PayloadStreamRe
     }
     encoder.FinishBand(sink);
   }
+}
+
+std::vector<uint32_t> EncodeStream(const RecoveryCoding& coding, PayloadStreamReader& stream,
+                                   ParitySink& sink, const StreamTick& tick, size_t memory,
+                                   size_t block) {
+  RecoveryEncoder encoder(coding, memory);
+  EncodeRemainingBands(encoder, stream, sink, tick, block);
   return encoder.unit_crcs();
 }
 

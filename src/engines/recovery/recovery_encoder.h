@@ -12,6 +12,9 @@
 // with 32 MiB of it in memory), and every byte of the stream is taken once. A split that writes
 // its pieces in this order makes its recovery data without reading anything again; when the
 // whole parity fits, the one band is the stream in order.
+//
+// The first band may have a length of its own. The split takes its first band while it writes
+// the pieces, from the bytes it stores, and only the rest of each shard afterwards.
 #pragma once
 
 #include <cstddef>
@@ -44,16 +47,30 @@ class ParitySink {
   virtual void WriteParity(int shard, uint64_t offset, const uint8_t* data, size_t n) = 0;
 };
 
+// Whether an encoder takes the unit CRC-32s of the bytes it is given: a caller that takes them
+// itself, in stream order, leaves them.
+enum class UnitCrcs { kTake, kLeave };
+
 class RecoveryEncoder {
  public:
-  explicit RecoveryEncoder(const RecoveryCoding& coding, size_t memory = kParityBandMemory);
+  // memory: the parity of one band (W bytes of each shard). first_band: the bytes of each shard
+  // in band 0, whole 4 KiB grains (or units of a unit size below that), at most the shard; 0: W.
+  // The parity memory of a longer first band is given back once that band is finished.
+  explicit RecoveryEncoder(const RecoveryCoding& coding, size_t memory = kParityBandMemory,
+                           uint64_t first_band = 0, UnitCrcs unit_crcs = UnitCrcs::kTake);
 
-  // W: the bytes of each shard in one band (a multiple of 4 KiB, or the whole shard).
+  // W: the bytes of each shard in one band after the first (a multiple of 4 KiB, or the whole
+  // shard).
   uint64_t band_length() const { return band_; }
+  // The bytes of each shard in band 0.
+  uint64_t first_band_length() const { return first_band_; }
   uint64_t band_count() const;
+  // The stream bytes that the bands from the one being filled on take (0 once finished).
+  uint64_t BytesLeft() const;
   // The band being filled, from 0; band_count() once every band was finished.
   uint64_t band() const { return band_index_; }
   bool finished() const { return band_index_ == band_count(); }
+  int data_shards() const { return coding_.data_shards; }
 
   // The stream bytes of data shard `shard` in the band being filled: empty behind the stream's
   // end (the zeros that fill the last shard add nothing to the parity).
@@ -65,21 +82,35 @@ class RecoveryEncoder {
   // and begins the next band.
   void FinishBand(ParitySink& sink);
 
-  // The CRC-32 of each unit of the stream, complete once finished.
+  // The CRC-32 of each unit of the stream, complete once finished (empty when left).
   const std::vector<uint32_t>& unit_crcs() const { return unit_crcs_; }
 
-  // The most memory an encoder of coding holds: its parity band, its tables and unit CRCs.
-  static uint64_t MemoryFor(const RecoveryCoding& coding, size_t memory = kParityBandMemory);
+  // The most memory an encoder of coding holds: its longest parity band, its tables and unit
+  // CRCs (first_band as for the constructor).
+  static uint64_t MemoryFor(const RecoveryCoding& coding, size_t memory = kParityBandMemory,
+                            uint64_t first_band = 0);
+
+  // The longest first band whose parity fits into memory: whole grains (at least one), at most
+  // the shard.
+  static uint64_t FirstBandFor(const RecoveryCoding& coding, size_t memory);
 
  private:
+  // Where band `band` starts in each shard, and its length there.
+  uint64_t BandStart(uint64_t band) const;
+  uint64_t BandLengthOf(uint64_t band) const;
+  // The parity memory for band band_index_, zeroed: taken anew when its length differs.
+  void PrepareParity();
+
   RecoveryCoding coding_;
   uint64_t band_;
+  uint64_t first_band_;
+  bool take_crcs_;
   uint64_t band_index_ = 0;
   CauchyGenerator generator_;
   CodingTables tables_;
-  CodingMemory parity_;  // P x band_ bytes
+  CodingMemory parity_;  // P x the length of the band being filled
   std::vector<uint8_t*> rows_;
-  std::vector<UnitCrcWalk> walks_;   // one per data shard, on from its start
+  std::vector<UnitCrcWalk> walks_;   // one per data shard, on from its start (when taken)
   std::vector<uint64_t> next_;       // the next stream offset of each shard's stretch
   std::vector<uint32_t> unit_crcs_;  // stream_units() entries
 };
@@ -90,5 +121,10 @@ class RecoveryEncoder {
 std::vector<uint32_t> EncodeStream(const RecoveryCoding& coding, PayloadStreamReader& stream,
                                    ParitySink& sink, const StreamTick& tick = {},
                                    size_t memory = kParityBandMemory, size_t block = 0);
+
+// The bands of encoder from the one being filled on, their stretches read from stream in blocks
+// (block 0: kDefaultBlockSize), every band finished into sink. tick counts the bytes read.
+void EncodeRemainingBands(RecoveryEncoder& encoder, PayloadStreamReader& stream, ParitySink& sink,
+                          const StreamTick& tick = {}, size_t block = 0);
 
 }  // namespace vornadel

@@ -1,6 +1,7 @@
 #include "engines/recovery/recovery_writer.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "engines/recovery/unit_crcs.h"
 #include "format/crc32.h"
@@ -18,6 +19,7 @@ class RecoveryFilesWriter::Output {
     info_.first_parity = target.first_parity;
     info_.parity_count = target.parity_count;
     PlaceRecoveryParity(info_);
+    KeepOnlyCoding();
     RecoveryCoding shard = description.coding;  // units of one parity shard
     shard.stream_length = shard.shard_length;
     for (int i = 0; i < target.parity_count; ++i) {
@@ -73,11 +75,22 @@ class RecoveryFilesWriter::Output {
     const std::string zeros(static_cast<size_t>(info_.parity_offset - metadata.size()), '\0');
     sum_.crc32 = Crc32(sum_.crc32, zeros.data(), zeros.size());
     for (uint32_t shard_sum : sums_) sum_.crc32 = Crc32Combine(sum_.crc32, shard_sum, shard_length);
+    KeepOnlyCoding();
+    info_.parity_crcs = std::vector<uint32_t>();
   }
 
   const FileSum& sum() const { return sum_; }
 
  private:
+  // Between the placing of the parity and the writing of the metadata only the coding is used:
+  // a copy of the piece table and the unit CRCs in each of a hundred files would add up to more
+  // than the run may hold.
+  void KeepOnlyCoding() {
+    RecoveryDescription kept;
+    kept.coding = info_.description.coding;
+    info_.description = std::move(kept);
+  }
+
   std::string path_;
   RecoveryFileInfo info_;
   File file_;

@@ -1,6 +1,7 @@
 #include "engines/recovery/split_recovery.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "common/translate.h"
 #include "engines/recovery/piece_payloads.h"
@@ -22,6 +23,43 @@ std::vector<std::string> SplitRecoveryNames(const std::string& base, const Recov
   std::vector<std::string> names;
   for (int i = 0; i < coding.parity_shards; ++i) names.push_back(RecoveryFileName(base, i + 1));
   return names;
+}
+
+namespace {
+
+size_t FirstBandMemory(size_t memory) {
+  return memory == 0 ? kSplitFirstBandMemory : memory;
+}
+
+}  // namespace
+
+uint64_t SplitFirstBand(const RecoveryCoding& coding, size_t first_band_memory) {
+  return RecoveryEncoder::FirstBandFor(coding, FirstBandMemory(first_band_memory));
+}
+
+SplitRecoveryRecorder::SplitRecoveryRecorder(const RecoveryCoding& coding, size_t first_band_memory)
+    : coding_(coding),
+      encoder_(coding, kParityBandMemory, SplitFirstBand(coding, first_band_memory),
+               UnitCrcs::kLeave),
+      units_(coding) {}
+
+void SplitRecoveryRecorder::Take(const uint8_t* data, size_t n) {
+  units_.Feed(data, n);  // refuses bytes beyond the stream
+  const uint64_t shard_length = coding_.shard_length;
+  const uint64_t first_band = encoder_.first_band_length();
+  while (n > 0) {
+    // The part of the block within one data shard, and of that the bytes in the first band.
+    const uint64_t shard = taken_ / shard_length;
+    const uint64_t within = taken_ % shard_length;
+    const size_t part = static_cast<size_t>(std::min<uint64_t>(n, shard_length - within));
+    if (within < first_band) {
+      const size_t in_band = static_cast<size_t>(std::min<uint64_t>(part, first_band - within));
+      encoder_.Add(static_cast<int>(shard), taken_, data, in_band);
+    }
+    taken_ += part;
+    data += part;
+    n -= part;
+  }
 }
 
 void SplitRecoveryRecorder::AddPiece(const PieceJob& job, const Cp932String& file_name) {
@@ -50,27 +88,41 @@ void SplitRecoveryRecorder::AddPiece(const PieceJob& job, const Cp932String& fil
 
 std::optional<std::vector<WrittenRecoveryFile>> SplitRecoveryRecorder::WriteFiles(
     const std::string& target, const std::string& base, bool replace, ProgressSink& progress) {
+  if (taken_ != coding_.stream_length || stream_offset_ != coding_.stream_length) {
+    throw std::logic_error("recovery files written before the stream was taken");
+  }
   description_.coding = coding_;
-  const std::vector<RecoveryFileTarget> targets = OneFilePerShard(target, base, coding_);
   const std::vector<std::string> names = SplitRecoveryNames(base, coding_);
-  progress.SetTitle(Translate(N_("リカバリファイルの作成中")));
-  progress.SetMaximum(static_cast<int64_t>(coding_.stream_length / 1024));
-  PiecePayloadReader pieces(target, description_);
-  // The cancel is asked after every block read.
-  const uint64_t total = coding_.stream_length;
-  const StreamTick tick = [&](uint64_t done) {
-    progress.Tick(static_cast<int64_t>(done / 1024));
-    GoOnOrCancel(progress, names.front(), done, total);
-  };
   std::vector<FileSum> sums;
   try {
-    sums = WriteRecoveryFiles(description_, pieces, targets, replace, tick);
+    // The metadata's length follows from the coding: the unit CRCs join the description at the
+    // end, so that the files do not each hold a copy of them meanwhile.
+    RecoveryFilesWriter writer(description_, OneFilePerShard(target, base, coding_), replace);
+    encoder_.FinishBand(writer);  // the first band, taken with the pieces
+    // The rest of each shard, read back from the pieces. The cancel is asked after every block.
+    const uint64_t rest = encoder_.BytesLeft();
+    progress.SetTitle(Translate(N_("リカバリファイルの作成中")));
+    progress.SetMaximum(static_cast<int64_t>(rest / 1024));
+    PiecePayloadReader pieces(target, description_);
+    EncodeRemainingBands(encoder_, pieces, writer, [&](uint64_t done) {
+      progress.Tick(static_cast<int64_t>(done / 1024));
+      GoOnOrCancel(progress, names.front(), done, rest);
+    });
+    description_.unit_crcs = units_.crcs();
+    writer.Complete(description_);
+    sums = writer.Sums();
   } catch (const RecoveryCancelled&) {
     return std::nullopt;  // the files begun were removed by their writer
   }
   std::vector<WrittenRecoveryFile> written;
   for (size_t i = 0; i < names.size(); ++i) written.push_back({names[i], sums[i]});
   return written;
+}
+
+uint64_t SplitRecoveryRecorder::MemoryFor(const RecoveryCoding& coding, size_t first_band_memory) {
+  // The encoder with its first band, and the unit CRCs taken beside it instead of in it.
+  return RecoveryEncoder::MemoryFor(coding, kParityBandMemory,
+                                    SplitFirstBand(coding, first_band_memory));
 }
 
 }  // namespace vornadel

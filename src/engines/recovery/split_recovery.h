@@ -1,7 +1,14 @@
 // The recovery files of a split: the coding chosen from the size plan before anything is
 // written (so that their names are checked with the other outputs), each piece recorded as it
-// is done, and the files made once the last piece is in, their parity read back from the pieces
-// just written (still in the page cache for the most part).
+// is done, and the files made once the last piece is in.
+//
+// The parity is taken in two parts. While the pieces are written, every stored payload byte
+// goes through the recorder: all of them into the unit CRC-32s, and those within the first
+// stretch of their data shard ([0, B0) of each shard) into the first band of the parity. After
+// the last piece that band is complete; the rest of each shard, [B0, shard length), is read back
+// from the pieces just written (still in the page cache for the most part) in the encoder's
+// usual bands. The files are the same as those of one pass over the finished pieces, and the
+// unit CRCs are not taken a second time.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +18,8 @@
 
 #include "common/sinks.h"
 #include "engines/pieces/piece_writer.h"
+#include "engines/recovery/recovery_encoder.h"
+#include "engines/recovery/unit_crcs.h"
 #include "format/crc32_list.h"
 #include "format/recovery_file.h"
 
@@ -30,25 +39,50 @@ struct WrittenRecoveryFile {
   FileSum sum;
 };
 
+// The parity memory of the first band, held from the first piece to the last. A longer first
+// band leaves less to read back after the last piece, but its parity no longer stays in the
+// processor's cache while the pieces' bytes are added in, and updating it in memory costs about
+// what reading those bytes back from the page cache costs. Measured side by side here (1 GiB,
+// 10 %): with pieces of 100 MiB (one parity shard) a first band of 48 MiB made the split no
+// faster than one of 2 MiB; with pieces of 300 KiB (23 parity shards) it took a third more
+// processor time. So the first band is as long as the later ones.
+inline constexpr size_t kSplitFirstBandMemory = kParityBandMemory;
+
+// B0: the bytes of each data shard whose parity the split takes while it writes the pieces
+// (first_band_memory: the parity memory of that band; 0: kSplitFirstBandMemory).
+uint64_t SplitFirstBand(const RecoveryCoding& coding, size_t first_band_memory = 0);
+
 class SplitRecoveryRecorder {
  public:
-  explicit SplitRecoveryRecorder(const RecoveryCoding& coding) : coding_(coding) {}
+  // first_band_memory as for SplitFirstBand.
+  explicit SplitRecoveryRecorder(const RecoveryCoding& coding, size_t first_band_memory = 0);
+
+  // The stored payload bytes of the stream, in stream order, as the pieces are written
+  // (PieceJob::on_stored).
+  void Take(const uint8_t* data, size_t n);
 
   // After piece job was written and renamed (file_name: its final name, code page 932).
   void AddPiece(const PieceJob& job, const Cp932String& file_name);
 
   // After the last piece: writes the recovery files into target (with its separator) under
   // SplitRecoveryNames(base), replacing a regular file of their names only when replace is set.
-  // progress is asked whether to go on after every block; nullopt when the user cancelled (the
-  // files begun are removed, the pieces stay). Throws FsError (the files begun are removed).
+  // progress is asked whether to go on after every block read back; nullopt when the user
+  // cancelled (the files begun are removed, the pieces stay). Throws FsError (the files begun
+  // are removed).
   std::optional<std::vector<WrittenRecoveryFile>> WriteFiles(const std::string& target,
                                                              const std::string& base, bool replace,
                                                              ProgressSink& progress);
 
+  // The most memory a recorder of coding holds (first_band_memory as for the constructor).
+  static uint64_t MemoryFor(const RecoveryCoding& coding, size_t first_band_memory = 0);
+
  private:
   RecoveryCoding coding_;
   RecoveryDescription description_;
-  uint64_t stream_offset_ = 0;
+  uint64_t stream_offset_ = 0;  // of the next piece recorded
+  uint64_t taken_ = 0;          // stream bytes taken
+  RecoveryEncoder encoder_;     // the first band while the pieces are written, then the rest
+  UnitCrcRecorder units_;
 };
 
 }  // namespace vornadel

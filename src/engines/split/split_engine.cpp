@@ -311,7 +311,7 @@ class SplitRun {
                   SetHeader(plan.count, source_size),
                   BlockBuffer(params_.block_size),
                   PieceCursor{params_.first_suffix}};
-    if (recovery_coding_) recovery_.emplace(*recovery_coding_);
+    if (recovery_coding_) recovery_.emplace(*recovery_coding_, params_.recovery_band_memory);
     if (!CutPieces(cut)) return true;
     // The log describes the pieces, which are all written: it is complete whatever becomes of
     // the recovery files.
@@ -320,9 +320,10 @@ class SplitRun {
     return true;
   }
 
-  // The recovery files, after the last piece; they join the names and sums of the CRC32 list
-  // but not the log. False when the user declined replacing a file of their names or cancelled
-  // while they were made (nothing of them is left then).
+  // The recovery files, after the last piece (their first band of parity was taken while the
+  // pieces were written); they join the names and sums of the CRC32 list but not the log. False
+  // when the user declined replacing a file of their names or cancelled while they were made
+  // (nothing of them is left then).
   bool WriteRecovery() {
     if (!recovery_) return true;
     for (const std::string& name : SplitRecoveryNames(params_.base, *recovery_coding_)) {
@@ -411,6 +412,9 @@ class SplitRun {
     job.length = planned;
     job.source_size = static_cast<uint64_t>(cut.source_size);
     job.sum_file = Crc32ListOffered(params_.crc32_list_mode);
+    if (recovery_) {
+      job.on_stored = [this](const uint8_t* data, size_t n) { recovery_->Take(data, n); };
+    }
     const uint64_t n = WritePiece(cut.source, job, cut.buffer, &cursor.file_crc, tick);
     last_written_ = job.written;
     last_job_ = job;

@@ -100,6 +100,9 @@ struct SplitParams {
   RandomBelow random;
   // Test seam: bytes per streamed block (0: the default of 512 KiB).
   size_t block_size = 0;
+  // Test seam: the parity memory of the recovery data's first band, taken while the pieces are
+  // written (0: the default, see SplitFirstBand), so that small sets have later bands too.
+  size_t recovery_band_memory = 0;
 };
 
 struct SplitResult {
@@ -120,8 +123,9 @@ struct SplitResult {
 // pieces completed). Before anything is written it refuses, with an error box and result 1,
 // outputs that are the source or a camouflage image (same device and inode, whatever the
 // names), symbolic links or folders, and pieces under the name of the log or the CRC32 list.
-// Recovery files are outputs like the pieces: checked alike, replaced only as pieces are. They are
-// made after the log is complete; a cancel while they are made removes the ones begun.
+// Recovery files are outputs like the pieces: checked alike, replaced only as pieces are. Their
+// parity is begun from the pieces' bytes as they are written, the files are made after the log
+// is complete; a cancel while they are made removes the ones begun.
 SplitResult SplitFile(const SplitParams& params, ProgressSink& progress, MessageSink& messages);
 
 }  // namespace vornadel

@@ -53,6 +53,9 @@ class RecoveryCancelTest : public ::testing::Test {
     p.size_bound_b = kPieceSize;
     p.recovery_percent = 30;
     p.random = MakeSeededRandom(3);
+    // A first band of one unit: the rest of each shard is read back after the pieces, block by
+    // block (with the default, this set's parity would be taken whole with the pieces).
+    p.recovery_band_memory = 3 * 4096;
     return p;
   }
 
@@ -100,6 +103,34 @@ TEST_F(RecoveryCancelTest, ASplitCancelledWhileTheRecoveryFilesAreMadeKeepsOnlyT
     EXPECT_EQ(dir.Read("cancelled/" + name), dir.Read("set/" + name)) << name;
   }
   EXPECT_NE(dir.Read("cancelled/data.log").find("[FileCRC]"), std::string::npos);
+}
+
+// A cancel while the pieces are written, their parity being taken as they go: the pieces done so
+// far and the log's rows stay (the piece just written without its row, as in every split), and
+// no recovery file was begun; the default first band, which takes the whole parity with the
+// pieces, as well.
+TEST_F(RecoveryCancelTest, ASplitCancelledWhileThePiecesAreWrittenBeginsNoRecoveryFile) {
+  for (size_t band_memory : {size_t{3 * 4096}, size_t{0}}) {
+    SCOPED_TRACE(band_memory);
+    RecordingProgress progress;
+    progress.cancel_at_call = 4;  // after the fifth piece
+    ScriptedMessages messages;
+    SplitParams p = Params("cancelled" + std::to_string(band_memory));
+    p.recovery_band_memory = band_memory;
+    p.crc32_list_mode = Crc32ListMode::kAutomatic;
+    const SplitResult split = SplitFile(p, progress, messages);
+    EXPECT_EQ(split.result, 1);
+    EXPECT_TRUE(split.cancelled);
+    EXPECT_EQ(split.pieces_written, 4);
+    EXPECT_EQ(progress.finishes, 1);
+    EXPECT_EQ(FilesIn(dir.path("cancelled" + std::to_string(band_memory))),
+              (std::vector<std::string>{"data.000", "data.001", "data.002", "data.003", "data.004",
+                                        "data.log"}));
+    const std::string log = dir.Read("cancelled" + std::to_string(band_memory) + "/data.log");
+    EXPECT_NE(log.find("data.003,"), std::string::npos);
+    EXPECT_EQ(log.find("data.004,"), std::string::npos);
+    EXPECT_EQ(log.find("[FileCRC]"), std::string::npos);
+  }
 }
 
 // The assessment reads every parity unit and every piece present in the progress box, asking

@@ -11,6 +11,7 @@
 #include "engines/recovery/recovery_fixture.h"
 #include "engines/recovery/recovery_layout.h"
 #include "engines/recovery/reed_solomon.h"
+#include "engines/recovery/split_recovery.h"
 #include "engines/split_test_helpers.h"
 #include "support/temp_dir.h"
 
@@ -56,9 +57,17 @@ std::vector<std::string> DocumentedParity(const std::string& stream, const Recov
 }
 
 std::vector<std::string> Encode(MemoryStream& stream, const RecoveryCoding& c, size_t memory,
-                                size_t block, std::vector<uint32_t>* unit_crcs = nullptr) {
+                                size_t block, std::vector<uint32_t>* unit_crcs = nullptr,
+                                uint64_t first_band = 0) {
   ParityBytes sink(c);
-  const std::vector<uint32_t> crcs = EncodeStream(c, stream, sink, {}, memory, block);
+  std::vector<uint32_t> crcs;
+  if (first_band == 0) {
+    crcs = EncodeStream(c, stream, sink, {}, memory, block);
+  } else {
+    RecoveryEncoder encoder(c, memory, first_band);
+    EncodeRemainingBands(encoder, stream, sink, {}, block);
+    crcs = encoder.unit_crcs();
+  }
   if (unit_crcs != nullptr) *unit_crcs = crcs;
   for (uint64_t n : sink.next) EXPECT_EQ(n, c.shard_length);
   return sink.shards;
@@ -76,20 +85,30 @@ TEST(RecoveryEncoder, ParityIsTheDocumentedCombinationInEveryWayOfFeeding) {
   const struct {
     size_t memory;
     size_t block;
-    uint64_t band;  // bytes of each shard per band
+    uint64_t band;        // bytes of each shard per band
+    uint64_t first_band;  // bytes of each shard in band 0 (0: band)
+    uint64_t bands;
   } ways[] = {
-      {kParityBandMemory, 20'000, 3072},  // one band: the stream in order, in one block
-      {kParityBandMemory, 1, 3072},       // byte by byte
-      {3 * 256 * 5, 333, 1280},           // bands of five units, the last one shorter
-      {700, 4096, 256},                   // less than a unit per shard: bands of one unit
+      {kParityBandMemory, 20'000, 3072, 0, 1},  // one band: the stream in order, in one block
+      {kParityBandMemory, 1, 3072, 0, 1},       // byte by byte
+      {3 * 256 * 5, 333, 1280, 0, 3},           // bands of five units, the last one shorter
+      {700, 4096, 256, 0, 12},                  // less than a unit per shard: bands of one unit
+      // A first band of its own: longer than the later ones, or shorter, or the whole shard.
+      {3 * 256 * 5, 333, 1280, 1792, 2},
+      {3 * 256 * 5, 1000, 1280, 256, 4},
+      {700, 777, 256, 3072, 1},
   };
   for (const auto& way : ways) {
-    RecoveryEncoder probe(c, way.memory);
-    EXPECT_EQ(probe.band_length(), way.band) << way.memory;
+    SCOPED_TRACE(::testing::Message()
+                 << way.memory << " / " << way.block << " / " << way.first_band);
+    RecoveryEncoder probe(c, way.memory, way.first_band);
+    EXPECT_EQ(probe.band_length(), way.band);
+    EXPECT_EQ(probe.first_band_length(), way.first_band == 0 ? way.band : way.first_band);
+    EXPECT_EQ(probe.band_count(), way.bands);
+    EXPECT_EQ(probe.BytesLeft(), 20'000u);
     const uint64_t reads_before = stream.bytes_read();
     std::vector<uint32_t> crcs;
-    EXPECT_EQ(Encode(stream, c, way.memory, way.block, &crcs), expected)
-        << way.memory << " / " << way.block;
+    EXPECT_EQ(Encode(stream, c, way.memory, way.block, &crcs, way.first_band), expected);
     EXPECT_EQ(crcs, expected_crcs) << way.memory;
     EXPECT_EQ(stream.bytes_read() - reads_before, 20'000u) << "each byte read once";
   }
@@ -146,6 +165,9 @@ TEST(RecoveryEncoder, MemoryStaysBelowTheBudgetAtAnySetSize) {
     for (int percent : {1, 10, 50, 100}) {
       const RecoveryCoding c = PlanRecoveryCoding(set.stream, set.largest, percent);
       EXPECT_LT(RecoveryEncoder::MemoryFor(c), 24 * MiB)
+          << set.stream << " / " << set.largest << " at " << percent << " %";
+      // The split's, with its first band taken while it writes the pieces.
+      EXPECT_LT(SplitRecoveryRecorder::MemoryFor(c), 24 * MiB)
           << set.stream << " / " << set.largest << " at " << percent << " %";
     }
   }

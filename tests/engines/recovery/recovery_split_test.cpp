@@ -14,6 +14,7 @@
 #include "engines/recovery/recovery_layout.h"
 #include "engines/recovery/recovery_scan.h"
 #include "engines/recovery/recovery_writer.h"
+#include "engines/recovery/split_recovery.h"
 #include "engines/split/split_engine.h"
 #include "engines/split_test_helpers.h"
 #include "format/bit_permutation.h"
@@ -59,7 +60,9 @@ RecoveryDescription DescribeSet(const std::vector<SetPiece>& pieces, int percent
     p.payload_length = static_cast<uint32_t>(h.payload_length);
     p.payload_crc = h.payload_crc;
     p.image_size = static_cast<uint32_t>(piece.read.prefix.size());
-    p.image_crc = Crc16(kCrc16Init, piece.read.prefix.data(), piece.read.prefix.size());
+    p.image_crc = piece.read.prefix.empty()
+                      ? 0
+                      : Crc16(kCrc16Init, piece.read.prefix.data(), piece.read.prefix.size());
     p.header_name = h.piece_name;
     p.file_name = Cp932String(piece.file_name);
     offset += p.payload_length;
@@ -236,6 +239,63 @@ TEST(RecoveryOfASplitSet, SplitWritesRecoveryFilesThatRebuildLostPieces) {
     const std::string& original = originals[n];
     EXPECT_EQ(payload, original.substr(original.size() - payload.size()))
         << "piece " << lost[n] + 1;
+  }
+}
+
+// The split takes the parity of the first stretch of every shard while it writes the pieces and
+// reads back only the rest of each shard afterwards: its recovery files are byte for byte those
+// of one pass of the encoder over the finished pieces, whether that first band holds the whole
+// shards or a part of them with one or more bands after it, with blocks that straddle the shards
+// too.
+TEST(RecoveryOfASplitSet, FilesAreThoseOfOnePassOverTheFinishedPieces) {
+  const struct {
+    const char* name;
+    bool disguised;  // disguised, renamed, the first piece protected; else plain pieces
+    size_t band_memory;
+    size_t block;
+    uint64_t bands;
+  } cases[] = {
+      {"the whole shards with the pieces", true, 0, 0, 1},
+      {"one unit with the pieces, blocks across shards", true, 2 * 4096, 3000, 2},
+      {"64 KiB with the pieces, two bands after them", false, 2 * 65536, 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    SplitParams p;
+    if (c.disguised) {
+      p = DisguisedProtectedSplit(dir, 3, 4, 11);
+    } else {
+      dir.Write("data.bin", PatternBytes(6'000'000, 12));
+      p.source_path = dir.path("data.bin");
+      p.target_folder = dir.path("set") + "/";
+      p.base = "data";
+      p.size_bound_a = 1'500'000;
+      p.size_bound_b = 1'500'000;
+    }
+    p.recovery_percent = 50;
+    p.recovery_band_memory = c.band_memory;
+    p.block_size = c.block;
+    const SplitResult split = SplitQuietly(p);
+    ASSERT_EQ(split.result, 0);
+
+    std::vector<std::string> recovery_paths;
+    const std::vector<SetPiece> pieces = PiecesOf(dir, p, split, recovery_paths);
+    RecoveryDescription d = DescribeSet(pieces, 50);
+    ASSERT_EQ(recovery_paths.size(), d.coding.parity_shards);
+    ASSERT_GE(d.coding.parity_shards, 2);
+    const RecoveryEncoder split_encoder(d.coding, kParityBandMemory,
+                                        SplitFirstBand(d.coding, c.band_memory));
+    EXPECT_EQ(split_encoder.band_count(), c.bands);
+
+    std::filesystem::create_directories(dir.path("expected"));
+    PiecePayloadReader written(p.target_folder, d);
+    WriteRecoveryFiles(d, written, OneFilePerShard(dir.path("expected") + "/", "data", d.coding),
+                       false);
+    for (const std::string& path : recovery_paths) {
+      const std::string name = NameOf(path);
+      EXPECT_TRUE(dir.Read("set/" + name) == dir.Read("expected/" + name)) << name;
+    }
   }
 }
 
