@@ -230,6 +230,7 @@ RecoveryRun RestoreFromRecoveryFiles(const RestoreRequest& request, ProgressSink
   const SetRecovery recovery =
       AssessSetRecovery(request.parts.folder, request.parts.base, reference, progress);
   if (recovery.cancelled) {  // nothing was written
+    run.assessment_cancelled = true;
     run.result.end = RecoveryRestoreEnd::Cancelled;
     return run;
   }

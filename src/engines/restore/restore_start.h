@@ -110,6 +110,9 @@ bool FallsBackToRecovery(const RestoreStart& start, const RestoreResult& result)
 // it), then RestoreWithRecovery. Throws as AssessSetRecovery and RestoreWithRecovery do.
 struct RecoveryRun {
   bool declined = false;  // No to the overwrite question: nothing was written
+  // The assessment was cancelled (result.end is RecoveryRestoreEnd::Cancelled): nothing was
+  // written and nothing is known about the set.
+  bool assessment_cancelled = false;
   RecoveryRestoreResult result;
 };
 RecoveryRun RestoreFromRecoveryFiles(const RestoreRequest& request, ProgressSink& progress,
