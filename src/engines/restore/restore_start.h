@@ -83,8 +83,10 @@ struct RestoreStart {
 
 // A restore: the fields (the piece and the target folder; kMissingInputText), the file
 // (kFileNotFoundText, unless it is a lost first piece: see StartSetCheck), the target folder with
-// its separator, made with its missing parents (kFolderNotMadeText), and with check_free_space the
-// free space against the source size (kNotEnoughSpaceText). Then the route: a lost first piece, or
+// its separator, made with its missing parents (kFolderNotMadeText) and rid of the partial output
+// that a killed restore of the set from its recovery files left there (RemoveLeftoverOutput,
+// recorded_hidden_output.h), and with check_free_space the free space against the source size
+// (kNotEnoughSpaceText). Then the route: a lost first piece, or
 // a piece file of the set that is not there while recovery files are, goes to the recovery files;
 // otherwise the pieces, whose partial output a piece's fault removes when recovery files are beside
 // the set (so that FallsBackToRecovery may restore it whole from them).
