@@ -23,6 +23,7 @@
 #include "engines/restore/restore_start.h"
 #include "engines/split/split_engine.h"
 #include "engines/split_test_helpers.h"
+#include "support/folder_names.h"
 #include "support/scripted_sinks.h"
 #include "support/temp_dir.h"
 
@@ -30,6 +31,7 @@ namespace vornadel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FolderNames;
 using testing::PatternBytes;
 using testing::RecordingProgress;
 using testing::ScriptedMessages;
@@ -51,16 +53,6 @@ class KillingProgress : public RecordingProgress {
   int kill_at_;
   int restoring_ = 0;
 };
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  if (!fs::exists(folder)) return names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Ten pieces of 300 KiB with recovery files, data.004 lost.
 class LeftoverOutputTest : public ::testing::Test {
@@ -103,7 +95,7 @@ class LeftoverOutputTest : public ::testing::Test {
     int status = 0;
     EXPECT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    const std::vector<std::string> left = Names(dir_.path("out"));
+    const std::vector<std::string> left = FolderNames(dir_.path("out"));
     EXPECT_EQ(left.size(), 2u);
     EXPECT_TRUE(std::find(left.begin(), left.end(), kRecordName) != left.end());
     for (const std::string& name : left) {
@@ -185,7 +177,7 @@ TEST_F(LeftoverOutputTest, TheNextRestoreOfTheSetRemovesWhatAKilledRunLeft) {
     fs::create_directories(dir_.path("out"));
     ASSERT_FALSE(KilledRun().empty());
     row.run();
-    EXPECT_EQ(Names(dir_.path("out")), std::vector<std::string>{"data.bin"});
+    EXPECT_EQ(FolderNames(dir_.path("out")), std::vector<std::string>{"data.bin"});
   }
 }
 
@@ -299,7 +291,7 @@ TEST_F(LeftoverOutputTest, AnOutputThatARunStillWritesIsKept) {
   EXPECT_TRUE(fs::exists(writing.path()));
   EXPECT_EQ(Record(), record);
   EXPECT_TRUE(writing.Name(output, false, HiddenOutput::Durability::Unsynced));
-  EXPECT_EQ(Names(dir_.path("out")), std::vector<std::string>{"data.bin"});
+  EXPECT_EQ(FolderNames(dir_.path("out")), std::vector<std::string>{"data.bin"});
 }
 
 TEST(PartialRecordTest, ReadsBackWhatItWritesAndNothingElse) {

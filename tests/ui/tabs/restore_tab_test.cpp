@@ -28,6 +28,7 @@
 #include "engines/split/split_engine.h"
 #include "format/recovery_name.h"
 #include "support/cp932_literal.h"
+#include "support/folder_names.h"
 #include "support/scripted_sinks.h"
 #include "tabs/restore_tab.h"
 #include "ui/send_drop.h"
@@ -46,17 +47,6 @@ struct SplitSet {
   std::vector<std::string> names;  // piece names in set order
   std::string Piece(size_t i) const { return folder + names.at(i); }
 };
-
-// The names in a folder, hidden ones included, sorted; none when it does not exist.
-std::vector<std::string> FolderNames(const std::string& folder) {
-  std::vector<std::string> names;
-  if (!std::filesystem::exists(folder)) return names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class RestoreTabTest : public WindowTest {
  protected:
