@@ -34,11 +34,12 @@ src="$dir/source.bin"
 echo "source: $size of random bytes in $dir; pieces of $piece; $percent % recovery;" \
   "$rounds rounds" >&2
 head -c "$size" /dev/urandom >"$src"
-# The set with its recovery files, and a copy of its pieces alone.
+# The set with its recovery files, and the same pieces and divide log without them: hard links,
+# so that both restores read the very same files and only the recovery files tell them apart.
 "$cli" split "$src" -o "$dir/set" -n piece -s "$piece" --crc32 never --recovery "$percent" -y \
   >/dev/null
 mkdir -p "$dir/plain"
-cp "$dir/set"/piece.[0-9]* "$dir/plain/"
+ln "$dir/set"/piece.[0-9]* "$dir/set"/piece.log "$dir/plain/"
 
 . "$(dirname "$0")/side_by_side.sh"
 label_width=34

@@ -33,8 +33,8 @@ int RunRepair(const Args& args) {
   }
 
   const Header* set = start.header ? &*start.header : nullptr;
-  const SetRecovery recovery =
-      AssessSetRecovery(start.parts.folder, start.parts.base, set, session.progress);
+  const SetRecovery recovery = AssessSetRecovery(start.parts.folder, start.parts.base,
+                                                 start.recovery_files, set, session.progress);
   if (recovery.cancelled) return AfterRun(kExitInterrupted);
   for (const std::string& line : RecoveryAssessmentLines(recovery)) PrintLine(line);
   const RepairResult result = RepairSet(recovery, start.params, session.progress, session.messages);

@@ -278,9 +278,10 @@ int RunRestore(const Args& args) {
   }
   CliAnswerPrompt prompt(answer, &session.progress);
   const RestoreResult result = RestoreFile(start.params, session.progress, messages, prompt);
-  if (FallsBackToRecovery(start, result) && !Interrupted()) {
+  if (const std::optional<RestoreRequest> fallback = RecoveryFallback(*request, start, result);
+      fallback && !Interrupted()) {
     ReportLine("a piece is damaged or missing; restoring from the recovery files");
-    return RestoreFromRecovery(*request, answer, session);
+    return RestoreFromRecovery(*fallback, answer, session);
   }
   return EndOfRestore(result, messages);
 }

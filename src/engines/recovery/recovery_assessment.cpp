@@ -156,8 +156,15 @@ void Assess(const std::string& folder, const Header* reference, SetRecovery& rec
 
 SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base,
                               const Header* reference, ProgressSink& progress) {
+  return AssessSetRecovery(folder, base, FindRecoveryFiles(folder, base, reference), reference,
+                           progress);
+}
+
+SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base,
+                              std::vector<std::string> files, const Header* reference,
+                              ProgressSink& progress) {
   SetRecovery recovery;
-  recovery.files = FindRecoveryFiles(folder, base, reference);
+  recovery.files = std::move(files);
   if (recovery.files.empty()) return recovery;
   progress.SetTitle(kAssessingTitle);
   const uint64_t total = BytesToRead(recovery.files, reference);
@@ -177,8 +184,13 @@ SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base
 
 SetRecovery AssumeSurvivorsSound(const std::string& folder, const std::string& base,
                                  const Header* reference) {
+  return AssumeSurvivorsSound(folder, FindRecoveryFiles(folder, base, reference), reference);
+}
+
+SetRecovery AssumeSurvivorsSound(const std::string& folder, std::vector<std::string> files,
+                                 const Header* reference) {
   SetRecovery recovery;
-  recovery.files = FindRecoveryFiles(folder, base, reference);
+  recovery.files = std::move(files);
   if (recovery.files.empty()) return recovery;
   recovery.scanned = ReadRecoveryFileHeads(recovery.files);
   const auto description =

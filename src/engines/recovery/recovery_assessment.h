@@ -52,12 +52,22 @@ inline constexpr const char* kAssessingTitle = N_("リカバリファイルを�
 SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base,
                               const Header* reference, ProgressSink& progress);
 
+// AssessSetRecovery of the recovery files found already in folder (FindRecoveryFiles with the
+// same base and reference), so that a run that had to look for them reads their heads once.
+SetRecovery AssessSetRecovery(const std::string& folder, const std::string& base,
+                              std::vector<std::string> files, const Header* reference,
+                              ProgressSink& progress);
+
 // The quick form of AssessSetRecovery for a restore: the recovery files' metadata only, the
 // pieces whose file is missing or too short taken as lost and every other piece and every parity
 // unit as sound, so that nothing but the metadata is read. Its plan holds when that is true; a
 // restore from it compares every unit with its CRC-32 and gives up at the first that differs
 // (then AssessSetRecovery finds the damage). Throws FsError when a recovery file cannot be read.
 SetRecovery AssumeSurvivorsSound(const std::string& folder, const std::string& base,
+                                 const Header* reference);
+
+// AssumeSurvivorsSound of the recovery files found already in folder (see AssessSetRecovery).
+SetRecovery AssumeSurvivorsSound(const std::string& folder, std::vector<std::string> files,
                                  const Header* reference);
 
 // The lines that tell the user what the recovery files can do (UTF-8): the files found, the

@@ -83,16 +83,22 @@ bool HoldsPiece(const std::string& path, const RecoveryDescription& d, size_t in
          header.payload_crc == piece.payload_crc;
 }
 
-}  // namespace
-
-std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std::string& base,
-                                           const Header* set) {
-  const std::string dir = WithTrailingSeparator(folder);
+// The files under base's recovery names in folder (dir: with its separator), whatever they hold.
+std::vector<std::string> FilesUnderRecoveryNames(const std::string& dir, const std::string& base) {
   std::vector<std::string> paths;
   for (int n = 1; n <= kMaxRecoveryFiles; ++n) {
     const std::string path = dir + RecoveryFileName(base, n);
     if (FileExists(path) && !FolderExists(path)) paths.push_back(path);
   }
+  return paths;
+}
+
+}  // namespace
+
+std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std::string& base,
+                                           const Header* set) {
+  const std::string dir = WithTrailingSeparator(folder);
+  std::vector<std::string> paths = FilesUnderRecoveryNames(dir, base);
   std::optional<Header> named;
   if (set != nullptr) {
     named = *set;
@@ -113,6 +119,10 @@ std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std:
   }
   std::sort(paths.begin(), paths.end());
   return paths;
+}
+
+bool AnyRecoveryFile(const std::string& folder, const std::string& base) {
+  return !FilesUnderRecoveryNames(WithTrailingSeparator(folder), base).empty();
 }
 
 std::vector<std::string> RecoveryFilesNamingSet(const std::string& folder, const Header& set) {

@@ -24,6 +24,10 @@ namespace vornadel {
 std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std::string& base,
                                            const Header* set = nullptr);
 
+// Whether FindRecoveryFiles without a set would find any: whether a file lies under base's names
+// in folder. No file is read.
+bool AnyRecoveryFile(const std::string& folder, const std::string& base);
+
 // The regular files of folder, whatever their names, whose heads name the set (source name,
 // source size and piece count as `set` has them; the whole-file CRC-16 too when `set` is the
 // last piece's header). Symbolic links are not followed. Sorted by name.

@@ -1,5 +1,7 @@
 #include "engines/recovery/recovery_restart.h"
 
+#include <utility>
+
 #include "engines/recovery/recovery_lookup.h"
 #include "engines/restore/first_piece.h"
 #include "engines/restore/restore_engine.h"
@@ -18,10 +20,10 @@ std::optional<RecoveryRestart> RestartFromRecovery(const std::string& piece_path
   const std::optional<std::string> output =
       RestoreOutputPath(target_folder, inspection.header.source_name);
   if (!output || ReadRestoreRecord(*output).state != RecordState::Missing) return std::nullopt;
-  if (FindRecoveryFiles(parts->folder, parts->base, &inspection.header).empty()) {
-    return std::nullopt;
-  }
-  return RecoveryRestart{*parts, inspection.header};
+  std::vector<std::string> files =
+      FindRecoveryFiles(parts->folder, parts->base, &inspection.header);
+  if (files.empty()) return std::nullopt;
+  return RecoveryRestart{*parts, inspection.header, std::move(files)};
 }
 
 }  // namespace vornadel

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "format/piece_header.h"
 #include "format/piece_name.h"
@@ -14,8 +15,9 @@
 namespace vornadel {
 
 struct RecoveryRestart {
-  FileNameParts parts;  // the set's folder and base, from the piece named
-  Header header;        // the piece's header: it names the set
+  FileNameParts parts;                      // the set's folder and base, from the piece named
+  Header header;                            // the piece's header: it names the set
+  std::vector<std::string> recovery_files;  // those found beside the set (FindRecoveryFiles)
 };
 
 // For a resume from the piece at path into target_folder: the set to restore from its recovery

@@ -25,8 +25,10 @@ RepairStart StartRepair(const RepairRequest& request) {
   start.parts = NamingPartsFromPath(request.piece_path);
   start.header = ReadablePieceHeader(request.piece_path);
   const Header* set = start.header ? &*start.header : nullptr;
-  if (start.parts.base.empty() ||
-      FindRecoveryFiles(start.parts.folder, start.parts.base, set).empty()) {
+  if (!start.parts.base.empty()) {
+    start.recovery_files = FindRecoveryFiles(start.parts.folder, start.parts.base, set);
+  }
+  if (start.recovery_files.empty()) {
     start.check = StartCheck::Refuse(kNoRecoveryFilesText);
     return start;
   }

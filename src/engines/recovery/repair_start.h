@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/translate.h"
 #include "engines/pieces/start_check.h"
@@ -27,7 +28,9 @@ struct RepairStart {
   StartCheck check;              // go, or the refusal to show
   FileNameParts parts;           // the set, as the piece's name gives it
   std::optional<Header> header;  // the piece's header when it is a readable piece
-  RepairParams params;           // when check.go
+  // The recovery files of the set (FindRecoveryFiles), for its assessment: each head read once.
+  std::vector<std::string> recovery_files;
+  RepairParams params;  // when check.go
 };
 
 // In this order: the piece, whose name gives the set's folder and base and whose header, when it

@@ -87,7 +87,7 @@ std::string ProposeTargetFolder(const std::string& piece_path, bool use_default_
 std::optional<FileNameParts> LostFirstPiece(const std::string& path) {
   if (EntryExists(path)) return std::nullopt;
   const FileNameParts parts = NamingPartsFromPath(path);
-  if (parts.base.empty() || FindRecoveryFiles(parts.folder, parts.base).empty()) {
+  if (parts.base.empty() || !AnyRecoveryFile(parts.folder, parts.base)) {
     return std::nullopt;
   }
   return parts;

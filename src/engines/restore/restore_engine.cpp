@@ -117,6 +117,7 @@ class Restorer {
   RestoreEnd CancelAfterRelease();
   bool ReportProgress(const std::string& name);
   void DeleteRecoveryFiles(RestoreResult& result);
+  std::vector<std::string> RecoveryFilesOfSet() const;
   FsError WithOutputState(const FsError& error);
 
   RestoreEnd Refuse(RestoreEnd end, const std::string& text) {
@@ -200,7 +201,9 @@ RestoreResult Restorer::Run() {
     }
     if (params_.remove_output_on_piece_fault && EndedOnPieceFault(end) && created_new_ &&
         pieces_deleted_ == 0 && output_.is_open() && output_.IsStillAt(output_path_)) {
-      result.output_removed = DeleteFileQuietly(output_path_);
+      result.recovery_files = RecoveryFilesOfSet();
+      if (!result.recovery_files.empty()) result.output_removed = DeleteFileQuietly(output_path_);
+      if (!result.output_removed) result.recovery_files.clear();
     }
     if (output_.is_open()) output_.Close();
     scope.Finish();
@@ -335,6 +338,16 @@ void Restorer::DeleteRecoveryFiles(RestoreResult& result) {
   result.recovery_files_kept = batch.kept();
   if (batch.kept() > 0 && result.pieces_kept == 0) result.first_kept = batch.first_kept();
   if (result.kept_aside.empty()) result.kept_aside = batch.kept_aside();
+}
+
+// After a fault of a piece: the recovery files beside the set, as the restore from them reads them;
+// none when the folder cannot be looked at.
+std::vector<std::string> Restorer::RecoveryFilesOfSet() const {
+  try {
+    return FindRecoveryFiles(params_.parts.folder, params_.parts.base, &params_.reference);
+  } catch (const FsError&) {
+    return {};
+  }
 }
 
 bool Restorer::ReportProgress(const std::string& name) {

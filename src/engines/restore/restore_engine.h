@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/file.h"
 #include "common/sinks.h"
@@ -42,7 +43,9 @@ struct RestoreParams {
 
   // A refusal for a fault of a piece (missing, damaged, not a piece, of another set or number)
   // removes the partial output when this run created it and deleted no piece, so that another
-  // way of restoring (the recovery files) can write it whole.
+  // way of restoring (the recovery files) can write it whole: when recovery files of the set lie
+  // beside its pieces (FindRecoveryFiles with the reference header). They are looked for only
+  // then: a restore that meets no fault never reads them.
   bool remove_output_on_piece_fault = false;
 
   // Test seams: bytes per streamed block (0: kDefaultBlockSize); a call after the output name
@@ -94,6 +97,8 @@ struct RestoreResult {
   std::string first_kept;
   std::string kept_aside;
   bool output_removed = false;  // remove_output_on_piece_fault removed the partial output
+  // With output_removed: the recovery files found beside the set (for the restore from them).
+  std::vector<std::string> recovery_files;
   // While deleting, after a complete restore: the set's recovery files deleted with the pieces.
   int64_t recovery_files_deleted = 0;
   // Recovery files that were not deleted: the deletion failed, or another file (or the same one

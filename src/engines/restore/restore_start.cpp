@@ -106,6 +106,14 @@ RestoreStart PiecesRoute(const RestoreRequest& request, bool delete_after_use) {
   return start;
 }
 
+// The recovery files of the request's set, kept in the request for the restore from them: whether
+// there are any.
+bool FindRecoveryFilesOf(RestoreRequest& request) {
+  const Header* reference = request.first_piece_lost ? nullptr : &request.reference;
+  request.recovery_files = FindRecoveryFiles(request.parts.folder, request.parts.base, reference);
+  return !request.recovery_files.empty();
+}
+
 RestoreStart RecoveryRoute() {
   RestoreStart start;
   start.check = StartCheck::Go();
@@ -137,14 +145,16 @@ SetCheckStart StartSetCheck(RestoreRequest& request, std::vector<std::string>& d
 RestoreStart StartRestore(RestoreRequest& request) {
   StartCheck check = FirstChecks(request, {true, true, request.check_free_space});
   if (!check.go) return Refused(std::move(check));
-  const bool recovery_files =
-      request.first_piece_lost || RecoveryFilesBeside(request.parts, &request.reference);
-  // A piece file that is not there is seen without reading any piece or recovery file.
-  if (recovery_files && (request.first_piece_lost || PieceFileMissing(request))) {
-    return RecoveryRoute();
+  if (request.first_piece_lost) return RecoveryRoute();
+  // A piece file that is not there is seen without reading any piece; only then are the recovery
+  // files looked for. Otherwise the restore looks for them at a piece's fault, if it meets one.
+  bool fall_back = true;
+  if (PieceFileMissing(request)) {
+    if (FindRecoveryFilesOf(request)) return RecoveryRoute();
+    fall_back = false;  // none is there
   }
   RestoreStart start = PiecesRoute(request, false);
-  start.params.remove_output_on_piece_fault = recovery_files;
+  start.params.remove_output_on_piece_fault = fall_back;
   return start;
 }
 
@@ -158,8 +168,7 @@ RestoreStart StartRestoreWhileDeleting(RestoreRequest& request, std::vector<std:
   RestoreStart start;
   if (set_check.sound()) {
     start = PiecesRoute(request, true);
-  } else if (RecoveryMayRepair(set_check) &&
-             RecoveryFilesBeside(request.parts, &request.reference)) {
+  } else if (RecoveryMayRepair(set_check) && FindRecoveryFilesOf(request)) {
     start = RecoveryRoute();
   } else {
     start.check = StartCheck::Go();
@@ -171,6 +180,15 @@ RestoreStart StartRestoreWhileDeleting(RestoreRequest& request, std::vector<std:
 bool FallsBackToRecovery(const RestoreStart& start, const RestoreResult& result) {
   return start.route == RestoreRoute::kPieces && start.params.remove_output_on_piece_fault &&
          result.output_removed;
+}
+
+std::optional<RestoreRequest> RecoveryFallback(const RestoreRequest& request,
+                                               const RestoreStart& start,
+                                               const RestoreResult& result) {
+  if (!FallsBackToRecovery(start, result)) return std::nullopt;
+  RestoreRequest fallback = request;
+  fallback.recovery_files = result.recovery_files;
+  return fallback;
 }
 
 namespace {
@@ -217,14 +235,18 @@ RecoveryRun RestoreFromRecoveryFiles(const RestoreRequest& request, ProgressSink
   params.piece_folder = WithTrailingSeparator(request.parts.folder);
   params.target_folder = WithTrailingSeparator(request.target_folder);
   params.delete_after_use = request.delete_after_use;
+  // Looked for once: the quick attempt and the full assessment read the same files.
+  const std::vector<std::string> files =
+      request.recovery_files.empty()
+          ? FindRecoveryFiles(request.parts.folder, request.parts.base, reference)
+          : request.recovery_files;
   RecoveryRun run;
   AnswerAskedOnce answer(prompt);
   bool asked = false;
   // First with the pieces present taken as sound, so that each is read once while the missing
   // ones are rebuilt; every unit is checked on the way, and the first that differs sends the set
   // to the full assessment (the output of the first attempt is gone by then).
-  const SetRecovery quick =
-      AssumeSurvivorsSound(request.parts.folder, request.parts.base, reference);
+  const SetRecovery quick = AssumeSurvivorsSound(request.parts.folder, files, reference);
   if (quick.repairable() && !quick.missing.empty()) {
     asked = true;
     if (!MayWriteOutput(request, quick, messages, params)) {
@@ -238,7 +260,7 @@ RecoveryRun RestoreFromRecoveryFiles(const RestoreRequest& request, ProgressSink
     }
   }
   const SetRecovery recovery =
-      AssessSetRecovery(request.parts.folder, request.parts.base, reference, progress);
+      AssessSetRecovery(request.parts.folder, request.parts.base, files, reference, progress);
   if (recovery.cancelled) {  // nothing was written
     run.assessment_cancelled = true;
     run.result.end = RecoveryRestoreEnd::Cancelled;
@@ -263,6 +285,7 @@ ResumeStart StartResume(RestoreRequest& request) {
     RestoreRequest whole = request;
     whole.parts = restart->parts;
     whole.reference = restart->header;
+    whole.recovery_files = restart->recovery_files;
     whole.ask_before_overwrite = true;
     // Run again whole, the restore writes its output anew: its folder is made as a restore's is.
     if (!MakeTargetFolder(whole.target_folder)) {
@@ -285,10 +308,6 @@ std::optional<SetRecovery> RecoveryAfterCheck(const RestoreRequest& request,
       AssessSetRecovery(request.parts.folder, request.parts.base, reference, progress);
   if (recovery.files.empty()) return std::nullopt;
   return recovery;
-}
-
-bool RecoveryFilesBeside(const FileNameParts& parts, const Header* reference) {
-  return !FindRecoveryFiles(parts.folder, parts.base, reference).empty();
 }
 
 bool RecoveryMayRepair(const CheckResult& result) {

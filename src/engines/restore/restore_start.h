@@ -41,6 +41,10 @@ struct RestoreRequest {
   bool check_free_space = false;
   bool ask_before_overwrite = false;  // the overwrite question of the restores
   FreeSpaceSource free_space;         // empty: FreeSpace
+  // The recovery files of the set (FindRecoveryFiles) where a start had to look for them; empty:
+  // not looked for, and RestoreFromRecoveryFiles looks for them itself. Each is read by its head
+  // once in a run.
+  std::vector<std::string> recovery_files;
 };
 
 // A check of the whole set: the first checks, then the check that ran.
@@ -86,18 +90,20 @@ struct RestoreStart {
 // its separator, made with its missing parents (kFolderNotMadeText) and rid of the partial output
 // that a killed restore of the set from its recovery files left there (RemoveLeftoverOutput,
 // recorded_hidden_output.h), and with check_free_space the free space against the source size
-// (kNotEnoughSpaceText). Then the route: a lost first piece, or
-// a piece file of the set that is not there while recovery files are, goes to the recovery files;
-// otherwise the pieces, whose partial output a piece's fault removes when recovery files are beside
-// the set (so that FallsBackToRecovery may restore it whole from them).
+// (kNotEnoughSpaceText). Then the route: a lost first piece, or a piece file of the set that is
+// not there while recovery files are, goes to the recovery files (found into
+// request.recovery_files); otherwise the pieces, whose partial output a piece's fault removes
+// when recovery files are beside the set then (so that FallsBackToRecovery may restore it whole
+// from them). The recovery files are looked for only where a piece file is missing or a piece's
+// fault stopped the restore: a sound set is restored without looking at them.
 RestoreStart StartRestore(RestoreRequest& request);
 
 // A restore while deleting: the first checks of StartRestore with the free space compared in
 // any case (a lost first piece goes to its recovery files at once); then the check of the whole
 // set, through details, progress and messages (see CheckSet). Only a set that the check finds
 // sound is restored from its pieces; one with bad or missing pieces whose recovery files are
-// beside it is restored from those; otherwise nothing runs (a cancelled or stopped check, a
-// whole file that would not match, or no recovery files).
+// beside it is restored from those (found into request.recovery_files); otherwise nothing runs
+// (a cancelled or stopped check, a whole file that would not match, or no recovery files).
 RestoreStart StartRestoreWhileDeleting(RestoreRequest& request, std::vector<std::string>& details,
                                        ProgressSink& progress, MessageSink& messages);
 
@@ -105,7 +111,14 @@ RestoreStart StartRestoreWhileDeleting(RestoreRequest& request, std::vector<std:
 // and removed its partial output so that the recovery files may restore the set instead.
 bool FallsBackToRecovery(const RestoreStart& start, const RestoreResult& result);
 
-// The restore from the recovery files of a started request: its set assessed (progress; a cancel
+// When FallsBackToRecovery: the request of the restore from the recovery files, with those the
+// restore found at the fault; nullopt otherwise.
+std::optional<RestoreRequest> RecoveryFallback(const RestoreRequest& request,
+                                               const RestoreStart& start,
+                                               const RestoreResult& result);
+
+// The restore from the recovery files of a started request (those it holds, or else those found
+// beside the set, looked for once): its set assessed (progress; a cancel
 // there ends the run as RecoveryRestoreEnd::Cancelled with nothing written), the
 // overwrite question asked before anything is written when the output's name is taken and
 // ask_before_overwrite is on (a No declines; off, the file is replaced as RestoreFile replaces
@@ -141,10 +154,6 @@ ResumeStart StartResume(RestoreRequest& request);
 // recovery file is there.
 std::optional<SetRecovery> RecoveryAfterCheck(const RestoreRequest& request,
                                               const SetCheckStart& start, ProgressSink& progress);
-
-// Whether recovery files of the set lie in its folder: under its names, or under any name by the
-// set their heads name (reference: a piece's header; nullptr when none could be read).
-bool RecoveryFilesBeside(const FileNameParts& parts, const Header* reference = nullptr);
 
 // Whether a check of the whole set ended on what recovery files can make up for: it examined
 // every name and found bad or missing pieces.

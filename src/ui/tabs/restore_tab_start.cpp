@@ -193,8 +193,8 @@ void TRestoreTab::RunRoute(const RestoreStart& start, const RestoreRequest& requ
   }
   DialogAnswerPrompt prompt(host_.Dialogs(), [this] { return host_.MaskPassword(); });
   const RestoreResult result = RestoreFile(start.params, host_.ProgressBoxR1(), messages, prompt);
-  if (FallsBackToRecovery(start, result)) {
-    RunRecoveryRestore(request, messages);
+  if (const std::optional<RestoreRequest> fallback = RecoveryFallback(request, start, result)) {
+    RunRecoveryRestore(*fallback, messages);
     return;
   }
   // A restore while deleting that stopped once pieces were gone says which, and what the output

@@ -14,48 +14,32 @@
 #include "engines/recovery/recovery_assessment.h"
 #include "engines/recovery/recovery_lookup.h"
 #include "engines/recovery/recovery_restore.h"
-#include "engines/split/split_engine.h"
-#include "engines/split_test_helpers.h"
+#include "engines/recovery/recovery_set_fixture.h"
 #include "format/recovery_name.h"
-#include "support/scripted_sinks.h"
-#include "support/temp_dir.h"
 
 namespace vornadel {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ParsePiece;
-using testing::PatternBytes;
-using testing::RecordingProgress;
-using testing::ScriptedMessages;
-using testing::ScriptedPrompt;
-using testing::TempDir;
 
-SplitParams RenamingSplit(const TempDir& dir, const std::string& source, const std::string& base,
-                          uint64_t seed) {
-  SplitParams p;
-  p.source_path = dir.path(source);
-  p.target_folder = dir.path("set") + "/";
-  p.base = base;
-  p.size_bound_a = 20'000;
-  p.size_bound_b = 30'000;
-  p.rename_length = 6;
-  p.recovery_percent = 30;
-  p.random = MakeSeededRandom(seed);
-  return p;
-}
+class RecoveryLookup : public testing::RecoverySetTest {
+ protected:
+  // Pieces of 20,000 to 30,000 bytes, renamed at the split to six random characters when
+  // `renamed`.
+  SplitParams LookupSplit(const std::string& base, uint64_t seed, bool renamed) const {
+    SplitParams p = RecoverySplit(base, 20'000, seed);
+    p.size_bound_b = 30'000;
+    p.rename_length = renamed ? 6 : 0;
+    return p;
+  }
+};
 
-TEST(RecoveryLookup, FindsARenamedSetByContent) {
-  TempDir dir;
-  dir.Write("data.bin", PatternBytes(250'000, 5));
-  dir.Write("other.bin", PatternBytes(90'000, 6));
-  RecordingProgress progress;
-  ScriptedMessages messages;
-  const SplitResult split =
-      SplitFile(RenamingSplit(dir, "data.bin", "data", 1), progress, messages);
+TEST_F(RecoveryLookup, FindsARenamedSetByContent) {
+  const SplitResult split = SplitSource(LookupSplit("data", 1, true), 250'000, 5);
   ASSERT_EQ(split.result, 0);
   // Another set with recovery files in the same folder.
-  ASSERT_EQ(SplitFile(RenamingSplit(dir, "other.bin", "other", 2), progress, messages).result, 0);
+  ASSERT_EQ(SplitSource(LookupSplit("other", 2, true), 90'000, 6).result, 0);
 
   std::vector<std::string> pieces;  // of data.bin, by piece number
   std::vector<std::string> recovery;
@@ -99,13 +83,8 @@ TEST(RecoveryLookup, FindsARenamedSetByContent) {
   EXPECT_TRUE(found.damaged.empty());
   ASSERT_TRUE(found.repairable());
 
-  fs::create_directories(dir.path("out"));
-  RecoveryRestoreParams params;
-  params.piece_folder = dir.path("set") + "/";
-  params.target_folder = dir.path("out") + "/";
-  ScriptedPrompt prompt;
   const RecoveryRestoreResult restored =
-      RestoreWithRecovery(found, params, progress, messages, prompt);
+      RestoreWithRecovery(found, RestoreIntoOut(), progress, messages, prompt);
   ASSERT_TRUE(restored.ok());
   EXPECT_TRUE(dir.Read("out/data.bin") == dir.Read("data.bin"));
 }
@@ -113,14 +92,8 @@ TEST(RecoveryLookup, FindsARenamedSetByContent) {
 // Only the head of a file is read to tell the set it names: a file that starts as a recovery
 // file of the set but is cut short of the length its preamble gives is not one, and a file that
 // names another set is not either.
-TEST(RecoveryLookup, TheHeadNamesTheSetOnlyForAFileOfItsFullLength) {
-  TempDir dir;
-  dir.Write("data.bin", PatternBytes(120'000, 7));
-  RecordingProgress progress;
-  ScriptedMessages messages;
-  SplitParams p = RenamingSplit(dir, "data.bin", "data", 3);
-  p.rename_length = 0;
-  ASSERT_EQ(SplitFile(p, progress, messages).result, 0);
+TEST_F(RecoveryLookup, TheHeadNamesTheSetOnlyForAFileOfItsFullLength) {
+  ASSERT_EQ(SplitSource(LookupSplit("data", 3, false), 120'000, 7).result, 0);
   const std::string bytes = dir.Read("set/data.r01_.vrec");
   File whole = File::OpenRead(dir.path("set/data.r01_.vrec"));
   const auto name = ReadRecoverySetName(whole);
@@ -143,14 +116,8 @@ TEST(RecoveryLookup, TheHeadNamesTheSetOnlyForAFileOfItsFullLength) {
 
 // The files found by their heads carry the stamps of the files read: a file renamed over one of
 // their names afterwards is not the file that was read, and a deletion by that stamp keeps it.
-TEST(RecoveryLookup, FilesFoundByTheirHeadsCarryTheStampsOfTheFilesRead) {
-  TempDir dir;
-  dir.Write("data.bin", PatternBytes(250'000, 8));
-  RecordingProgress progress;
-  ScriptedMessages messages;
-  SplitParams p = RenamingSplit(dir, "data.bin", "data", 4);
-  p.rename_length = 0;
-  ASSERT_EQ(SplitFile(p, progress, messages).result, 0);
+TEST_F(RecoveryLookup, FilesFoundByTheirHeadsCarryTheStampsOfTheFilesRead) {
+  ASSERT_EQ(SplitSource(LookupSplit("data", 4, false), 250'000, 8).result, 0);
   const Header set = ParsePiece(dir.Read("set/data.000")).header;
   const std::vector<FileAsRead> found = RecoveryFilesNamingSetAsRead(dir.path("set"), set);
   ASSERT_GE(found.size(), 2u);

@@ -11,42 +11,24 @@
 #include "engines/recovery/payload_stream.h"
 #include "engines/recovery/recovery_assessment.h"
 #include "engines/recovery/recovery_restore.h"
-#include "engines/split/split_engine.h"
-#include "engines/split_test_helpers.h"
-#include "support/scripted_sinks.h"
-#include "support/temp_dir.h"
+#include "engines/recovery/recovery_set_fixture.h"
 
 namespace vornadel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::PatternBytes;
-using testing::RecordingProgress;
-using testing::ScriptedMessages;
-using testing::ScriptedPrompt;
-using testing::TempDir;
 
-class QuickRecoveryRestore : public ::testing::Test {
+class QuickRecoveryRestore : public testing::RecoverySetTest {
  public:
   void SetUp() override { MakeSet(); }
   // The set in set/ and an empty out/, made anew.
   void MakeSet() {
     fs::remove_all(dir.path("set"));
     fs::remove_all(dir.path("out"));
-    dir.Write("data.bin", PatternBytes(600'000, 31));  // six pieces, two recovery files
-    SplitParams split;
-    split.source_path = dir.path("data.bin");
-    split.target_folder = dir.path("set") + "/";
-    split.base = "data";
-    split.size_bound_a = 100'000;
-    split.size_bound_b = 100'000;
-    split.recovery_percent = 30;
-    split.random = MakeSeededRandom(5);
-    ASSERT_EQ(SplitFile(split, progress, messages).result, 0);
+    // Six pieces, two recovery files.
+    ASSERT_EQ(SplitSource(RecoverySplit("data", 100'000, 5), 600'000, 31).result, 0);
     ASSERT_TRUE(dir.Exists("set/data.r02_.vrec"));
-    fs::create_directories(dir.path("out"));
-    params.piece_folder = dir.path("set") + "/";
-    params.target_folder = dir.path("out") + "/";
+    params = RestoreIntoOut();
     params.delete_after_use = true;
   }
   void Flip(const std::string& name, size_t at) {
@@ -58,10 +40,6 @@ class QuickRecoveryRestore : public ::testing::Test {
     return static_cast<size_t>(std::distance(fs::directory_iterator(dir.path("set")), {}));
   }
 
-  TempDir dir;
-  RecordingProgress progress;
-  ScriptedMessages messages;
-  ScriptedPrompt prompt;
   RecoveryRestoreParams params;
 };
 

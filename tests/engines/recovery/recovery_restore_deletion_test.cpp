@@ -11,21 +11,14 @@
 #include "common/file.h"
 #include "engines/recovery/recovery_assessment.h"
 #include "engines/recovery/recovery_restore.h"
+#include "engines/recovery/recovery_set_fixture.h"
 #include "engines/restore/restore_engine.h"
-#include "engines/split/split_engine.h"
-#include "engines/split_test_helpers.h"
-#include "support/scripted_sinks.h"
-#include "support/temp_dir.h"
 
 namespace vornadel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::PatternBytes;
-using testing::RecordingProgress;
-using testing::ScriptedMessages;
-using testing::ScriptedPrompt;
-using testing::TempDir;
+using RecoveryRestoreDeletion = testing::RecoverySetTest;
 
 constexpr size_t kSourceSize = 600'000;  // six pieces
 
@@ -38,30 +31,15 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-TEST(RecoveryRestoreDeletion, OnlyTheFilesThatWereReadAreDeleted) {
-  TempDir dir;
-  dir.Write("data.bin", PatternBytes(kSourceSize, 23));
-  RecordingProgress progress;
-  ScriptedMessages messages;
-  SplitParams split;
-  split.source_path = dir.path("data.bin");
-  split.target_folder = dir.path("set") + "/";
-  split.base = "data";
-  split.size_bound_a = 100'000;
-  split.size_bound_b = 100'000;
-  split.recovery_percent = 30;
-  split.random = MakeSeededRandom(4);
-  ASSERT_EQ(SplitFile(split, progress, messages).result, 0);
+TEST_F(RecoveryRestoreDeletion, OnlyTheFilesThatWereReadAreDeleted) {
+  ASSERT_EQ(SplitSource(RecoverySplit("data", 100'000, 4), kSourceSize, 23).result, 0);
   ASSERT_TRUE(dir.Exists("set/data.r01_.vrec"));
   fs::remove(dir.path("set/data.003"));
   const size_t files = FilesIn(dir.path("set")).size();
 
   const SetRecovery recovery = AssessSetRecovery(dir.path("set"), "data", nullptr, progress);
   ASSERT_TRUE(recovery.repairable());
-  fs::create_directories(dir.path("out"));
-  RecoveryRestoreParams params;
-  params.piece_folder = dir.path("set") + "/";
-  params.target_folder = dir.path("out") + "/";
+  RecoveryRestoreParams params = RestoreIntoOut();
   params.delete_after_use = true;
 
   // With the last bytes of the output, once every file of the set was read, two other files are
@@ -77,7 +55,6 @@ TEST(RecoveryRestoreDeletion, OnlyTheFilesThatWereReadAreDeleted) {
     }
     return 0;
   });
-  ScriptedPrompt prompt;
   const RecoveryRestoreResult result =
       RestoreWithRecovery(recovery, params, progress, messages, prompt);
   File::SetWriteFaultForTesting(nullptr);

@@ -12,6 +12,7 @@
 
 #include "common/input_refusals.h"
 #include "engines/pieces/engine_texts.h"
+#include "engines/recovery/recovery_lookup.h"
 #include "engines/restore/first_piece.h"
 #include "engines/restore_fixture.h"
 #include "engines/split/split_engine.h"
@@ -240,7 +241,9 @@ TEST(RestoreStart, ARestoreGoesToTheRecoveryFilesOnlyWhenAPieceIsMissingAndTheyA
     bool piece_missing;
     bool recovery_files;
     RestoreRoute route;
-    bool remove_output_on_piece_fault;  // for the pieces' route
+    // The pieces' route: the restore, stopped by a damaged or missing piece, removes its output
+    // so that the recovery files restore the set instead.
+    bool falls_back;
   };
   const Row rows[] = {
       {"sound set alone", false, false, RestoreRoute::kPieces, false},
@@ -250,16 +253,39 @@ TEST(RestoreStart, ARestoreGoesToTheRecoveryFilesOnlyWhenAPieceIsMissingAndTheyA
       {"piece missing, recovery files", true, true, RestoreRoute::kRecovery, false},
   };
   for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
     TempDir dir;
     const BuiltSet set = ThreePieces(dir);
     if (row.piece_missing) fs::remove(dir.path(set.names[2]));
     if (row.recovery_files) PutRecoveryFileName(dir, "data");
     RestoreRequest request = ValidRequest(dir, set);
     const RestoreStart start = StartRestore(request);
-    EXPECT_TRUE(start.check.go) << row.label;
-    EXPECT_EQ(start.route, row.route) << row.label;
-    EXPECT_EQ(start.params.remove_output_on_piece_fault, row.remove_output_on_piece_fault)
-        << row.label;
+    EXPECT_TRUE(start.check.go);
+    EXPECT_EQ(start.route, row.route);
+    // The start looks for the recovery files only where a piece file is missing.
+    const std::vector<std::string> found = {dir.path(RecoveryFileName("data", 1))};
+    EXPECT_EQ(request.recovery_files,
+              row.route == RestoreRoute::kRecovery ? found : std::vector<std::string>{});
+    if (start.route != RestoreRoute::kPieces) continue;
+
+    // The restore meets the damaged or missing piece; it looks for the recovery files then.
+    if (!row.piece_missing) {
+      std::string bytes = dir.Read(set.names[1]);
+      bytes.back() ^= 0x5A;
+      dir.Write(set.names[1], bytes);
+    }
+    RecordingProgress progress;
+    ScriptedMessages messages;
+    ScriptedPrompt prompt;
+    const RestoreResult result = RestoreFile(start.params, progress, messages, prompt);
+    EXPECT_NE(result.end, RestoreEnd::Done);
+    EXPECT_EQ(FallsBackToRecovery(start, result), row.falls_back);
+    EXPECT_EQ(fs::exists(result.output_path), !row.falls_back);
+    const std::optional<RestoreRequest> fallback = RecoveryFallback(request, start, result);
+    ASSERT_EQ(fallback.has_value(), row.falls_back);
+    if (fallback) {
+      EXPECT_EQ(fallback->recovery_files, found);
+    }
   }
 }
 
@@ -497,7 +523,12 @@ TEST_F(RecoveryStartTest, ADamagedPieceFallsBackToTheRecoveryFilesAfterTheRestor
   const RestoreResult pieces = RestoreFile(start.params, progress_, messages_, prompt_);
   EXPECT_TRUE(FallsBackToRecovery(start, pieces));
   EXPECT_FALSE(dir_.Exists("out/src.bin"));
-  const RecoveryRun run = RestoreFromRecoveryFiles(request_, progress_, messages_, prompt_);
+  // The recovery files the restore found at the fault are those restored from.
+  const std::optional<RestoreRequest> fallback = RecoveryFallback(request_, start, pieces);
+  ASSERT_TRUE(fallback);
+  EXPECT_EQ(fallback->recovery_files, FindRecoveryFiles(dir_.path("set"), "src"));
+  ASSERT_FALSE(fallback->recovery_files.empty());
+  const RecoveryRun run = RestoreFromRecoveryFiles(*fallback, progress_, messages_, prompt_);
   ASSERT_TRUE(run.result.ok());
   EXPECT_TRUE(dir_.Read("out/src.bin") == source_);
 

@@ -8,45 +8,20 @@
 #include <vector>
 
 #include "engines/recovery/recovery_restart.h"
+#include "engines/recovery/recovery_set_fixture.h"
 #include "engines/restore/restore_engine.h"
 #include "engines/restore/restore_resume.h"
-#include "engines/split/split_engine.h"
-#include "engines/split_test_helpers.h"
-#include "support/scripted_sinks.h"
-#include "support/temp_dir.h"
 
 namespace vornadel {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ParsePiece;
-using testing::PatternBytes;
-using testing::RecordingProgress;
-using testing::ScriptedMessages;
-using testing::ScriptedPrompt;
-using testing::TempDir;
+using ResumeWithRecoveryTest = testing::RecoverySetTest;
 
-SplitParams SplitOf(const TempDir& dir, const std::string& source, const std::string& base) {
-  SplitParams p;
-  p.source_path = dir.path(source);
-  p.target_folder = dir.path("set") + "/";
-  p.base = base;
-  p.size_bound_a = 10'000;
-  p.size_bound_b = 10'000;
-  p.recovery_percent = 30;
-  p.random = MakeSeededRandom(4);
-  return p;
-}
-
-TEST(ResumeWithRecoveryTest, AResumedRestoreWhileDeletingDeletesTheRecoveryFilesAtItsEnd) {
-  TempDir dir;
-  dir.Write("data.bin", PatternBytes(95'000, 9));  // ten pieces
-  dir.Write("other.bin", PatternBytes(30'000, 10));
-  RecordingProgress progress;
-  ScriptedMessages messages;
-  ScriptedPrompt prompt;
-  ASSERT_EQ(SplitFile(SplitOf(dir, "data.bin", "data"), progress, messages).result, 0);
-  ASSERT_EQ(SplitFile(SplitOf(dir, "other.bin", "other"), progress, messages).result, 0);
+TEST_F(ResumeWithRecoveryTest, AResumedRestoreWhileDeletingDeletesTheRecoveryFilesAtItsEnd) {
+  ASSERT_EQ(SplitSource(RecoverySplit("data", 10'000, 4), 95'000, 9).result, 0);  // ten pieces
+  ASSERT_EQ(SplitSource(RecoverySplit("other", 10'000, 4), 30'000, 10).result, 0);
   ASSERT_TRUE(dir.Exists("set/data.r02_.vrec"));
   int recovery_files = 0;
   for (const auto& entry : fs::directory_iterator(dir.path("set"))) {
@@ -60,7 +35,7 @@ TEST(ResumeWithRecoveryTest, AResumedRestoreWhileDeletingDeletesTheRecoveryFiles
   params.target_folder = dir.path("out") + "/";
   params.delete_after_use = true;
   params.reference = ParsePiece(dir.Read("set/data.000")).header;
-  RecordingProgress stopping;
+  testing::RecordingProgress stopping;
   stopping.cancel_at_call = 3;
   const RestoreResult stopped = RestoreFile(params, stopping, messages, prompt);
   ASSERT_EQ(stopped.end, RestoreEnd::Cancelled);
