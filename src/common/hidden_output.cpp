@@ -8,7 +8,7 @@
 namespace vornadel {
 
 HiddenOutput::HiddenOutput(const std::string& folder, const std::string& name)
-    : path_(folder + HiddenNameBeside(name, ".part")), file_(File::CreateNew(path_)) {}
+    : path_(folder + HiddenNameBeside(name, kEnding)), file_(File::CreateNew(path_)) {}
 
 HiddenOutput::~HiddenOutput() {
   if (file_.is_open()) file_.Close();

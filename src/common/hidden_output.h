@@ -11,6 +11,9 @@ namespace vornadel {
 
 class HiddenOutput {
  public:
+  // The ending of the hidden name: HiddenNameBeside(name, kEnding).
+  static constexpr const char* kEnding = ".part";
+
   // Creates the file, exclusively, under a hidden name beside name in folder (which ends with
   // the separator). Throws FsError.
   HiddenOutput(const std::string& folder, const std::string& name);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "common/birth_time.h"
+#include "engines/restore/partial_record.h"
 #include "support/temp_dir.h"
 
 namespace vornadel {
@@ -234,14 +236,29 @@ TEST_F(CliRecoveryTest, ARenamedSetIsRepairedThroughRecoveryFilesFoundByContent)
 
 // A restore from the recovery files deletes nothing before its end, so a resume of one that was
 // interrupted runs it again as a whole, as the uninterrupted run would: the source back, then
-// every piece and recovery file deleted.
+// every piece and recovery file deleted. The partial output that the killed run left under a
+// hidden name, with its record, goes; a file of the user's of the same shape stays.
 TEST_F(CliRecoveryTest, AResumeOfARestoreFromTheRecoveryFilesRunsItWhole) {
   ASSERT_GE(SplitWithRecovery(), 2);
+  int32_t pieces = 0;
+  for (const std::string& name : FilesIn(dir.path("pieces"))) {
+    if (name.size() == 7 && name.starts_with("src.0")) ++pieces;
+  }
   fs::remove(dir.path("pieces/src.004"));
+  fs::create_directories(dir.path("out"));
+  dir.Write("out/.src.bin.1a-2b-3.part", source.substr(0, 100'000));
+  dir.Write("out/.src.bin.1a-2b-4.part", "the user's");
+  PartialRecord killed;
+  killed.set = {Cp932String("src.bin"), static_cast<int64_t>(source.size()), pieces};
+  killed.hidden_name = ".src.bin.1a-2b-3.part";
+  killed.identity = *IdentityOf(dir.path("out/.src.bin.1a-2b-3.part"));
+  killed.created = EntryBirthTime(dir.path("out/.src.bin.1a-2b-3.part"));
+  dir.Write("out/.src.bin.vornadel-partial", *FormatPartialRecord(killed));
   const CliRun restore = Cli({"restore", "pieces/src.002", "--resume", "--delete", "-o", "out"});
   ASSERT_EQ(restore.status, 0) << restore.out << restore.err;
   EXPECT_TRUE(dir.Read("out/src.bin") == source);
-  EXPECT_EQ(FilesIn(dir.path("out")), std::vector<std::string>{"src.bin"});
+  EXPECT_EQ(FilesIn(dir.path("out")),
+            (std::vector<std::string>{".src.bin.1a-2b-4.part", "src.bin"}));
   EXPECT_EQ(FilesIn(dir.path("pieces")), (std::vector<std::string>{"src.crc", "src.log"}));
 }
 

@@ -4,7 +4,6 @@
 
 #include "common/file.h"
 #include "common/fs_error.h"
-#include "common/hidden_output.h"
 #include "common/path_text.h"
 #include "common/translate.h"
 #include "common/visible_text.h"
@@ -16,6 +15,7 @@
 #include "engines/recovery/recovery_lookup.h"
 #include "engines/recovery/unit_crcs.h"
 #include "engines/restore/deletion_batch.h"
+#include "engines/restore/recorded_hidden_output.h"
 #include "engines/restore/restore_engine.h"
 #include "format/crc16.h"
 #include "format/scramble.h"
@@ -104,7 +104,9 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
   progress.SetTitle(FormatText(N_("復元中   %s"), {source_text}));
   progress.SetMaximum(d.source_size / 1024);
   ProgressScope scope(progress);
-  HiddenOutput hidden(params.target_folder, NameOf(*output));
+  // The partial output that a killed run of this set left in the folder goes first.
+  RecordedHiddenOutput hidden(params.target_folder, NameOf(*output),
+                              {d.source_name, d.source_size, d.piece_count});
   RecoveryDecoder decoder(plan, survivors);
   // Pieces taken as sound unread: every unit is compared as it goes by, the first that differs
   // ends the run (the caller then assesses the set in full).

@@ -2,7 +2,9 @@
 // read through the recovery table (so that no header is needed), its lost bytes rebuilt, the
 // first piece unscrambled with the answer, the whole file compared with its size and CRC-16.
 // The output is written under a hidden name beside it and takes its name only when it is
-// complete, synced and matches, so that a failure leaves nothing under the output's name.
+// complete, synced and matches, so that a failure leaves nothing under the output's name; a
+// record beside it lets the next restore of the set into the folder remove what a killed run
+// left under the hidden name (recorded_hidden_output.h).
 #pragma once
 
 #include <cstdint>

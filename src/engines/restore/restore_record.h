@@ -10,6 +10,7 @@
 
 #include "common/cp932.h"
 #include "common/file.h"
+#include "engines/restore/record_file.h"
 #include "format/crc16.h"
 #include "format/piece_header.h"
 
@@ -41,12 +42,6 @@ std::string RestoreRecordPath(const std::string& output_path);
 // Writes the record whole and makes it durable, its name included (WriteWholeFile, then the
 // folder synced). Throws FsError.
 void WriteRestoreRecord(const std::string& output_path, const RestoreRecord& record);
-
-enum class RecordState {
-  Missing,  // nothing under the record's name
-  Foreign,  // something that is not a record of this program (never replaced or removed)
-  Found,
-};
 
 struct RecordRead {
   RecordState state = RecordState::Missing;

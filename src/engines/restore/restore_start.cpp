@@ -9,6 +9,7 @@
 #include "engines/recovery/recovery_restart.h"
 #include "engines/restore/error_list.h"
 #include "engines/restore/first_piece.h"
+#include "engines/restore/recorded_hidden_output.h"
 
 namespace vornadel {
 
@@ -43,6 +44,12 @@ bool TakeLostFirstPiece(RestoreRequest& request) {
   return true;
 }
 
+void RemoveLeftoverOfSet(const RestoreRequest& request) {
+  const std::optional<std::string> output =
+      RestoreOutputPath(request.target_folder, request.reference.source_name);
+  if (output) RemoveLeftoverOutput(*output, SetOfHeader(request.reference));
+}
+
 // The fields, the file and the target folder, in this order.
 StartCheck FirstChecks(RestoreRequest& request, const TargetSteps& steps) {
   if (request.piece_path.empty() || (steps.needed && request.target_folder.empty())) {
@@ -58,6 +65,9 @@ StartCheck FirstChecks(RestoreRequest& request, const TargetSteps& steps) {
   if (steps.make && !MakeTargetFolder(request.target_folder)) {
     return StartCheck::Refuse(kFolderNotMadeText);
   }
+  // A restore starts with the folder rid of what a killed restore of the set from its recovery
+  // files left there (as large as the source, it would count against the free space).
+  if (steps.make && !request.first_piece_lost) RemoveLeftoverOfSet(request);
   // The size of a set whose first piece is lost is not known before its recovery files are read.
   if (steps.measure_space && !request.first_piece_lost && TooLittleSpace(request)) {
     return StartCheck::Refuse(kNotEnoughSpaceText);
@@ -252,6 +262,7 @@ RecoveryRun RestoreFromRecoveryFiles(const RestoreRequest& request, ProgressSink
   const SetRecovery recovery =
       AssessSetRecovery(request.parts.folder, request.parts.base, files, reference, progress);
   if (recovery.cancelled) {  // nothing was written
+    run.assessment_cancelled = true;
     run.result.end = RecoveryRestoreEnd::Cancelled;
     return run;
   }

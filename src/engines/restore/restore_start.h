@@ -87,13 +87,15 @@ struct RestoreStart {
 
 // A restore: the fields (the piece and the target folder; kMissingInputText), the file
 // (kFileNotFoundText, unless it is a lost first piece: see StartSetCheck), the target folder with
-// its separator, made with its missing parents (kFolderNotMadeText), and with check_free_space the
-// free space against the source size (kNotEnoughSpaceText). Then the route: a lost first piece, or
-// a piece file of the set that is not there while recovery files are, goes to the recovery files
-// (found into request.recovery_files); otherwise the pieces, whose partial output a piece's fault
-// removes when recovery files are beside the set then (so that FallsBackToRecovery may restore it
-// whole from them). The recovery files are looked for only where a piece file is missing or a
-// piece's fault stopped the restore: a sound set is restored without looking at them.
+// its separator, made with its missing parents (kFolderNotMadeText) and rid of the partial output
+// that a killed restore of the set from its recovery files left there (RemoveLeftoverOutput,
+// recorded_hidden_output.h), and with check_free_space the free space against the source size
+// (kNotEnoughSpaceText). Then the route: a lost first piece, or a piece file of the set that is
+// not there while recovery files are, goes to the recovery files (found into
+// request.recovery_files); otherwise the pieces, whose partial output a piece's fault removes
+// when recovery files are beside the set then (so that FallsBackToRecovery may restore it whole
+// from them). The recovery files are looked for only where a piece file is missing or a piece's
+// fault stopped the restore: a sound set is restored without looking at them.
 RestoreStart StartRestore(RestoreRequest& request);
 
 // A restore while deleting: the first checks of StartRestore with the free space compared in
@@ -123,6 +125,9 @@ std::optional<RestoreRequest> RecoveryFallback(const RestoreRequest& request,
 // it), then RestoreWithRecovery. Throws as AssessSetRecovery and RestoreWithRecovery do.
 struct RecoveryRun {
   bool declined = false;  // No to the overwrite question: nothing was written
+  // The assessment was cancelled (result.end is RecoveryRestoreEnd::Cancelled): nothing was
+  // written and nothing is known about the set.
+  bool assessment_cancelled = false;
   RecoveryRestoreResult result;
 };
 RecoveryRun RestoreFromRecoveryFiles(const RestoreRequest& request, ProgressSink& progress,

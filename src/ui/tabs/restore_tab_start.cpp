@@ -36,6 +36,9 @@ constexpr const char* kCheckStoppedNothingRestoredText =
     N_("チェックを中止しました。何も復元せず、分割ファイルも削除していません");
 // The assessment of the recovery files after a check, cancelled.
 constexpr const char* kAssessmentStoppedText = N_("リカバリファイルの確認を中止しました");
+// The assessment before a restore from the recovery files, cancelled.
+constexpr const char* kAssessmentStoppedNothingRestoredText =
+    N_("リカバリファイルの確認を中止しました。何も復元せず、分割ファイルも削除していません");
 constexpr const char* kResumeCancelledText = N_("復元再開を中止しました。何も変更していません");
 
 void ShowWarnings(MessageSink& messages, const std::vector<std::string>& texts) {
@@ -206,11 +209,16 @@ void TRestoreTab::RunRoute(const RestoreStart& start, const RestoreRequest& requ
 }
 
 // The restore from the recovery files, with the end-of-work notice of a restore. The engine has
-// shown why it failed.
+// shown why it failed. A cancel while the set was assessed is said whatever the end-of-work
+// setting, as the cancel of the check before a restore while deleting is: the set was not judged.
 void TRestoreTab::RunRecoveryRestore(const RestoreRequest& request, MessageSink& messages) {
   DialogAnswerPrompt prompt(host_.Dialogs(), [this] { return host_.MaskPassword(); });
   const RecoveryRun run =
       RestoreFromRecoveryFiles(request, host_.ProgressBoxR1(), messages, prompt);
+  if (run.assessment_cancelled) {
+    ShowInformation(messages, kAssessmentStoppedNothingRestoredText);
+    return;
+  }
   if (run.declined || !host_.AnnounceEnd()) return;
   if (run.result.ok()) {
     std::string text = Translate(kRestoreDoneText);

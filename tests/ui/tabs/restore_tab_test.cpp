@@ -28,6 +28,7 @@
 #include "engines/split/split_engine.h"
 #include "format/recovery_name.h"
 #include "support/cp932_literal.h"
+#include "support/folder_names.h"
 #include "support/scripted_sinks.h"
 #include "tabs/restore_tab.h"
 #include "ui/send_drop.h"
@@ -773,6 +774,84 @@ TEST_F(RestoreTabTest, ALostFirstPieceIsCheckedAndRestoredFromItsRecoveryFiles) 
   Button("Button6")->click();
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"指定されたファイルは存在しません"});
   EXPECT_FALSE(dir_.Exists("out/movie.avi"));
+}
+
+// The recovery files' assessment runs in the progress box after a check that found pieces missing,
+// and before a restore when its quick pass meets a damaged piece: キャンセル there stops it. The
+// user is told that it stopped (not that the set failed), nothing is written in the target folder,
+// not even under a hidden name, nothing is deleted, and the tab restores the set afterwards.
+TEST_F(RestoreTabTest, CancellingTheRecoveryAssessmentWritesAndDeletesNothing) {
+  OpenTab();
+  const SplitSet set = Split(20000, 4096, "", "", 100);
+  ASSERT_TRUE(dir_.Exists("pieces/" + RecoveryFileName("movie.avi", 1)));
+  // One piece missing, another with a damaged byte in its payload.
+  std::filesystem::remove(set.Piece(1));
+  std::string damaged = dir_.Read("pieces/" + set.names[3]);
+  damaged[damaged.size() - 10] ^= 0x5A;
+  dir_.Write("pieces/" + set.names[3], damaged);
+  const std::vector<std::string> before = FolderNames(set.folder);
+  struct Row {
+    const char* what;
+    bool check_only;
+    bool deleting;
+    bool announce;                   // the end-of-work notices
+    std::vector<std::string> boxes;  // caption and text of every box, in order
+  };
+  const std::string stopped = "リカバリファイルの確認を中止しました";
+  const std::string nothing = stopped + "。何も復元せず、分割ファイルも削除していません";
+  const std::vector<Row> rows = {
+      {"check", true, false, false, {"情報", stopped}},
+      {"check, announced",
+       true,
+       false,
+       true,
+       {"エラー", "壊れたor足りないファイルがあります", "情報", stopped}},
+      {"restore", false, false, false, {"情報", nothing}},
+      {"restore, announced", false, false, true, {"情報", nothing}},
+      {"restore while deleting", false, true, true, {"情報", nothing}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::filesystem::remove_all(dir_.path("out"));
+    Setting("CheckBox13", row.announce);
+    Choose(set.Piece(0));
+    Target(dir_.path("out"));
+    Box("CheckBox1")->setChecked(row.check_only);
+    Box("CheckBox12")->setChecked(row.deleting);
+    dialogs_.boxes.clear();
+    bool cancelled = false;
+    std::function<void()> watch = [&] {
+      TFormProgressR* form = window_->ProgressBoxR1().Form();
+      if (form != nullptr && form->windowTitle() == QStringLiteral("リカバリファイルを確認中")) {
+        window_->ProgressBoxR1().Cancel();
+        cancelled = true;
+        return;
+      }
+      QTimer::singleShot(0, window_.get(), watch);
+    };
+    QTimer::singleShot(0, window_.get(), watch);
+    Button("Button6")->click();
+    EXPECT_TRUE(cancelled);
+    std::vector<std::string> boxes;
+    for (const BoxRequest& box : dialogs_.boxes) {
+      boxes.push_back(box.caption);
+      boxes.push_back(box.text);
+    }
+    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_TRUE(FolderNames(dir_.path("out")).empty());
+    EXPECT_EQ(FolderNames(set.folder), before);
+    EXPECT_TRUE(window_->PageControl1()->isEnabled());
+    EXPECT_TRUE(Button("Button6")->isEnabled());
+  }
+  // Not cancelled, the same restore rebuilds the set.
+  std::filesystem::remove_all(dir_.path("out"));
+  Box("CheckBox1")->setChecked(false);
+  Box("CheckBox12")->setChecked(false);
+  dialogs_.boxes.clear();
+  Button("Button6")->click();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"復元が終了しました"});
+  EXPECT_TRUE(dir_.Read("out/movie.avi") == set.source);
+  EXPECT_EQ(FolderNames(dir_.path("out")), std::vector<std::string>{"movie.avi"});
 }
 
 TEST_F(RestoreTabTest, ACancelledCheckIsNeverTakenForASoundSet) {
