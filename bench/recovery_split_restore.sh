@@ -7,6 +7,7 @@
 #                                   [--dir DIR] [--cli PATH]
 #
 #   split --recovery PERCENT          against  split without recovery files
+#   the same two, each followed by sync
 #   restore, recovery files present   against  restore of the same set without them
 #   restore, one piece missing        against  restore of the sound set
 #
@@ -58,6 +59,13 @@ step_split_recovery() {
   clean; measure split_recovery "${split_cmd[@]}" --recovery "$percent"
   [ -f "$dir/out/pieces/piece.r01_.vrec" ] || { echo "no recovery file written!" >&2; exit 1; }
 }
+# The same two splits until their bytes are on the disk: what a user waits for before taking
+# the disk away, where the pieces' own writing weighs as much as it does on a real disk.
+step_split_plain_synced() { clean; measure split_plain_synced sh -c '"$@" && sync' sh "${split_cmd[@]}"; }
+step_split_recovery_synced() {
+  clean
+  measure split_recovery_synced sh -c '"$@" && sync' sh "${split_cmd[@]}" --recovery "$percent"
+}
 step_restore_plain() {
   clean; measure restore_plain "$cli" restore "$dir/plain/piece.000" -o "$dir/out/restored" -y
   restored_ok
@@ -83,6 +91,7 @@ for r in $(seq 1 "$rounds"); do
   echo "round $r/$rounds" >&2
   reverse=$((r % 2 == 0))
   in_turn split_plain split_recovery
+  in_turn split_plain_synced split_recovery_synced
   in_turn restore_plain restore_present
   in_turn restore_sound restore_missing
 done
@@ -90,6 +99,8 @@ done
 header
 row split_plain "split" "" ""
 row split_recovery "split --recovery $percent" split_plain "split"
+row split_plain_synced "split, then sync" "" ""
+row split_recovery_synced "split --recovery $percent, then sync" split_plain_synced "split, then sync"
 row restore_plain "restore, no recovery files" "" ""
 row restore_present "restore, recovery files present" restore_plain "restore, none"
 row restore_missing "restore, one piece missing" restore_sound "restore, sound set"
