@@ -14,12 +14,14 @@
 #include "engines/recovery/recovery_restore.h"
 #include "engines/split/split_engine.h"
 #include "engines/split_test_helpers.h"
+#include "support/folder_names.h"
 #include "support/scripted_sinks.h"
 #include "support/temp_dir.h"
 
 namespace vornadel {
 namespace {
 
+using testing::FolderNames;
 using testing::PatternBytes;
 using testing::RecordingProgress;
 using testing::ScriptedMessages;
@@ -29,16 +31,6 @@ using testing::TempDir;
 constexpr int64_t kPieceSize = 300 * 1024;
 constexpr size_t kSourceSize = 3'000'000;  // ten pieces
 constexpr int64_t kPieces = 10;
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  if (!std::filesystem::exists(folder)) return names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class RecoveryCancelTest : public ::testing::Test {
  public:
@@ -97,7 +89,7 @@ TEST_F(RecoveryCancelTest, ASplitCancelledWhileTheRecoveryFilesAreMadeKeepsOnlyT
   std::vector<std::string> expected;
   for (int i = 0; i < kPieces; ++i) expected.push_back("data.00" + std::to_string(i));
   expected.push_back("data.log");
-  EXPECT_EQ(FilesIn(dir.path("cancelled")), expected);  // no recovery file, no CRC32 list
+  EXPECT_EQ(FolderNames(dir.path("cancelled")), expected);  // no recovery file, no CRC32 list
   for (int i = 0; i < kPieces; ++i) {
     const std::string name = "data.00" + std::to_string(i);
     EXPECT_EQ(dir.Read("cancelled/" + name), dir.Read("set/" + name)) << name;
@@ -123,7 +115,7 @@ TEST_F(RecoveryCancelTest, ASplitCancelledWhileThePiecesAreWrittenBeginsNoRecove
     EXPECT_TRUE(split.cancelled);
     EXPECT_EQ(split.pieces_written, 4);
     EXPECT_EQ(progress.finishes, 1);
-    EXPECT_EQ(FilesIn(dir.path("cancelled" + std::to_string(band_memory))),
+    EXPECT_EQ(FolderNames(dir.path("cancelled" + std::to_string(band_memory))),
               (std::vector<std::string>{"data.000", "data.001", "data.002", "data.003", "data.004",
                                         "data.log"}));
     const std::string log = dir.Read("cancelled" + std::to_string(band_memory) + "/data.log");
@@ -138,7 +130,7 @@ TEST_F(RecoveryCancelTest, ASplitCancelledWhileThePiecesAreWrittenBeginsNoRecove
 TEST_F(RecoveryCancelTest, AnAssessmentRunsInTheProgressBoxAndStopsWhereItWasCancelled) {
   SplitSet();
   std::filesystem::remove(dir.path("set/data.004"));
-  const std::vector<std::string> before = FilesIn(dir.path("set"));
+  const std::vector<std::string> before = FolderNames(dir.path("set"));
   RecordingProgress whole;
   const SetRecovery assessed = AssessSetRecovery(dir.path("set"), "data", nullptr, whole);
   ASSERT_TRUE(assessed.repairable());
@@ -156,7 +148,7 @@ TEST_F(RecoveryCancelTest, AnAssessmentRunsInTheProgressBoxAndStopsWhereItWasCan
     EXPECT_FALSE(recovery.repairable());
     EXPECT_EQ(progress.calls.size(), static_cast<size_t>(cancel_at + 1));
     EXPECT_EQ(progress.finishes, 1);
-    EXPECT_EQ(FilesIn(dir.path("set")), before);
+    EXPECT_EQ(FolderNames(dir.path("set")), before);
   }
 }
 
@@ -165,7 +157,7 @@ TEST_F(RecoveryCancelTest, AnAssessmentRunsInTheProgressBoxAndStopsWhereItWasCan
 TEST_F(RecoveryCancelTest, ARestoreCancelledWhileRebuildingWritesAndDeletesNothing) {
   SplitSet();
   std::filesystem::remove(dir.path("set/data.004"));
-  const std::vector<std::string> before = FilesIn(dir.path("set"));
+  const std::vector<std::string> before = FolderNames(dir.path("set"));
   const SetRecovery recovery = Assess();
   ASSERT_TRUE(recovery.repairable());
   std::filesystem::create_directories(dir.path("out"));
@@ -188,8 +180,8 @@ TEST_F(RecoveryCancelTest, ARestoreCancelledWhileRebuildingWritesAndDeletesNothi
     EXPECT_EQ(progress.calls.size(), static_cast<size_t>(cancel_at + 1));
     EXPECT_EQ(progress.finishes, 1);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(FilesIn(dir.path("out")).empty());
-    EXPECT_EQ(FilesIn(dir.path("set")), before);
+    EXPECT_TRUE(FolderNames(dir.path("out")).empty());
+    EXPECT_EQ(FolderNames(dir.path("set")), before);
   }
 
   // Not cancelled, the same restore goes on past those blocks to the end.
@@ -211,7 +203,7 @@ TEST_F(RecoveryCancelTest, ARepairCancelledWhileRebuildingMakesNoPiece) {
   std::string damaged = dir.Read("set/data.007");
   damaged[damaged.size() - 100] ^= 0x5A;
   dir.Write("set/data.007", damaged);
-  const std::vector<std::string> before = FilesIn(dir.path("set"));
+  const std::vector<std::string> before = FolderNames(dir.path("set"));
   const SetRecovery recovery = Assess();
   ASSERT_TRUE(recovery.repairable());
   RepairParams params;
@@ -228,7 +220,7 @@ TEST_F(RecoveryCancelTest, ARepairCancelledWhileRebuildingMakesNoPiece) {
   EXPECT_TRUE(result.kept_aside.empty());
   EXPECT_EQ(progress.calls.size(), 2u);
   EXPECT_EQ(progress.finishes, 1);
-  EXPECT_EQ(FilesIn(dir.path("set")), before);
+  EXPECT_EQ(FolderNames(dir.path("set")), before);
   EXPECT_EQ(dir.Read("set/data.007"), damaged);
 
   RecordingProgress whole;

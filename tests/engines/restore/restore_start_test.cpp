@@ -480,8 +480,13 @@ TEST(RestoreStart, ARecheckExaminesTheRowsNamesWithoutTheirPieceNumbers) {
 // A set split with recovery files whose pieces are then lost or damaged.
 class RecoveryStartTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    source_ = SourceBytes(40'000, 11);
+  void SetUp() override { SplitSet(40, Cp932String(), Cp932String(), 11); }
+  // The set in set/, made anew from a source of pattern seed: five pieces of 8000 bytes with
+  // percent % recovery, protected when question is not empty.
+  void SplitSet(int percent, const Cp932String& question, const Cp932String& answer,
+                uint64_t seed) {
+    fs::remove_all(dir_.path("set"));
+    source_ = SourceBytes(40'000, seed);
     dir_.Write("src.bin", source_);
     SplitParams p;
     p.source_path = dir_.path("src.bin");
@@ -490,7 +495,9 @@ class RecoveryStartTest : public ::testing::Test {
     p.size_bound_a = p.size_bound_b = 8000;
     p.log_folder = p.target_folder;
     p.crc32_list_mode = Crc32ListMode::kNever;
-    p.recovery_percent = 40;
+    p.recovery_percent = percent;
+    p.question = question;
+    p.answer = answer;
     p.random = MakeSeededRandom(3);
     RecordingProgress progress;
     ScriptedMessages messages;
@@ -543,42 +550,16 @@ TEST_F(RecoveryStartTest, ADamagedPieceFallsBackToTheRecoveryFilesAfterTheRestor
 
 // The pieces present are first taken as sound; a damaged one found on the way sends the set to
 // the full assessment, and the user is not asked for the answer a second time.
-TEST(RecoveryStart, APieceDamagedBesideAMissingOneIsRestoredWithTheAnswerAskedOnce) {
-  TempDir dir;
-  const std::string source = SourceBytes(40'000, 12);
-  dir.Write("src.bin", source);
-  SplitParams p;
-  p.source_path = dir.path("src.bin");
-  p.target_folder = dir.path("set") + "/";
-  p.base = "src";
-  p.size_bound_a = p.size_bound_b = 8000;
-  p.crc32_list_mode = Crc32ListMode::kNever;
-  p.recovery_percent = 80;  // two recovery files
-  p.question = Cp932String("q?");
-  p.answer = Cp932String("secret");
-  p.random = MakeSeededRandom(4);
-  RecordingProgress progress;
-  ScriptedMessages messages;
-  ASSERT_EQ(SplitFile(p, progress, messages).result, 0);
-  fs::remove(dir.path("set/src.001"));
-  std::string bytes = dir.Read("set/src.003");
-  bytes[bytes.size() - 100] ^= 0x5A;
-  dir.Write("set/src.003", bytes);
-
-  const PieceInspection inspection =
-      InspectFirstPiece(dir.path("set/src.000"), Header{}, false, std::string());
-  RestoreRequest request;
-  request.piece_path = dir.path("set/src.000");
-  request.target_folder = dir.path("out");
-  request.parts = inspection.parts;
-  request.reference = inspection.header;
-  fs::create_directories(dir.path("out"));
-  ScriptedPrompt prompt;
-  prompt.answer = Cp932String("secret");
-  const RecoveryRun run = RestoreFromRecoveryFiles(request, progress, messages, prompt);
+TEST_F(RecoveryStartTest, APieceDamagedBesideAMissingOneIsRestoredWithTheAnswerAskedOnce) {
+  SplitSet(80, Cp932String("q?"), Cp932String("secret"), 12);  // two recovery files
+  fs::remove(dir_.path("set/src.001"));
+  Flip("set/src.003");
+  fs::create_directories(dir_.path("out"));
+  prompt_.answer = Cp932String("secret");
+  const RecoveryRun run = RestoreFromRecoveryFiles(request_, progress_, messages_, prompt_);
   ASSERT_TRUE(run.result.ok());
-  EXPECT_TRUE(dir.Read("out/src.bin") == source);
-  EXPECT_EQ(prompt.questions.size(), 1u);
+  EXPECT_TRUE(dir_.Read("out/src.bin") == source_);
+  EXPECT_EQ(prompt_.questions.size(), 1u);
 }
 
 TEST_F(RecoveryStartTest, AMissingPieceIsRestoredWhileDeletingFromTheRecoveryFiles) {
