@@ -61,16 +61,7 @@ std::optional<PartialRecord> ParsePartialRecord(const std::string& text) {
 }
 
 PartialRecordRead ReadPartialRecord(const std::string& output_path) {
-  PartialRecordRead read;
-  std::string text;
-  read.state = ReadRecordFile(PartialRecordPath(output_path), text);
-  if (read.state != RecordState::Found) return read;
-  if (std::optional<PartialRecord> record = ParsePartialRecord(text)) {
-    read.record = std::move(*record);
-  } else {
-    read.state = RecordState::Foreign;
-  }
-  return read;
+  return ReadRecordAs<PartialRecordRead>(PartialRecordPath(output_path), ParsePartialRecord);
 }
 
 }  // namespace vornadel

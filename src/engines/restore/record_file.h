@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/cp932.h"
@@ -37,5 +38,22 @@ std::optional<FileIdentity> ParseFileIdentity(const std::string& text);
 // record (a symbolic link is never followed); otherwise Found, with the file's bytes in text (the
 // caller parses them; what does not parse is Foreign). Throws FsError when it cannot be read.
 RecordState ReadRecordFile(const std::string& path, std::string& text);
+
+// ReadRecordFile with the parsing of one kind of record: a Read of its state and, when Found,
+// the record that parse (text -> std::optional of the record) gives; what does not parse is
+// Foreign. Throws FsError when the file cannot be read.
+template <typename Read, typename Parse>
+Read ReadRecordAs(const std::string& path, Parse parse) {
+  Read read;
+  std::string text;
+  read.state = ReadRecordFile(path, text);
+  if (read.state != RecordState::Found) return read;
+  if (auto record = parse(text)) {
+    read.record = std::move(*record);
+  } else {
+    read.state = RecordState::Foreign;
+  }
+  return read;
+}
 
 }  // namespace vornadel

@@ -76,16 +76,7 @@ void WriteRestoreRecord(const std::string& output_path, const RestoreRecord& rec
 }
 
 RecordRead ReadRestoreRecord(const std::string& output_path) {
-  RecordRead read;
-  std::string text;
-  read.state = ReadRecordFile(RestoreRecordPath(output_path), text);
-  if (read.state != RecordState::Found) return read;
-  if (std::optional<RestoreRecord> record = ParseRestoreRecord(text)) {
-    read.record = *record;
-  } else {
-    read.state = RecordState::Foreign;
-  }
-  return read;
+  return ReadRecordAs<RecordRead>(RestoreRecordPath(output_path), ParseRestoreRecord);
 }
 
 void RemoveRestoreRecord(const std::string& output_path) {
