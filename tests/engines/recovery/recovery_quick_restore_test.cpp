@@ -12,6 +12,7 @@
 #include "engines/recovery/recovery_assessment.h"
 #include "engines/recovery/recovery_restore.h"
 #include "engines/recovery/recovery_set_fixture.h"
+#include "support/folder_names.h"
 
 namespace vornadel {
 namespace {
@@ -96,6 +97,29 @@ TEST_F(QuickRecoveryRestore, DamageFoundOnTheWayLeavesNothingAndTheFullAssessmen
     ASSERT_TRUE(result.ok());
     EXPECT_TRUE(dir.Read("out/data.bin") == dir.Read("data.bin"));
   }
+}
+
+// A source named like one of its own pieces, restored into the set's folder with leave to
+// replace: the output would be that piece, an input of the run. Nothing is written over it.
+TEST_F(QuickRecoveryRestore, AnOutputThatWouldBeOneOfTheSetsFilesIsRefused) {
+  fs::remove_all(dir.path("set"));
+  SplitParams split = RecoverySplit("data", 100'000, 5);
+  split.source_path = dir.path("data.003");
+  ASSERT_EQ(SplitSource(split, 600'000, 31).result, 0);
+  fs::remove(dir.path("set/data.001"));
+  const std::string piece = dir.Read("set/data.003");
+  const std::vector<std::string> before = testing::FolderNames(dir.path("set"));
+  params.target_folder = dir.path("set") + "/";
+  params.replace = true;
+
+  const SetRecovery quick = AssumeSurvivorsSound(dir.path("set"), "data", nullptr);
+  ASSERT_TRUE(quick.repairable());
+  const RecoveryRestoreResult result =
+      RestoreWithRecovery(quick, params, progress, messages, prompt);
+  EXPECT_EQ(result.end, RecoveryRestoreEnd::OutputIsInput);
+  EXPECT_TRUE(dir.Read("set/data.003") == piece);
+  EXPECT_EQ(testing::FolderNames(dir.path("set")), before);
+  ASSERT_FALSE(messages.shown.empty());
 }
 
 }  // namespace
