@@ -292,6 +292,39 @@ TEST_F(CliRecoveryTest, RepairRemakesPlainPiecesByteForByte) {
   EXPECT_EQ(Cli({"check", "pieces/src.000"}).status, 0);
 }
 
+// The piece that a killed repair left under a hidden name with its record, complete, goes before
+// the next repair looks at the set (it would pass for the lost piece renamed); the lost piece is
+// re-made under its name, and a file of the user's of the same shape stays.
+TEST_F(CliRecoveryTest, RepairRemovesTheHiddenPieceThatAKilledRepairLeft) {
+  ASSERT_GE(SplitWithRecovery(), 2);
+  int32_t pieces = 0;
+  for (const std::string& name : FilesIn(dir.path("pieces"))) {
+    if (name.size() == 7 && name.starts_with("src.0")) ++pieces;
+  }
+  const std::string first = dir.Read("pieces/src.000");
+  fs::remove(dir.path("pieces/src.000"));
+  dir.Write("pieces/.src.000.1a-2b-3.part", first);
+  dir.Write("pieces/.src.000.1a-2b-4.part", "the user's");
+  PartialRecord killed;
+  killed.set = {Cp932String("src.bin"), static_cast<int64_t>(source.size()), pieces};
+  killed.hidden_name = ".src.000.1a-2b-3.part";
+  killed.identity = *IdentityOf(dir.path("pieces/.src.000.1a-2b-3.part"));
+  killed.created = EntryBirthTime(dir.path("pieces/.src.000.1a-2b-3.part"));
+  dir.Write("pieces/.src.000.vornadel-partial", *FormatPartialRecord(killed));
+  const std::vector<std::string> before = FilesIn(dir.path("pieces"));
+
+  const CliRun run = Cli({"repair", "pieces/src.000"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(Contains(run.out, "src.000\n")) << run.out;
+  EXPECT_TRUE(dir.Read("pieces/src.000") == first);
+  std::vector<std::string> after = before;
+  after.erase(std::find(after.begin(), after.end(), ".src.000.1a-2b-3.part"));
+  after.erase(std::find(after.begin(), after.end(), ".src.000.vornadel-partial"));
+  after.insert(std::upper_bound(after.begin(), after.end(), "src.000"), "src.000");
+  EXPECT_EQ(FilesIn(dir.path("pieces")), after);
+  EXPECT_EQ(dir.Read("pieces/.src.000.1a-2b-4.part"), "the user's");
+}
+
 // A repair that cannot start fails with its refusal and writes nothing: a set without recovery
 // files, or an output folder that cannot be made.
 TEST_F(CliRecoveryTest, RepairThatCannotStartFails) {
