@@ -59,9 +59,27 @@ std::vector<std::string> Ending(const std::vector<std::string>& names, const std
   return found;
 }
 
+// A repair as the command runs it: its start, the assessment of the set, the repair.
+class RepairRunTest : public RecoverySetTest {
+ protected:
+  // Of the set in set/, into output ("" for the set's folder).
+  RepairResult Repair(const std::string& output, ProgressSink& progress) {
+    RepairRequest request;
+    request.piece_path = dir.path("set/data.000");
+    if (!output.empty()) request.output_folder = dir.path(output);
+    const RepairStart start = StartRepair(request);
+    EXPECT_TRUE(start.check.go);
+    const Header* set = start.header ? &*start.header : nullptr;
+    const SetRecovery recovery = AssessSetRecovery(start.parts.folder, start.parts.base,
+                                                   start.recovery_files, set, progress);
+    EXPECT_TRUE(recovery.repairable());
+    return RepairSet(recovery, start.params, progress, messages);
+  }
+};
+
 // Eight pieces of 600 KiB with recovery files in set/, data.003 lost and data.005 damaged:
 // a repair re-makes data.003, then data.005.
-class RepairLeftoverTest : public RecoverySetTest {
+class RepairLeftoverTest : public RepairRunTest {
  protected:
   void SetUp() override {
     ASSERT_EQ(SplitSource(RecoverySplit("data", 600 * 1024, 9), 8 * 600 * 1024 - 1000, 4).result,
@@ -79,21 +97,6 @@ class RepairLeftoverTest : public RecoverySetTest {
     }
     fs::remove(dir.path("set/data.003"));
     dir.Write("set/data.005", damaged_);
-  }
-
-  // A repair as the command runs it: its start, the assessment of the set, the repair; into
-  // output ("" for the set's folder).
-  RepairResult Repair(const std::string& output, ProgressSink& progress) {
-    RepairRequest request;
-    request.piece_path = dir.path("set/data.000");
-    if (!output.empty()) request.output_folder = dir.path(output);
-    const RepairStart start = StartRepair(request);
-    EXPECT_TRUE(start.check.go);
-    const Header* set = start.header ? &*start.header : nullptr;
-    const SetRecovery recovery = AssessSetRecovery(start.parts.folder, start.parts.base,
-                                                   start.recovery_files, set, progress);
-    EXPECT_TRUE(recovery.repairable());
-    return RepairSet(recovery, start.params, progress, messages);
   }
 
   // What a repair leaves when the system kills it part-way: run in a child process that dies at
@@ -268,7 +271,9 @@ TEST_F(RepairLeftoverTest, APieceWaitingForItsNameIsKeptFromAnotherRun) {
 
 // Every piece made stays open until all take their names: a repair of more pieces than the
 // process may hold open when it starts makes room for them.
-TEST(RepairOpenFilesTest, ARepairOfManyPiecesGoesBeyondTheOpenFileLimitItStartsWith) {
+class RepairOpenFilesTest : public RepairRunTest {};
+
+TEST_F(RepairOpenFilesTest, ARepairOfManyPiecesGoesBeyondTheOpenFileLimitItStartsWith) {
   constexpr rlim_t kLimitAtStart = 48;
   constexpr size_t kPieces = 64;
   rlimit limit;
@@ -276,18 +281,9 @@ TEST(RepairOpenFilesTest, ARepairOfManyPiecesGoesBeyondTheOpenFileLimitItStartsW
   if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < kPieces + 128) {
     GTEST_SKIP() << "hard limit of open files too low here";
   }
-  TempDir dir;
-  dir.Write("data.bin", PatternBytes(kPieces * 16 * 1024, 8));
-  SplitParams split;
-  split.source_path = dir.path("data.bin");
-  split.target_folder = dir.path("set") + "/";
-  split.base = "data";
-  split.size_bound_a = split.size_bound_b = 16 * 1024;
+  SplitParams split = RecoverySplit("data", 16 * 1024, 3);
   split.recovery_percent = 100;
-  split.random = MakeSeededRandom(3);
-  RecordingProgress progress;
-  ScriptedMessages messages;
-  ASSERT_EQ(SplitFile(split, progress, messages).result, 0);
+  ASSERT_EQ(SplitSource(split, kPieces * 16 * 1024, 8).result, 0);
   // One byte changed in each piece but the first, at four different places in turn.
   std::vector<std::string> names;
   std::vector<std::string> pieces;
@@ -310,17 +306,8 @@ TEST(RepairOpenFilesTest, ARepairOfManyPiecesGoesBeyondTheOpenFileLimitItStartsW
     rlimit low = limit;
     low.rlim_cur = kLimitAtStart;
     if (::setrlimit(RLIMIT_NOFILE, &low) != 0) ::_exit(4);
-    RepairRequest request;
-    request.piece_path = dir.path("set/data.000");
-    RecordingProgress quiet;
-    ScriptedMessages shown;
     try {
-      const RepairStart start = StartRepair(request);
-      const SetRecovery recovery =
-          AssessSetRecovery(start.parts.folder, start.parts.base, start.recovery_files,
-                            start.header ? &*start.header : nullptr, quiet);
-      if (!recovery.repairable()) ::_exit(5);
-      const RepairResult result = RepairSet(recovery, start.params, quiet, shown);
+      const RepairResult result = Repair("", progress);
       ::_exit(result.ok() && result.made == names ? 0 : 6);
     } catch (...) {
       ::_exit(7);
