@@ -100,8 +100,7 @@ RepairResult RepairSet(const SetRecovery& recovery, const RepairParams& params,
 
   // Every file is made and verified first; the names change only once all of them are ready,
   // since the decoder may still read the sound parts of a damaged piece. Each stays open, and so
-  // locked, until it takes its name: its record then proves to a run of the set beside it only a
-  // file that no run will name.
+  // locked, until it takes its name, so that no other run of the set removes it by its record.
   struct Made {
     size_t index;
     std::string name;
