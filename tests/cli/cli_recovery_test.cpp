@@ -54,6 +54,27 @@ class CliRecoveryTest : public ::testing::Test {
     }
     return files;
   }
+  // The number of pieces in pieces/ (src.000 and on, the lost ones not counted).
+  int32_t PieceCount() const {
+    int32_t pieces = 0;
+    for (const std::string& name : FilesIn(dir.path("pieces"))) {
+      if (name.size() == 7 && name.starts_with("src.0")) ++pieces;
+    }
+    return pieces;
+  }
+  // What a run of src.bin's set of `pieces` pieces that was killed leaves beside output (a path
+  // under the temporary folder): `bytes` under the hidden name, and the record naming it.
+  void WriteKilledOutput(const std::string& output, const std::string& hidden,
+                         const std::string& bytes, int32_t pieces) {
+    const std::string path = fs::path(output).parent_path().string() + "/" + hidden;
+    dir.Write(path, bytes);
+    PartialRecord killed;
+    killed.set = {Cp932String("src.bin"), static_cast<int64_t>(source.size()), pieces};
+    killed.hidden_name = hidden;
+    killed.identity = *IdentityOf(dir.path(path));
+    killed.created = EntryBirthTime(dir.path(path));
+    dir.Write(PartialRecordPath(output), *FormatPartialRecord(killed));
+  }
   void Flip(const std::string& name, size_t from_end) {
     std::string bytes = dir.Read(name);
     bytes[bytes.size() - from_end] ^= 0x5A;
@@ -240,20 +261,11 @@ TEST_F(CliRecoveryTest, ARenamedSetIsRepairedThroughRecoveryFilesFoundByContent)
 // hidden name, with its record, goes; a file of the user's of the same shape stays.
 TEST_F(CliRecoveryTest, AResumeOfARestoreFromTheRecoveryFilesRunsItWhole) {
   ASSERT_GE(SplitWithRecovery(), 2);
-  int32_t pieces = 0;
-  for (const std::string& name : FilesIn(dir.path("pieces"))) {
-    if (name.size() == 7 && name.starts_with("src.0")) ++pieces;
-  }
+  const int32_t pieces = PieceCount();
   fs::remove(dir.path("pieces/src.004"));
   fs::create_directories(dir.path("out"));
-  dir.Write("out/.src.bin.1a-2b-3.part", source.substr(0, 100'000));
+  WriteKilledOutput("out/src.bin", ".src.bin.1a-2b-3.part", source.substr(0, 100'000), pieces);
   dir.Write("out/.src.bin.1a-2b-4.part", "the user's");
-  PartialRecord killed;
-  killed.set = {Cp932String("src.bin"), static_cast<int64_t>(source.size()), pieces};
-  killed.hidden_name = ".src.bin.1a-2b-3.part";
-  killed.identity = *IdentityOf(dir.path("out/.src.bin.1a-2b-3.part"));
-  killed.created = EntryBirthTime(dir.path("out/.src.bin.1a-2b-3.part"));
-  dir.Write("out/.src.bin.vornadel-partial", *FormatPartialRecord(killed));
   const CliRun restore = Cli({"restore", "pieces/src.002", "--resume", "--delete", "-o", "out"});
   ASSERT_EQ(restore.status, 0) << restore.out << restore.err;
   EXPECT_TRUE(dir.Read("out/src.bin") == source);
@@ -290,6 +302,30 @@ TEST_F(CliRecoveryTest, RepairRemakesPlainPiecesByteForByte) {
   }
   EXPECT_EQ(kept, 2);
   EXPECT_EQ(Cli({"check", "pieces/src.000"}).status, 0);
+}
+
+// The piece that a killed repair left under a hidden name with its record, complete, goes before
+// the next repair looks at the set (it would pass for the lost piece renamed); the lost piece is
+// re-made under its name, and a file of the user's of the same shape stays.
+TEST_F(CliRecoveryTest, RepairRemovesTheHiddenPieceThatAKilledRepairLeft) {
+  ASSERT_GE(SplitWithRecovery(), 2);
+  const int32_t pieces = PieceCount();
+  const std::string first = dir.Read("pieces/src.000");
+  fs::remove(dir.path("pieces/src.000"));
+  WriteKilledOutput("pieces/src.000", ".src.000.1a-2b-3.part", first, pieces);
+  dir.Write("pieces/.src.000.1a-2b-4.part", "the user's");
+  const std::vector<std::string> before = FilesIn(dir.path("pieces"));
+
+  const CliRun run = Cli({"repair", "pieces/src.000"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(Contains(run.out, "src.000\n")) << run.out;
+  EXPECT_TRUE(dir.Read("pieces/src.000") == first);
+  std::vector<std::string> after = before;
+  after.erase(std::find(after.begin(), after.end(), ".src.000.1a-2b-3.part"));
+  after.erase(std::find(after.begin(), after.end(), ".src.000.vornadel-partial"));
+  after.insert(std::upper_bound(after.begin(), after.end(), "src.000"), "src.000");
+  EXPECT_EQ(FilesIn(dir.path("pieces")), after);
+  EXPECT_EQ(dir.Read("pieces/.src.000.1a-2b-4.part"), "the user's");
 }
 
 // A repair that cannot start fails with its refusal and writes nothing: a set without recovery

@@ -122,29 +122,11 @@ uint64_t BytesToRead(const std::vector<std::string>& files, const Header* refere
   return total;
 }
 
-// The header that names the set: reference, or the set the first usable recovery file names.
-Header SetHeader(const Header* reference, const std::vector<ScannedRecoveryFile>& scanned) {
-  Header header;
-  if (reference != nullptr) {
-    header = *reference;
-  } else {
-    for (const ScannedRecoveryFile& file : scanned) {
-      if (!file.usable()) continue;
-      header.source_name = file.description->source_name;
-      header.source_size = file.description->source_size;
-      header.piece_count = file.description->piece_count;
-      break;
-    }
-  }
-  return header;
-}
-
 // The assessment of the files found, through read.
 void Assess(const std::string& folder, const Header* reference, SetRecovery& recovery,
             AssessmentProgress& read) {
   recovery.scanned = ScanRecoveryFiles(recovery.files, read.Pass());
-  const auto description =
-      FindSetDescription(recovery.scanned, SetHeader(reference, recovery.scanned));
+  const auto description = FindSetDescription(recovery.scanned, reference);
   if (!description) return;
   recovery.piece_files = LocatePieceFiles(folder, *description);
   StreamDamage damage;
@@ -193,8 +175,7 @@ SetRecovery AssumeSurvivorsSound(const std::string& folder, std::vector<std::str
   recovery.files = std::move(files);
   if (recovery.files.empty()) return recovery;
   recovery.scanned = ReadRecoveryFileHeads(recovery.files);
-  const auto description =
-      FindSetDescription(recovery.scanned, SetHeader(reference, recovery.scanned));
+  const auto description = FindSetDescription(recovery.scanned, reference);
   if (!description) return recovery;
   recovery.piece_files = LocatePieceFiles(folder, *description);
   const PiecePayloadReader reader(*description, recovery.piece_files.paths);

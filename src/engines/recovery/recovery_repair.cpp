@@ -7,12 +7,14 @@
 
 #include "common/file.h"
 #include "common/fs_error.h"
-#include "common/hidden_output.h"
+#include "common/open_file_room.h"
 #include "common/path_text.h"
 #include "common/translate.h"
 #include "engines/recovery/piece_payloads.h"
 #include "engines/recovery/recovery_cancel.h"
 #include "engines/recovery/recovery_decoder.h"
+#include "engines/recovery/repair_leftovers.h"
+#include "engines/restore/recorded_hidden_output.h"
 #include "format/bit_permutation.h"
 #include "format/crc16.h"
 
@@ -97,13 +99,16 @@ RepairResult RepairSet(const SetRecovery& recovery, const RepairParams& params,
   uint64_t done = 0;
 
   // Every file is made and verified first; the names change only once all of them are ready,
-  // since the decoder may still read the sound parts of a damaged piece.
+  // since the decoder may still read the sound parts of a damaged piece. Each stays open, and so
+  // locked, until it takes its name, so that no other run of the set removes it by its record.
   struct Made {
     size_t index;
     std::string name;
-    std::unique_ptr<HiddenOutput> file;
+    std::unique_ptr<RecordedHiddenOutput> file;
   };
   std::vector<Made> ready;
+  MakeRoomForOpenFiles(pieces.size());
+  const RestoredSet set = SetOfDescription(d);
   for (size_t index : pieces) {
     const RecoveryPiece& piece = d.pieces[index];
     const std::string name = NameOf(survivors.PiecePath(index));
@@ -120,7 +125,8 @@ RepairResult RepairSet(const SetRecovery& recovery, const RepairParams& params,
       }
       image = *found;
     }
-    auto file = std::make_unique<HiddenOutput>(params.output_folder, name);
+    // The leftover that a killed repair left beside the name goes first.
+    auto file = std::make_unique<RecordedHiddenOutput>(params.output_folder, name, set);
     file->file().Write(image);
     file->file().Write(HeaderBytes(d, index, image));
     uint16_t crc = kCrc16Init;
@@ -138,7 +144,7 @@ RepairResult RepairSet(const SetRecovery& recovery, const RepairParams& params,
       return result;
     }
     if (crc != piece.payload_crc) ThrowErrno(EIO);  // the decoder checked every unit already
-    file->Close();
+    file->file().Sync();
     ready.push_back({index, name, std::move(file)});
   }
   for (Made& made : ready) {

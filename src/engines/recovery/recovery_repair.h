@@ -1,8 +1,10 @@
 // Re-making the missing and damaged piece files of a set from its recovery files, byte for byte
 // as the split wrote them: the camouflage image (found by its size and CRC-16), the header from
-// the recovery table and the rebuilt payload. Every file is made under a hidden name and
-// verified (its payload CRC-16) before it takes the piece's name; a damaged piece under that
-// name is kept aside under another name first, never replaced.
+// the recovery table and the rebuilt payload. Every file is made under a hidden name with a
+// record beside it (RecordedHiddenOutput) and verified (its payload CRC-16) before it takes the
+// piece's name; a damaged piece under that name is kept aside under another name first, never
+// replaced. A repair killed part-way leaves its hidden files and their records; the next repair
+// of the set into the same folder removes them (repair_leftovers.h), and nothing else.
 #pragma once
 
 #include <string>

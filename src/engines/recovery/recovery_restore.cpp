@@ -13,6 +13,7 @@
 #include "engines/recovery/recovery_cancel.h"
 #include "engines/recovery/recovery_decoder.h"
 #include "engines/recovery/recovery_lookup.h"
+#include "engines/recovery/repair_leftovers.h"
 #include "engines/recovery/unit_crcs.h"
 #include "engines/restore/deletion_batch.h"
 #include "engines/restore/recorded_hidden_output.h"
@@ -105,8 +106,7 @@ RecoveryRestoreResult RestoreWithRecovery(const SetRecovery& recovery,
   progress.SetMaximum(d.source_size / 1024);
   ProgressScope scope(progress);
   // The partial output that a killed run of this set left in the folder goes first.
-  RecordedHiddenOutput hidden(params.target_folder, NameOf(*output),
-                              {d.source_name, d.source_size, d.piece_count});
+  RecordedHiddenOutput hidden(params.target_folder, NameOf(*output), SetOfDescription(d));
   RecoveryDecoder decoder(plan, survivors);
   // Pieces taken as sound unread: every unit is compared as it goes by, the first that differs
   // ends the run (the caller then assesses the set in full).

@@ -124,4 +124,18 @@ std::shared_ptr<const RecoveryDescription> FindSetDescription(
   return most == found.end() ? nullptr : most->first;
 }
 
+std::shared_ptr<const RecoveryDescription> FindSetDescription(
+    const std::vector<ScannedRecoveryFile>& files, const Header* reference) {
+  if (reference != nullptr) return FindSetDescription(files, *reference);
+  for (const ScannedRecoveryFile& file : files) {
+    if (!file.usable()) continue;
+    Header named;
+    named.source_name = file.description->source_name;
+    named.source_size = file.description->source_size;
+    named.piece_count = file.description->piece_count;
+    return FindSetDescription(files, named);
+  }
+  return nullptr;
+}
+
 }  // namespace vornadel

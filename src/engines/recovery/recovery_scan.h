@@ -56,4 +56,9 @@ bool DescribesSet(const RecoveryDescription& description, const Header& first_pi
 std::shared_ptr<const RecoveryDescription> FindSetDescription(
     const std::vector<ScannedRecoveryFile>& files, const Header& first_piece);
 
+// FindSetDescription of the set that reference names (any piece's header) or, without one
+// (nullptr: no piece could be read), of the set that the first usable file names.
+std::shared_ptr<const RecoveryDescription> FindSetDescription(
+    const std::vector<ScannedRecoveryFile>& files, const Header* reference);
+
 }  // namespace vornadel

@@ -4,6 +4,8 @@
 #include "common/path_text.h"
 #include "engines/pieces/camouflage_list.h"
 #include "engines/recovery/recovery_lookup.h"
+#include "engines/recovery/recovery_scan.h"
+#include "engines/recovery/repair_leftovers.h"
 #include "engines/restore/first_piece.h"
 
 namespace vornadel {
@@ -42,6 +44,12 @@ RepairStart StartRepair(const RepairRequest& request) {
   if (!start.parts.extension.empty()) {
     start.params.camouflage_images =
         CamouflageList(request.camouflage_folder, start.parts.extension);
+  }
+  // Before the set's folder is looked at: a complete piece that a killed repair left under a
+  // hidden name there would pass for a renamed piece.
+  if (const auto description =
+          FindSetDescription(ReadRecoveryFileHeads(start.recovery_files), set)) {
+    RemoveRepairLeftovers(output, *description);
   }
   start.check = StartCheck::Go();
   return start;

@@ -38,7 +38,9 @@ struct RepairStart {
 // recovery files of that set in the piece's folder (kNoRecoveryFilesText when there are none, or
 // the name gives no base); the output folder with its separator, made with its missing parents
 // (kFolderNotMadeText); for a disguised set (an extension after the suffix), the images of
-// camouflage_folder with that extension. Throws FsError when a file cannot be read.
+// camouflage_folder with that extension. Then, before the set is assessed, the partial piece
+// files that a killed repair of the set (as the recovery files' metadata describe it) left in the
+// output folder are removed (RemoveRepairLeftovers). Throws FsError when a file cannot be read.
 RepairStart StartRepair(const RepairRequest& request);
 
 }  // namespace vornadel
