@@ -78,15 +78,16 @@ int BandWorkersFor(uint64_t bands) {
 }
 
 void EncodeBandsInTurn(const RecoveryCoding& coding, size_t memory, uint64_t first, int workers,
-                       const StreamOpener& open, ParitySink& sink, const StreamTick& tick,
-                       size_t block) {
+                       const StreamOpener& open, ParitySink& sink, std::vector<uint32_t>* unit_crcs,
+                       const StreamTick& tick, size_t block) {
   if (workers < 1) throw std::invalid_argument("recovery coding without a worker");
   const auto step = static_cast<uint64_t>(workers);
   std::vector<RecoveryEncoder> encoders;
   std::vector<std::unique_ptr<PayloadStreamReader>> streams;
   encoders.reserve(static_cast<size_t>(workers));
   for (uint64_t w = 0; w < step; ++w) {
-    encoders.emplace_back(coding, memory, UnitCrcs::kLeave, BandTurn{first + w, step});
+    encoders.emplace_back(coding, memory, unit_crcs == nullptr ? UnitCrcs::kLeave : UnitCrcs::kTake,
+                          BandTurn{first + w, step}, unit_crcs);
     streams.push_back(open());
   }
 

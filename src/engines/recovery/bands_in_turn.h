@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engines/recovery/payload_stream.h"
 #include "engines/recovery/recovery_encoder.h"
@@ -22,8 +23,10 @@ using StreamOpener = std::function<std::unique_ptr<PayloadStreamReader>()>;
 // there are two bands to share, otherwise one.
 int BandWorkersFor(uint64_t bands);
 
-// The bands from band `first` on, in bands of `memory` (as for RecoveryEncoder) with the unit
-// CRCs left, each band's parity finished into sink in band order. Worker w takes bands
+// The bands from band `first` on, in bands of `memory` (as for RecoveryEncoder), each band's
+// parity finished into sink in band order, and the CRC-32 of each of their units into unit_crcs
+// (stream_units() entries; null: left), which needs bands of whole units (BandsHoldWholeUnits;
+// std::invalid_argument otherwise). Worker w takes bands
 // first + w, first + w + workers, …; the first worker runs on the caller's thread, every other
 // on a thread of its own, and each reads through a reader that open() gives it (open is called
 // on the caller's thread, before any worker starts). tick is called on the caller's thread only,
@@ -32,7 +35,8 @@ int BandWorkersFor(uint64_t bands);
 // first exception is thrown from here. Memory: workers x RecoveryEncoder::MemoryFor plus a block
 // each.
 void EncodeBandsInTurn(const RecoveryCoding& coding, size_t memory, uint64_t first, int workers,
-                       const StreamOpener& open, ParitySink& sink, const StreamTick& tick = {},
+                       const StreamOpener& open, ParitySink& sink,
+                       std::vector<uint32_t>* unit_crcs = nullptr, const StreamTick& tick = {},
                        size_t block = 0);
 
 }  // namespace vornadel

@@ -25,24 +25,18 @@ uint64_t BandLength(const RecoveryCoding& c, size_t memory) {
 }  // namespace
 
 RecoveryEncoder::RecoveryEncoder(const RecoveryCoding& coding, size_t memory, UnitCrcs unit_crcs,
-                                 BandTurn turn)
+                                 BandTurn turn, std::vector<uint32_t>* into)
     : coding_(coding),
       band_(BandLength(coding, memory)),
       take_crcs_(unit_crcs == UnitCrcs::kTake),
+      whole_units_(band_ % coding.unit_size == 0),
       step_(turn.step),
       band_index_(turn.first),
       generator_(coding.data_shards, coding.parity_shards),
       tables_(coding.data_shards, coding.parity_shards, generator_.ParityRows()),
       next_(coding.data_shards, 0) {
-  if (step_ == 0 || (take_crcs_ && (step_ != 1 || band_index_ != 0))) {
-    throw std::invalid_argument("recovery encoder: unit CRCs are taken from the first band on");
-  }
-  if (take_crcs_) {
-    unit_crcs_.assign(static_cast<size_t>(coding.stream_units()), 0);
-    for (int i = 0; i < coding_.data_shards; ++i) {
-      walks_.emplace_back(coding_, static_cast<uint64_t>(i) * coding_.shard_length);
-    }
-  }
+  if (step_ == 0) throw std::invalid_argument("recovery encoder: no band to take");
+  if (take_crcs_) TakeUnitCrcs(into);
   if (finished()) return;
   parity_ = CodingMemory(static_cast<size_t>(band_) * coding_.parity_shards);
   for (int p = 0; p < coding_.parity_shards; ++p) {
@@ -51,13 +45,43 @@ RecoveryEncoder::RecoveryEncoder(const RecoveryCoding& coding, size_t memory, Un
   BeginBand();
 }
 
+void RecoveryEncoder::TakeUnitCrcs(std::vector<uint32_t>* into) {
+  // A unit that began in a band another encoder takes would be left incomplete here.
+  if (!whole_units_ && (step_ != 1 || band_index_ != 0)) {
+    throw std::invalid_argument("recovery encoder: units across bands taken apart");
+  }
+  const auto units = static_cast<size_t>(coding_.stream_units());
+  if (into == nullptr) {
+    unit_crcs_.assign(units, 0);
+    into = &unit_crcs_;
+  }
+  if (into->size() != units) throw std::invalid_argument("recovery encoder: unit CRC table");
+  crc_table_ = into->data();
+  // From each shard's start; BeginBand places them anew where the bands hold whole units.
+  for (int i = 0; i < coding_.data_shards; ++i) {
+    walks_.emplace_back(coding_, static_cast<uint64_t>(i) * coding_.shard_length);
+  }
+}
+
+bool RecoveryEncoder::BandsHoldWholeUnits(const RecoveryCoding& coding, size_t memory) {
+  return BandLength(coding, memory) % coding.unit_size == 0;
+}
+
 uint64_t RecoveryEncoder::BandLengthOf(uint64_t band) const {
   return std::min(band_, coding_.shard_length - BandStart(band));
 }
 
 void RecoveryEncoder::BeginBand() {
   std::memset(parity_.data(), 0, parity_.size());  // the parity accumulates from 0
-  for (int i = 0; i < coding_.data_shards; ++i) next_[static_cast<size_t>(i)] = Stretch(i).offset;
+  for (int i = 0; i < coding_.data_shards; ++i) {
+    next_[static_cast<size_t>(i)] = Stretch(i).offset;
+    if (take_crcs_ && whole_units_) {
+      // At the band's start in the shard, a unit's start even behind the stream's end.
+      const uint64_t start =
+          static_cast<uint64_t>(i) * coding_.shard_length + BandStart(band_index_);
+      walks_[static_cast<size_t>(i)] = UnitCrcWalk(coding_, start);
+    }
+  }
 }
 
 uint64_t RecoveryEncoder::band_count() const {
@@ -102,10 +126,8 @@ void RecoveryEncoder::Add(int shard, uint64_t offset, const uint8_t* data, size_
   for (size_t p = 0; p < rows.size(); ++p) rows[p] = rows_[p] + q;
   tables_.Update(n, shard, data, rows.data());
   if (!take_crcs_) return;
-  walks_[static_cast<size_t>(shard)].Feed(data, n,
-                                          [this](uint64_t unit, uint64_t, uint64_t, uint32_t crc) {
-                                            unit_crcs_[static_cast<size_t>(unit)] = crc;
-                                          });
+  walks_[static_cast<size_t>(shard)].Feed(
+      data, n, [this](uint64_t unit, uint64_t, uint64_t, uint32_t crc) { crc_table_[unit] = crc; });
 }
 
 void RecoveryEncoder::FinishBand(ParitySink& sink) {

@@ -61,10 +61,17 @@ struct BandTurn {
 
 class RecoveryEncoder {
  public:
-  // memory: the parity of one band (W bytes of each shard). An encoder that takes every
-  // step-th band only leaves the unit CRCs (they are taken in each shard's order).
+  // memory: the parity of one band (W bytes of each shard). unit_crcs: with kTake, the CRC-32 of
+  // every unit of this encoder's bands goes into `into` (stream_units() entries, which encoders
+  // of the other bands may fill at the same time) or, without it, into unit_crcs(). An encoder
+  // that does not take every band from the first on takes them only where each band holds whole
+  // units (BandsHoldWholeUnits); otherwise it refuses them (std::invalid_argument).
   explicit RecoveryEncoder(const RecoveryCoding& coding, size_t memory = kParityBandMemory,
-                           UnitCrcs unit_crcs = UnitCrcs::kTake, BandTurn turn = {});
+                           UnitCrcs unit_crcs = UnitCrcs::kTake, BandTurn turn = {},
+                           std::vector<uint32_t>* into = nullptr);
+
+  // Whether the bands of an encoder with this memory hold whole units of the stream.
+  static bool BandsHoldWholeUnits(const RecoveryCoding& coding, size_t memory = kParityBandMemory);
 
   // W: the bytes of each shard in one band (a multiple of 4 KiB, or the whole shard).
   uint64_t band_length() const { return band_; }
@@ -88,7 +95,8 @@ class RecoveryEncoder {
   // and begins the next band that this encoder takes.
   void FinishBand(ParitySink& sink);
 
-  // The CRC-32 of each unit of the stream, complete once finished (empty when left).
+  // The CRC-32 of each unit of the stream, complete once finished (empty when left, or taken
+  // into another table).
   const std::vector<uint32_t>& unit_crcs() const { return unit_crcs_; }
 
   // The most memory an encoder of coding holds: its parity band, its tables and the unit CRCs
@@ -102,21 +110,25 @@ class RecoveryEncoder {
   uint64_t BandLengthOf(uint64_t band) const;
   // The stream bytes of band `band`.
   uint64_t BandBytes(uint64_t band) const;
+  // The unit CRCs' table (into, or unit_crcs_) and a walk for each shard.
+  void TakeUnitCrcs(std::vector<uint32_t>* into);
   // Zeroes the parity for band band_index_ and sets where each shard's stretch begins.
   void BeginBand();
 
   RecoveryCoding coding_;
   uint64_t band_;
   bool take_crcs_;
+  bool whole_units_;  // every band holds whole units
   uint64_t step_;
   uint64_t band_index_;
   CauchyGenerator generator_;
   CodingTables tables_;
   CodingMemory parity_;  // P x W
   std::vector<uint8_t*> rows_;
-  std::vector<UnitCrcWalk> walks_;   // one per data shard, on from its start (when taken)
+  std::vector<UnitCrcWalk> walks_;   // one per data shard (when taken)
   std::vector<uint64_t> next_;       // the next stream offset of each shard's stretch
-  std::vector<uint32_t> unit_crcs_;  // stream_units() entries
+  std::vector<uint32_t> unit_crcs_;  // stream_units() entries, unless taken into another table
+  uint32_t* crc_table_ = nullptr;    // where they go
 };
 
 // The whole stream taken in band order from stream, read once in blocks (block 0:

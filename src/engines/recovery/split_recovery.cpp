@@ -39,11 +39,20 @@ SplitRecoveryRecorder::SplitRecoveryRecorder(const RecoveryCoding& coding, size_
     : coding_(coding),
       band_memory_(BandMemory(band_memory)),
       workers_(workers),
-      encoder_(std::in_place, coding, band_memory_, UnitCrcs::kLeave),
-      units_(coding) {}
+      unit_crcs_(RecoveryEncoder::BandsHoldWholeUnits(coding, band_memory_)
+                     ? static_cast<size_t>(coding.stream_units())
+                     : 0) {
+  if (unit_crcs_.empty()) {
+    units_.emplace(coding);
+    encoder_.emplace(coding, band_memory_, UnitCrcs::kLeave);
+  } else {
+    encoder_.emplace(coding, band_memory_, UnitCrcs::kTake, BandTurn{}, &unit_crcs_);
+  }
+}
 
 void SplitRecoveryRecorder::Take(const uint8_t* data, size_t n) {
-  units_.Feed(data, n);  // refuses bytes beyond the stream
+  if (n > coding_.stream_length - taken_) throw std::logic_error("bytes beyond the stream");
+  if (units_) units_->Feed(data, n);
   const uint64_t shard_length = coding_.shard_length;
   const uint64_t first_band = encoder_->band_length();
   while (n > 0) {
@@ -108,11 +117,12 @@ std::optional<std::vector<WrittenRecoveryFile>> SplitRecoveryRecorder::WriteFile
     EncodeBandsInTurn(
         coding_, band_memory_, next_band, workers_ == 0 ? BandWorkersFor(bands) : workers_,
         [&] { return std::make_unique<PiecePayloadReader>(target, description_); }, writer,
+        units_ ? nullptr : &unit_crcs_,
         [&](uint64_t done) {
           progress.Tick(static_cast<int64_t>(done / 1024));
           GoOnOrCancel(progress, names.front(), done, rest);
         });
-    description_.unit_crcs = units_.crcs();
+    description_.unit_crcs = units_ ? units_->crcs() : std::move(unit_crcs_);
     writer.Complete(description_);
     sums = writer.Sums();
   } catch (const RecoveryCancelled&) {

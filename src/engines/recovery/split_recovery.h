@@ -3,12 +3,13 @@
 // is done, and the files made once the last piece is in.
 //
 // The parity is taken in two parts. While the pieces are written, every stored payload byte
-// goes through the recorder: all of them into the unit CRC-32s, and those within the first band
-// of their data shard ([0, W) of each shard) into the parity of that band. After the last piece
-// that band is complete; the rest of each shard, [W, shard length), is read back from the pieces
-// just written (still in the page cache for the most part) in the encoder's bands, shared
-// between two processors where there are two (EncodeBandsInTurn). The files are the same as
-// those of one pass over the finished pieces, and the unit CRCs are not taken a second time.
+// goes through the recorder, and those within the first band of their data shard ([0, W) of
+// each shard) into the parity of that band. After the last piece that band is complete; the
+// rest of each shard, [W, shard length), is read back from the pieces just written (still in
+// the page cache for the most part) in the encoder's bands, shared between two processors where
+// there are two (EncodeBandsInTurn). The unit CRC-32s are taken with the bands too, where each
+// band holds whole units (else from every byte while the pieces are written). The files are the
+// same as those of one pass over the finished pieces, and no byte is summed twice.
 //
 // A first band longer than the later ones was measured (1 GiB, 10 %): with pieces of 100 MiB
 // (one parity shard) a first band of 48 MiB made the split no faster than one of 2 MiB, as
@@ -80,7 +81,8 @@ class SplitRecoveryRecorder {
   uint64_t stream_offset_ = 0;              // of the next piece recorded
   uint64_t taken_ = 0;                      // stream bytes taken
   std::optional<RecoveryEncoder> encoder_;  // the first band, while the pieces are written
-  UnitCrcRecorder units_;
+  std::vector<uint32_t> unit_crcs_;         // taken with the bands, or
+  std::optional<UnitCrcRecorder> units_;    // taken from every byte in stream order
 };
 
 }  // namespace vornadel

@@ -70,15 +70,21 @@ std::vector<std::string> Encode(MemoryStream& stream, const RecoveryCoding& c, s
   return sink.shards;
 }
 
+// The CRC-32 of each unit of the stream, the last one as long as the stream leaves.
+std::vector<uint32_t> UnitCrcsOf(const std::string& stream, uint64_t unit) {
+  std::vector<uint32_t> crcs;
+  for (uint64_t at = 0; at < stream.size(); at += unit) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(unit, stream.size() - at));
+    crcs.push_back(Crc32(kCrc32Init, stream.data() + at, n));
+  }
+  return crcs;
+}
+
 TEST(RecoveryEncoder, ParityIsTheDocumentedCombinationInEveryWayOfFeeding) {
   const RecoveryCoding c = CodingFor(20'000, 2600, 3, 256);  // k = 7, D = 3,072
   MemoryStream stream(PatternBytes(20'000, 2));
   const std::vector<std::string> expected = DocumentedParity(stream.bytes(), c);
-  std::vector<uint32_t> expected_crcs;
-  for (uint64_t at = 0; at < 20'000; at += 256) {
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(256, 20'000 - at));
-    expected_crcs.push_back(Crc32(kCrc32Init, stream.bytes().data() + at, n));
-  }
+  const std::vector<uint32_t> expected_crcs = UnitCrcsOf(stream.bytes(), 256);
   const struct {
     size_t memory;
     size_t block;
@@ -135,10 +141,11 @@ struct StreamReaders {
   std::vector<MemoryStream*> opened;  // owned by the pass while it runs
 };
 
-// Bands shared between workers, each taking every other (or third) band, make the parity of one
-// encoder over the whole stream, handed out in band order (ParityBytes checks the order), with
-// each byte read once; so do the bands after a first one taken on its own, as the split takes
-// its first band while it writes the pieces. The progress is told on the caller's thread only.
+// Bands shared between workers, each taking every other (or third) band, make the parity and the
+// unit CRCs of one encoder over the whole stream, the parity handed out in band order
+// (ParityBytes checks the order), with each byte read once; so do the bands after a first one
+// taken on its own, as the split takes its first band while it writes the pieces. The progress
+// is told on the caller's thread only.
 TEST(RecoveryEncoder, BandsSharedBetweenWorkersMakeTheParityOfOnePass) {
   const RecoveryCoding c = CodingFor(20'000, 2600, 3, 256);  // k = 7, D = 3,072
   const std::string bytes = PatternBytes(20'000, 7);
@@ -162,7 +169,8 @@ TEST(RecoveryEncoder, BandsSharedBetweenWorkersMakeTheParityOfOnePass) {
                                       << " workers from band " << way.first);
     ParityBytes sink(c);
     StreamReaders readers(bytes);
-    RecoveryEncoder before(c, way.memory, UnitCrcs::kLeave);
+    std::vector<uint32_t> unit_crcs(c.stream_units(), 0);
+    RecoveryEncoder before(c, way.memory, UnitCrcs::kTake, BandTurn{}, &unit_crcs);
     MemoryStream stream(bytes);
     BlockBuffer buffer(way.block);
     while (before.band() < way.first) {
@@ -172,7 +180,7 @@ TEST(RecoveryEncoder, BandsSharedBetweenWorkersMakeTheParityOfOnePass) {
     const std::thread::id caller = std::this_thread::get_id();
     std::vector<uint64_t> ticks;
     EncodeBandsInTurn(
-        c, way.memory, way.first, way.workers, readers.Opener(), sink,
+        c, way.memory, way.first, way.workers, readers.Opener(), sink, &unit_crcs,
         [&](uint64_t taken) {
           EXPECT_EQ(std::this_thread::get_id(), caller);
           ticks.push_back(taken);
@@ -180,6 +188,7 @@ TEST(RecoveryEncoder, BandsSharedBetweenWorkersMakeTheParityOfOnePass) {
         way.block);
     EXPECT_EQ(sink.shards, expected);
     for (uint64_t n : sink.next) EXPECT_EQ(n, c.shard_length);
+    EXPECT_EQ(unit_crcs, UnitCrcsOf(bytes, 256));
     EXPECT_EQ(readers.opened.size(), static_cast<size_t>(way.workers));
     EXPECT_EQ(stream.bytes_read() + readers.BytesRead(), 20'000u) << "each byte read once";
     EXPECT_TRUE(std::is_sorted(ticks.begin(), ticks.end()));
@@ -187,6 +196,32 @@ TEST(RecoveryEncoder, BandsSharedBetweenWorkersMakeTheParityOfOnePass) {
       EXPECT_LE(ticks.back(), readers.BytesRead());
     }
   }
+}
+
+// Where a unit reaches over a band's end (units of 8 KiB, bands of 4 KiB), only an encoder that
+// takes every band from the first on takes the unit CRCs; workers that share the bands make the
+// same parity and leave the unit CRCs (the split takes them from the pieces' bytes instead).
+TEST(RecoveryEncoder, UnitsAcrossBandsAreTakenOnlyByAnEncoderOfEveryBand) {
+  const RecoveryCoding c = CodingFor(40'000, 20'000, 2, 8192);
+  const size_t memory = 2 * 4096;
+  ASSERT_FALSE(RecoveryEncoder::BandsHoldWholeUnits(c, memory));
+  ASSERT_TRUE(RecoveryEncoder::BandsHoldWholeUnits(c, 2 * 8192));
+  MemoryStream stream(PatternBytes(40'000, 9));
+  const std::vector<std::string> expected = DocumentedParity(stream.bytes(), c);
+
+  std::vector<uint32_t> crcs;
+  EXPECT_EQ(Encode(stream, c, memory, 3000, &crcs), expected);
+  EXPECT_EQ(crcs, UnitCrcsOf(stream.bytes(), 8192));
+
+  StreamReaders readers(stream.bytes());
+  std::vector<uint32_t> table(c.stream_units(), 0);
+  ParityBytes refused(c);
+  EXPECT_THROW(EncodeBandsInTurn(c, memory, 0, 2, readers.Opener(), refused, &table),
+               std::invalid_argument);
+  EXPECT_THROW(RecoveryEncoder(c, memory, UnitCrcs::kTake, BandTurn{1, 2}), std::invalid_argument);
+  ParityBytes shared(c);
+  EncodeBandsInTurn(c, memory, 0, 2, readers.Opener(), shared);
+  EXPECT_EQ(shared.shards, expected);
 }
 
 // A read that fails on any worker, or a cancel from the caller's progress, stops every worker:
@@ -236,9 +271,10 @@ TEST(RecoveryEncoder, AFailureOnAnyWorkerStopsEveryWorkerAndIsThrown) {
       if (failure.failing_worker < 0 && read_by_caller >= band_bytes) throw RecoveryCancelled();
     };
     if (failure.failing_worker < 0) {
-      EXPECT_THROW(EncodeBandsInTurn(c, memory, 0, 2, open, sink, tick, 256), RecoveryCancelled);
+      EXPECT_THROW(EncodeBandsInTurn(c, memory, 0, 2, open, sink, nullptr, tick, 256),
+                   RecoveryCancelled);
     } else {
-      EXPECT_THROW(EncodeBandsInTurn(c, memory, 0, 2, open, sink, tick, 256), FsError);
+      EXPECT_THROW(EncodeBandsInTurn(c, memory, 0, 2, open, sink, nullptr, tick, 256), FsError);
     }
     // Each worker stopped at the latest in the band after the one it waited for.
     for (const MemoryStream* stream : opened) EXPECT_LE(stream->bytes_read(), 3 * band_bytes);
