@@ -21,6 +21,7 @@
 #include "common/file.h"
 #include "common/path_text.h"
 #include "engines/pieces/block_buffer.h"
+#include "engines/recovery/bands_in_turn.h"
 #include "engines/recovery/payload_stream.h"
 #include "engines/recovery/recovery_decoder.h"
 #include "engines/recovery/recovery_encoder.h"
@@ -92,6 +93,27 @@ int Encode(const std::string& source, const std::string& folder, int percent, ui
   return 0;
 }
 
+// Parity that goes nowhere: the pass alone is timed.
+class DroppedParity : public ParitySink {
+ public:
+  void WriteParity(int, uint64_t, const uint8_t*, size_t) override {}
+};
+
+int Bands(const std::string& source, int percent, uint64_t piece, int workers, int rounds) {
+  const uint64_t size = File::OpenRead(source).Size();
+  const RecoveryDescription d = DescribeFile(size, piece, percent);
+  for (int round = 0; round < rounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    DroppedParity sink;
+    EncodeBandsInTurn(
+        d.coding, kParityBandMemory, 0, workers,
+        [&] { return std::make_unique<SourceStream>(source); }, sink, nullptr, {},
+        std::getenv("BLOCK") ? std::strtoull(std::getenv("BLOCK"), nullptr, 10) : 0);
+    std::fprintf(stderr, "%d workers: %.3f s\n", workers, Seconds(start));
+  }
+  return 0;
+}
+
 int Rebuild(const std::string& source, const std::string& folder, int number) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::string> paths;
@@ -136,6 +158,10 @@ int main(int argc, char** argv) {
     if (mode == "encode" && argc == 6) {
       return vornadel::Encode(argv[2], argv[3], std::atoi(argv[4]),
                               std::strtoull(argv[5], nullptr, 10));
+    }
+    if (mode == "bands" && argc == 7) {
+      return vornadel::Bands(argv[2], std::atoi(argv[3]), std::strtoull(argv[4], nullptr, 10),
+                             std::atoi(argv[5]), std::atoi(argv[6]));
     }
     if (mode == "rebuild" && argc == 5) {
       return vornadel::Rebuild(argv[2], argv[3], std::atoi(argv[4]));

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engines/pieces/block_buffer.h"
-
 namespace vornadel {
 namespace {
 
@@ -26,59 +24,84 @@ uint64_t BandLength(const RecoveryCoding& c, size_t memory) {
 
 }  // namespace
 
-RecoveryEncoder::RecoveryEncoder(const RecoveryCoding& coding, size_t memory, uint64_t first_band,
-                                 UnitCrcs unit_crcs)
+RecoveryEncoder::RecoveryEncoder(const RecoveryCoding& coding, size_t memory, UnitCrcs unit_crcs,
+                                 BandTurn turn, std::vector<uint32_t>* into)
     : coding_(coding),
       band_(BandLength(coding, memory)),
-      first_band_(std::min(first_band == 0 ? band_ : first_band, coding.shard_length)),
       take_crcs_(unit_crcs == UnitCrcs::kTake),
+      whole_units_(band_ % coding.unit_size == 0),
+      step_(turn.step),
+      band_index_(turn.first),
       generator_(coding.data_shards, coding.parity_shards),
       tables_(coding.data_shards, coding.parity_shards, generator_.ParityRows()),
       next_(coding.data_shards, 0) {
-  if (take_crcs_) unit_crcs_.assign(static_cast<size_t>(coding.stream_units()), 0);
-  PrepareParity();
+  if (step_ == 0) throw std::invalid_argument("recovery encoder: no band to take");
+  if (take_crcs_) TakeUnitCrcs(into);
+  if (finished()) return;
+  parity_ = CodingMemory(static_cast<size_t>(band_) * coding_.parity_shards);
+  for (int p = 0; p < coding_.parity_shards; ++p) {
+    rows_.push_back(parity_.data() + static_cast<size_t>(p) * band_);
+  }
+  BeginBand();
+}
+
+void RecoveryEncoder::TakeUnitCrcs(std::vector<uint32_t>* into) {
+  // A unit that began in a band another encoder takes would be left incomplete here.
+  if (!whole_units_ && (step_ != 1 || band_index_ != 0)) {
+    throw std::invalid_argument("recovery encoder: units across bands taken apart");
+  }
+  const auto units = static_cast<size_t>(coding_.stream_units());
+  if (into == nullptr) {
+    unit_crcs_.assign(units, 0);
+    into = &unit_crcs_;
+  }
+  if (into->size() != units) throw std::invalid_argument("recovery encoder: unit CRC table");
+  crc_table_ = into->data();
+  // From each shard's start; BeginBand places them anew where the bands hold whole units.
   for (int i = 0; i < coding_.data_shards; ++i) {
-    if (take_crcs_) walks_.emplace_back(coding_, static_cast<uint64_t>(i) * coding_.shard_length);
-    next_[static_cast<size_t>(i)] = Stretch(i).offset;
+    walks_.emplace_back(coding_, static_cast<uint64_t>(i) * coding_.shard_length);
   }
 }
 
-uint64_t RecoveryEncoder::BandStart(uint64_t band) const {
-  return band == 0 ? 0 : first_band_ + (band - 1) * band_;
+bool RecoveryEncoder::BandsHoldWholeUnits(const RecoveryCoding& coding, size_t memory) {
+  return BandLength(coding, memory) % coding.unit_size == 0;
 }
 
 uint64_t RecoveryEncoder::BandLengthOf(uint64_t band) const {
-  return std::min(band == 0 ? first_band_ : band_, coding_.shard_length - BandStart(band));
+  return std::min(band_, coding_.shard_length - BandStart(band));
 }
 
-void RecoveryEncoder::PrepareParity() {
-  const uint64_t row = band_index_ == 0 ? first_band_ : band_;
-  const size_t bytes = static_cast<size_t>(row) * coding_.parity_shards;
-  if (parity_.size() != bytes) {
-    parity_ = CodingMemory();  // the old band's memory goes before the new one is taken
-    parity_ = CodingMemory(bytes);
-  }
+void RecoveryEncoder::BeginBand() {
   std::memset(parity_.data(), 0, parity_.size());  // the parity accumulates from 0
-  rows_.clear();
-  for (int p = 0; p < coding_.parity_shards; ++p) {
-    rows_.push_back(parity_.data() + static_cast<size_t>(p) * row);
+  for (int i = 0; i < coding_.data_shards; ++i) {
+    next_[static_cast<size_t>(i)] = Stretch(i).offset;
+    if (take_crcs_ && whole_units_) {
+      // At the band's start in the shard, a unit's start even behind the stream's end.
+      const uint64_t start =
+          static_cast<uint64_t>(i) * coding_.shard_length + BandStart(band_index_);
+      walks_[static_cast<size_t>(i)] = UnitCrcWalk(coding_, start);
+    }
   }
 }
 
 uint64_t RecoveryEncoder::band_count() const {
-  const uint64_t rest = coding_.shard_length - first_band_;
-  return 1 + (rest + band_ - 1) / band_;
+  return (coding_.shard_length + band_ - 1) / band_;
+}
+
+uint64_t RecoveryEncoder::BandBytes(uint64_t band) const {
+  uint64_t bytes = 0;
+  for (int i = 0; i < coding_.data_shards; ++i) {
+    const uint64_t base = static_cast<uint64_t>(i) * coding_.shard_length + BandStart(band);
+    const uint64_t from = std::min(coding_.stream_length, base);
+    const uint64_t to = std::min(coding_.stream_length, base + BandLengthOf(band));
+    bytes += to - from;
+  }
+  return bytes;
 }
 
 uint64_t RecoveryEncoder::BytesLeft() const {
-  if (finished()) return 0;
   uint64_t left = 0;
-  for (int i = 0; i < coding_.data_shards; ++i) {
-    const uint64_t base = static_cast<uint64_t>(i) * coding_.shard_length;
-    const uint64_t from = std::min(coding_.stream_length, base + BandStart(band_index_));
-    const uint64_t to = std::min(coding_.stream_length, base + coding_.shard_length);
-    left += to - from;
-  }
+  for (uint64_t band = band_index_; band < band_count(); band += step_) left += BandBytes(band);
   return left;
 }
 
@@ -103,10 +126,8 @@ void RecoveryEncoder::Add(int shard, uint64_t offset, const uint8_t* data, size_
   for (size_t p = 0; p < rows.size(); ++p) rows[p] = rows_[p] + q;
   tables_.Update(n, shard, data, rows.data());
   if (!take_crcs_) return;
-  walks_[static_cast<size_t>(shard)].Feed(data, n,
-                                          [this](uint64_t unit, uint64_t, uint64_t, uint32_t crc) {
-                                            unit_crcs_[static_cast<size_t>(unit)] = crc;
-                                          });
+  walks_[static_cast<size_t>(shard)].Feed(
+      data, n, [this](uint64_t unit, uint64_t, uint64_t, uint32_t crc) { crc_table_[unit] = crc; });
 }
 
 void RecoveryEncoder::FinishBand(ParitySink& sink) {
@@ -121,31 +142,37 @@ void RecoveryEncoder::FinishBand(ParitySink& sink) {
   for (int p = 0; p < coding_.parity_shards; ++p) {
     sink.WriteParity(p, at, rows_[static_cast<size_t>(p)], n);
   }
-  ++band_index_;
+  band_index_ += step_;
   if (finished()) {
     parity_ = CodingMemory();
     rows_.clear();
     return;
   }
-  PrepareParity();
-  for (int i = 0; i < coding_.data_shards; ++i) next_[static_cast<size_t>(i)] = Stretch(i).offset;
+  BeginBand();
 }
 
 uint64_t RecoveryEncoder::MemoryFor(const RecoveryCoding& coding, size_t memory,
-                                    uint64_t first_band) {
-  // A first band's memory is given back before a later band's is taken.
-  const uint64_t band =
-      std::max(BandLength(coding, memory), std::min(first_band, coding.shard_length));
+                                    UnitCrcs unit_crcs) {
   const uint64_t k = coding.data_shards;
   const uint64_t parity = coding.parity_shards;
   const uint64_t tables = 32 * k * parity + (k + parity) * k;
-  return band * parity + 4 * coding.stream_units() + tables;
+  const uint64_t crcs = unit_crcs == UnitCrcs::kTake ? 4 * coding.stream_units() : 0;
+  return BandLength(coding, memory) * parity + crcs + tables;
 }
 
-uint64_t RecoveryEncoder::FirstBandFor(const RecoveryCoding& coding, size_t memory) {
-  const uint64_t grain = BandGrain(coding);
-  const uint64_t fitting = memory / std::max<uint64_t>(1, coding.parity_shards) / grain * grain;
-  return std::min<uint64_t>(coding.shard_length, std::max(grain, fitting));
+void TakeBand(RecoveryEncoder& encoder, PayloadStreamReader& stream, BlockBuffer& buffer,
+              const std::function<void(size_t)>& after_block) {
+  for (int i = 0; i < encoder.data_shards(); ++i) {
+    const ByteRange stretch = encoder.Stretch(i);
+    for (uint64_t at = stretch.offset; at < stretch.end();) {
+      const size_t n = buffer.ReadLength(at, stretch.end());
+      uint8_t* data = buffer.For(at);
+      stream.Read(at, data, n);
+      encoder.Add(i, at, data, n);
+      at += n;
+      after_block(n);
+    }
+  }
 }
 
 void EncodeRemainingBands(RecoveryEncoder& encoder, PayloadStreamReader& stream, ParitySink& sink,
@@ -153,18 +180,10 @@ void EncodeRemainingBands(RecoveryEncoder& encoder, PayloadStreamReader& stream,
   BlockBuffer buffer(block);
   uint64_t taken = 0;
   while (!encoder.finished()) {
-    for (int i = 0; i < encoder.data_shards(); ++i) {
-      const ByteRange stretch = encoder.Stretch(i);
-      for (uint64_t at = stretch.offset; at < stretch.end();) {
-        const size_t n = buffer.ReadLength(at, stretch.end());
-        uint8_t* data = buffer.For(at);
-        stream.Read(at, data, n);
-        encoder.Add(i, at, data, n);
-        at += n;
-        taken += n;
-        if (tick) tick(taken);
-      }
-    }
+    TakeBand(encoder, stream, buffer, [&](size_t n) {
+      taken += n;
+      if (tick) tick(taken);
+    });
     encoder.FinishBand(sink);
   }
 }

@@ -13,14 +13,16 @@
 // its pieces in this order makes its recovery data without reading anything again; when the
 // whole parity fits, the one band is the stream in order.
 //
-// The first band may have a length of its own. The split takes its first band while it writes
-// the pieces, from the bytes it stores, and only the rest of each shard afterwards.
+// The bands are independent of each other: two encoders that take every other band, each on a
+// thread of its own, make the same parity as one that takes them all (EncodeBandsInTurn).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "engines/pieces/block_buffer.h"
 #include "engines/recovery/coding_memory.h"
 #include "engines/recovery/payload_stream.h"
 #include "engines/recovery/reed_solomon.h"
@@ -51,25 +53,36 @@ class ParitySink {
 // itself, in stream order, leaves them.
 enum class UnitCrcs { kTake, kLeave };
 
+// The bands an encoder takes: band `first` and every `step`-th band after it.
+struct BandTurn {
+  uint64_t first = 0;
+  uint64_t step = 1;
+};
+
 class RecoveryEncoder {
  public:
-  // memory: the parity of one band (W bytes of each shard). first_band: the bytes of each shard
-  // in band 0, whole 4 KiB grains (or units of a unit size below that), at most the shard; 0: W.
-  // The parity memory of a longer first band is given back once that band is finished.
+  // memory: the parity of one band (W bytes of each shard). unit_crcs: with kTake, the CRC-32 of
+  // every unit of this encoder's bands goes into `into` (stream_units() entries, which encoders
+  // of the other bands may fill at the same time) or, without it, into unit_crcs(). An encoder
+  // that does not take every band from the first on takes them only where each band holds whole
+  // units (BandsHoldWholeUnits); otherwise it refuses them (std::invalid_argument).
   explicit RecoveryEncoder(const RecoveryCoding& coding, size_t memory = kParityBandMemory,
-                           uint64_t first_band = 0, UnitCrcs unit_crcs = UnitCrcs::kTake);
+                           UnitCrcs unit_crcs = UnitCrcs::kTake, BandTurn turn = {},
+                           std::vector<uint32_t>* into = nullptr);
 
-  // W: the bytes of each shard in one band after the first (a multiple of 4 KiB, or the whole
-  // shard).
+  // Whether the bands of an encoder with this memory hold whole units of the stream.
+  static bool BandsHoldWholeUnits(const RecoveryCoding& coding, size_t memory = kParityBandMemory);
+
+  // W: the bytes of each shard in one band (a multiple of 4 KiB, or the whole shard).
   uint64_t band_length() const { return band_; }
-  // The bytes of each shard in band 0.
-  uint64_t first_band_length() const { return first_band_; }
+  // The bands of the whole stream, whichever of them this encoder takes.
   uint64_t band_count() const;
-  // The stream bytes that the bands from the one being filled on take (0 once finished).
+  // The stream bytes that this encoder's bands from the one being filled on take (0 once
+  // finished).
   uint64_t BytesLeft() const;
-  // The band being filled, from 0; band_count() once every band was finished.
+  // The band being filled, from 0; at least band_count() once every band was finished.
   uint64_t band() const { return band_index_; }
-  bool finished() const { return band_index_ == band_count(); }
+  bool finished() const { return band_index_ >= band_count(); }
   int data_shards() const { return coding_.data_shards; }
 
   // The stream bytes of data shard `shard` in the band being filled: empty behind the stream's
@@ -79,40 +92,43 @@ class RecoveryEncoder {
   // order, in blocks of any size. Takes their unit CRC-32s on the way.
   void Add(int shard, uint64_t offset, const uint8_t* data, size_t n);
   // Once every shard's stretch of the band is in: hands the band of every parity shard to sink
-  // and begins the next band.
+  // and begins the next band that this encoder takes.
   void FinishBand(ParitySink& sink);
 
-  // The CRC-32 of each unit of the stream, complete once finished (empty when left).
+  // The CRC-32 of each unit of the stream, complete once finished (empty when left, or taken
+  // into another table).
   const std::vector<uint32_t>& unit_crcs() const { return unit_crcs_; }
 
-  // The most memory an encoder of coding holds: its longest parity band, its tables and unit
-  // CRCs (first_band as for the constructor).
+  // The most memory an encoder of coding holds: its parity band, its tables and the unit CRCs
+  // when it takes them.
   static uint64_t MemoryFor(const RecoveryCoding& coding, size_t memory = kParityBandMemory,
-                            uint64_t first_band = 0);
-
-  // The longest first band whose parity fits into memory: whole grains (at least one), at most
-  // the shard.
-  static uint64_t FirstBandFor(const RecoveryCoding& coding, size_t memory);
+                            UnitCrcs unit_crcs = UnitCrcs::kTake);
 
  private:
   // Where band `band` starts in each shard, and its length there.
-  uint64_t BandStart(uint64_t band) const;
+  uint64_t BandStart(uint64_t band) const { return band * band_; }
   uint64_t BandLengthOf(uint64_t band) const;
-  // The parity memory for band band_index_, zeroed: taken anew when its length differs.
-  void PrepareParity();
+  // The stream bytes of band `band`.
+  uint64_t BandBytes(uint64_t band) const;
+  // The unit CRCs' table (into, or unit_crcs_) and a walk for each shard.
+  void TakeUnitCrcs(std::vector<uint32_t>* into);
+  // Zeroes the parity for band band_index_ and sets where each shard's stretch begins.
+  void BeginBand();
 
   RecoveryCoding coding_;
   uint64_t band_;
-  uint64_t first_band_;
   bool take_crcs_;
-  uint64_t band_index_ = 0;
+  bool whole_units_;  // every band holds whole units
+  uint64_t step_;
+  uint64_t band_index_;
   CauchyGenerator generator_;
   CodingTables tables_;
-  CodingMemory parity_;  // P x the length of the band being filled
+  CodingMemory parity_;  // P x W
   std::vector<uint8_t*> rows_;
-  std::vector<UnitCrcWalk> walks_;   // one per data shard, on from its start (when taken)
+  std::vector<UnitCrcWalk> walks_;   // one per data shard (when taken)
   std::vector<uint64_t> next_;       // the next stream offset of each shard's stretch
-  std::vector<uint32_t> unit_crcs_;  // stream_units() entries
+  std::vector<uint32_t> unit_crcs_;  // stream_units() entries, unless taken into another table
+  uint32_t* crc_table_ = nullptr;    // where they go
 };
 
 // The whole stream taken in band order from stream, read once in blocks (block 0:
@@ -126,5 +142,10 @@ std::vector<uint32_t> EncodeStream(const RecoveryCoding& coding, PayloadStreamRe
 // (block 0: kDefaultBlockSize), every band finished into sink. tick counts the bytes read.
 void EncodeRemainingBands(RecoveryEncoder& encoder, PayloadStreamReader& stream, ParitySink& sink,
                           const StreamTick& tick = {}, size_t block = 0);
+
+// Every shard's stretch of the band being filled, read from stream through buffer into encoder;
+// after_block is told the length of each block read.
+void TakeBand(RecoveryEncoder& encoder, PayloadStreamReader& stream, BlockBuffer& buffer,
+              const std::function<void(size_t)>& after_block);
 
 }  // namespace vornadel

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "common/translate.h"
+#include "engines/recovery/bands_in_turn.h"
 #include "engines/recovery/piece_payloads.h"
 #include "engines/recovery/recovery_cancel.h"
 #include "engines/recovery/recovery_layout.h"
@@ -27,26 +28,33 @@ std::vector<std::string> SplitRecoveryNames(const std::string& base, const Recov
 
 namespace {
 
-size_t FirstBandMemory(size_t memory) {
-  return memory == 0 ? kSplitFirstBandMemory : memory;
+size_t BandMemory(size_t memory) {
+  return memory == 0 ? kParityBandMemory : memory;
 }
 
 }  // namespace
 
-uint64_t SplitFirstBand(const RecoveryCoding& coding, size_t first_band_memory) {
-  return RecoveryEncoder::FirstBandFor(coding, FirstBandMemory(first_band_memory));
+SplitRecoveryRecorder::SplitRecoveryRecorder(const RecoveryCoding& coding, size_t band_memory,
+                                             int workers)
+    : coding_(coding),
+      band_memory_(BandMemory(band_memory)),
+      workers_(workers),
+      unit_crcs_(RecoveryEncoder::BandsHoldWholeUnits(coding, band_memory_)
+                     ? static_cast<size_t>(coding.stream_units())
+                     : 0) {
+  if (unit_crcs_.empty()) {
+    units_.emplace(coding);
+    encoder_.emplace(coding, band_memory_, UnitCrcs::kLeave);
+  } else {
+    encoder_.emplace(coding, band_memory_, UnitCrcs::kTake, BandTurn{}, &unit_crcs_);
+  }
 }
 
-SplitRecoveryRecorder::SplitRecoveryRecorder(const RecoveryCoding& coding, size_t first_band_memory)
-    : coding_(coding),
-      encoder_(coding, kParityBandMemory, SplitFirstBand(coding, first_band_memory),
-               UnitCrcs::kLeave),
-      units_(coding) {}
-
 void SplitRecoveryRecorder::Take(const uint8_t* data, size_t n) {
-  units_.Feed(data, n);  // refuses bytes beyond the stream
+  if (n > coding_.stream_length - taken_) throw std::logic_error("bytes beyond the stream");
+  if (units_) units_->Feed(data, n);
   const uint64_t shard_length = coding_.shard_length;
-  const uint64_t first_band = encoder_.first_band_length();
+  const uint64_t first_band = encoder_->band_length();
   while (n > 0) {
     // The part of the block within one data shard, and of that the bytes in the first band.
     const uint64_t shard = taken_ / shard_length;
@@ -54,7 +62,7 @@ void SplitRecoveryRecorder::Take(const uint8_t* data, size_t n) {
     const size_t part = static_cast<size_t>(std::min<uint64_t>(n, shard_length - within));
     if (within < first_band) {
       const size_t in_band = static_cast<size_t>(std::min<uint64_t>(part, first_band - within));
-      encoder_.Add(static_cast<int>(shard), taken_, data, in_band);
+      encoder_->Add(static_cast<int>(shard), taken_, data, in_band);
     }
     taken_ += part;
     data += part;
@@ -98,17 +106,23 @@ std::optional<std::vector<WrittenRecoveryFile>> SplitRecoveryRecorder::WriteFile
     // The metadata's length follows from the coding: the unit CRCs join the description at the
     // end, so that the files do not each hold a copy of them meanwhile.
     RecoveryFilesWriter writer(description_, OneFilePerShard(target, base, coding_), replace);
-    encoder_.FinishBand(writer);  // the first band, taken with the pieces
+    encoder_->FinishBand(writer);  // the first band, taken with the pieces
     // The rest of each shard, read back from the pieces. The cancel is asked after every block.
-    const uint64_t rest = encoder_.BytesLeft();
+    const uint64_t rest = encoder_->BytesLeft();
+    const uint64_t next_band = encoder_->band();
+    const uint64_t bands = encoder_->band_count() - next_band;
+    encoder_.reset();  // its parity memory goes before the workers take theirs
     progress.SetTitle(Translate(N_("リカバリファイルの作成中")));
     progress.SetMaximum(static_cast<int64_t>(rest / 1024));
-    PiecePayloadReader pieces(target, description_);
-    EncodeRemainingBands(encoder_, pieces, writer, [&](uint64_t done) {
-      progress.Tick(static_cast<int64_t>(done / 1024));
-      GoOnOrCancel(progress, names.front(), done, rest);
-    });
-    description_.unit_crcs = units_.crcs();
+    EncodeBandsInTurn(
+        coding_, band_memory_, next_band, workers_ == 0 ? BandWorkersFor(bands) : workers_,
+        [&] { return std::make_unique<PiecePayloadReader>(target, description_); }, writer,
+        units_ ? nullptr : &unit_crcs_,
+        [&](uint64_t done) {
+          progress.Tick(static_cast<int64_t>(done / 1024));
+          GoOnOrCancel(progress, names.front(), done, rest);
+        });
+    description_.unit_crcs = units_ ? units_->crcs() : std::move(unit_crcs_);
     writer.Complete(description_);
     sums = writer.Sums();
   } catch (const RecoveryCancelled&) {
@@ -119,10 +133,11 @@ std::optional<std::vector<WrittenRecoveryFile>> SplitRecoveryRecorder::WriteFile
   return written;
 }
 
-uint64_t SplitRecoveryRecorder::MemoryFor(const RecoveryCoding& coding, size_t first_band_memory) {
-  // The encoder with its first band, and the unit CRCs taken beside it instead of in it.
-  return RecoveryEncoder::MemoryFor(coding, kParityBandMemory,
-                                    SplitFirstBand(coding, first_band_memory));
+uint64_t SplitRecoveryRecorder::MemoryFor(const RecoveryCoding& coding, size_t band_memory) {
+  // The first band's encoder, then two workers' after it, and the unit CRCs taken beside them.
+  const uint64_t encoder =
+      RecoveryEncoder::MemoryFor(coding, BandMemory(band_memory), UnitCrcs::kLeave);
+  return 2 * encoder + 4 * coding.stream_units();
 }
 
 }  // namespace vornadel

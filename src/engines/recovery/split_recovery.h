@@ -3,12 +3,19 @@
 // is done, and the files made once the last piece is in.
 //
 // The parity is taken in two parts. While the pieces are written, every stored payload byte
-// goes through the recorder: all of them into the unit CRC-32s, and those within the first
-// stretch of their data shard ([0, B0) of each shard) into the first band of the parity. After
-// the last piece that band is complete; the rest of each shard, [B0, shard length), is read back
-// from the pieces just written (still in the page cache for the most part) in the encoder's
-// usual bands. The files are the same as those of one pass over the finished pieces, and the
-// unit CRCs are not taken a second time.
+// goes through the recorder, and those within the first band of their data shard ([0, W) of
+// each shard) into the parity of that band. After the last piece that band is complete; the
+// rest of each shard, [W, shard length), is read back from the pieces just written (still in
+// the page cache for the most part) in the encoder's bands, shared between two processors where
+// there are two (EncodeBandsInTurn). The unit CRC-32s are taken with the bands too, where each
+// band holds whole units (else from every byte while the pieces are written). The files are the
+// same as those of one pass over the finished pieces, and no byte is summed twice.
+//
+// A first band longer than the later ones was measured (1 GiB, 10 %): with pieces of 100 MiB
+// (one parity shard) a first band of 48 MiB made the split no faster than one of 2 MiB, as
+// updating parity that no longer stays in the processor's cache costs about what reading those
+// bytes back from the page cache costs; with pieces of 300 KiB (23 parity shards) it took a
+// third more processor time.
 #pragma once
 
 #include <cstdint>
@@ -39,23 +46,12 @@ struct WrittenRecoveryFile {
   FileSum sum;
 };
 
-// The parity memory of the first band, held from the first piece to the last. A longer first
-// band leaves less to read back after the last piece, but its parity no longer stays in the
-// processor's cache while the pieces' bytes are added in, and updating it in memory costs about
-// what reading those bytes back from the page cache costs. Measured side by side here (1 GiB,
-// 10 %): with pieces of 100 MiB (one parity shard) a first band of 48 MiB made the split no
-// faster than one of 2 MiB; with pieces of 300 KiB (23 parity shards) it took a third more
-// processor time. So the first band is as long as the later ones.
-inline constexpr size_t kSplitFirstBandMemory = kParityBandMemory;
-
-// B0: the bytes of each data shard whose parity the split takes while it writes the pieces
-// (first_band_memory: the parity memory of that band; 0: kSplitFirstBandMemory).
-uint64_t SplitFirstBand(const RecoveryCoding& coding, size_t first_band_memory = 0);
-
 class SplitRecoveryRecorder {
  public:
-  // first_band_memory as for SplitFirstBand.
-  explicit SplitRecoveryRecorder(const RecoveryCoding& coding, size_t first_band_memory = 0);
+  // band_memory: the parity memory of one band (0: kParityBandMemory); workers: of the pass
+  // after the last piece (0: BandWorkersFor).
+  explicit SplitRecoveryRecorder(const RecoveryCoding& coding, size_t band_memory = 0,
+                                 int workers = 0);
 
   // The stored payload bytes of the stream, in stream order, as the pieces are written
   // (PieceJob::on_stored).
@@ -73,16 +69,20 @@ class SplitRecoveryRecorder {
                                                              const std::string& base, bool replace,
                                                              ProgressSink& progress);
 
-  // The most memory a recorder of coding holds (first_band_memory as for the constructor).
-  static uint64_t MemoryFor(const RecoveryCoding& coding, size_t first_band_memory = 0);
+  // The most memory a recorder of coding holds (band_memory as for the constructor) with two
+  // workers after the last piece.
+  static uint64_t MemoryFor(const RecoveryCoding& coding, size_t band_memory = 0);
 
  private:
   RecoveryCoding coding_;
+  size_t band_memory_;
+  int workers_;
   RecoveryDescription description_;
-  uint64_t stream_offset_ = 0;  // of the next piece recorded
-  uint64_t taken_ = 0;          // stream bytes taken
-  RecoveryEncoder encoder_;     // the first band while the pieces are written, then the rest
-  UnitCrcRecorder units_;
+  uint64_t stream_offset_ = 0;              // of the next piece recorded
+  uint64_t taken_ = 0;                      // stream bytes taken
+  std::optional<RecoveryEncoder> encoder_;  // the first band, while the pieces are written
+  std::vector<uint32_t> unit_crcs_;         // taken with the bands, or
+  std::optional<UnitCrcRecorder> units_;    // taken from every byte in stream order
 };
 
 }  // namespace vornadel

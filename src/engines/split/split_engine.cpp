@@ -311,7 +311,9 @@ class SplitRun {
                   SetHeader(plan.count, source_size),
                   BlockBuffer(params_.block_size),
                   PieceCursor{params_.first_suffix}};
-    if (recovery_coding_) recovery_.emplace(*recovery_coding_, params_.recovery_band_memory);
+    if (recovery_coding_) {
+      recovery_.emplace(*recovery_coding_, params_.recovery_band_memory, params_.recovery_workers);
+    }
     if (!CutPieces(cut)) return true;
     // The log describes the pieces, which are all written: it is complete whatever becomes of
     // the recovery files.

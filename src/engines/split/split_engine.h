@@ -100,9 +100,11 @@ struct SplitParams {
   RandomBelow random;
   // Test seam: bytes per streamed block (0: the default of 512 KiB).
   size_t block_size = 0;
-  // Test seam: the parity memory of the recovery data's first band, taken while the pieces are
-  // written (0: the default, see SplitFirstBand), so that small sets have later bands too.
+  // Test seam: the parity memory of one band of the recovery data (0: kParityBandMemory), so
+  // that small sets have several bands too, and the workers of the pass over the bands after
+  // the first (0: BandWorkersFor).
   size_t recovery_band_memory = 0;
+  int recovery_workers = 0;
 };
 
 struct SplitResult {

@@ -34,11 +34,9 @@ constexpr const char* kNothingRestoredText = N_("何も復元せず、分割フ�
 // The check before a restore while deleting, cancelled.
 constexpr const char* kCheckStoppedNothingRestoredText =
     N_("チェックを中止しました。何も復元せず、分割ファイルも削除していません");
-// The assessment of the recovery files after a check, cancelled.
+// The assessment of the recovery files, cancelled (before a restore: on two lines, with
+// kNothingRestoredText, so that the box does not wrap a single character onto a line).
 constexpr const char* kAssessmentStoppedText = N_("リカバリファイルの確認を中止しました");
-// The assessment before a restore from the recovery files, cancelled.
-constexpr const char* kAssessmentStoppedNothingRestoredText =
-    N_("リカバリファイルの確認を中止しました。何も復元せず、分割ファイルも削除していません");
 constexpr const char* kResumeCancelledText = N_("復元再開を中止しました。何も変更していません");
 
 void ShowWarnings(MessageSink& messages, const std::vector<std::string>& texts) {
@@ -216,7 +214,8 @@ void TRestoreTab::RunRecoveryRestore(const RestoreRequest& request, MessageSink&
   const RecoveryRun run =
       RestoreFromRecoveryFiles(request, host_.ProgressBoxR1(), messages, prompt);
   if (run.assessment_cancelled) {
-    ShowInformation(messages, kAssessmentStoppedNothingRestoredText);
+    ShowInformation(messages, std::string(Translate(kAssessmentStoppedText)) + "\n" +
+                                  Translate(kNothingRestoredText));
     return;
   }
   if (run.declined || !host_.AnnounceEnd()) return;

@@ -45,8 +45,8 @@ class RecoveryCancelTest : public ::testing::Test {
     p.size_bound_b = kPieceSize;
     p.recovery_percent = 30;
     p.random = MakeSeededRandom(3);
-    // A first band of one unit: the rest of each shard is read back after the pieces, block by
-    // block (with the default, this set's parity would be taken whole with the pieces).
+    // Bands of one unit: the rest of each shard is read back after the pieces, block by block
+    // (with the default, this set's parity would be taken whole with the pieces).
     p.recovery_band_memory = 3 * 4096;
     return p;
   }
@@ -99,7 +99,7 @@ TEST_F(RecoveryCancelTest, ASplitCancelledWhileTheRecoveryFilesAreMadeKeepsOnlyT
 
 // A cancel while the pieces are written, their parity being taken as they go: the pieces done so
 // far and the log's rows stay (the piece just written without its row, as in every split), and
-// no recovery file was begun; the default first band, which takes the whole parity with the
+// no recovery file was begun; with the default band, which takes the whole parity with the
 // pieces, as well.
 TEST_F(RecoveryCancelTest, ASplitCancelledWhileThePiecesAreWrittenBeginsNoRecoveryFile) {
   for (size_t band_memory : {size_t{3 * 4096}, size_t{0}}) {

@@ -242,22 +242,24 @@ TEST(RecoveryOfASplitSet, SplitWritesRecoveryFilesThatRebuildLostPieces) {
   }
 }
 
-// The split takes the parity of the first stretch of every shard while it writes the pieces and
-// reads back only the rest of each shard afterwards: its recovery files are byte for byte those
-// of one pass of the encoder over the finished pieces, whether that first band holds the whole
-// shards or a part of them with one or more bands after it, with blocks that straddle the shards
-// too.
+// The split takes the parity of the first band of every shard while it writes the pieces and
+// reads back only the rest of each shard afterwards, on one worker or two: its recovery files
+// are byte for byte those of one pass of the encoder over the finished pieces, whether that
+// first band holds the whole shards or a part of them with more bands after it, with blocks
+// that straddle the shards too.
 TEST(RecoveryOfASplitSet, FilesAreThoseOfOnePassOverTheFinishedPieces) {
   const struct {
     const char* name;
     bool disguised;  // disguised, renamed, the first piece protected; else plain pieces
     size_t band_memory;
     size_t block;
+    int workers;
     uint64_t bands;
   } cases[] = {
-      {"the whole shards with the pieces", true, 0, 0, 1},
-      {"one unit with the pieces, blocks across shards", true, 2 * 4096, 3000, 2},
-      {"64 KiB with the pieces, two bands after them", false, 2 * 65536, 0, 3},
+      {"the whole shards with the pieces", true, 0, 0, 0, 1},
+      {"bands of one unit, blocks across shards, two workers", true, 2 * 4096, 3000, 2, 4},
+      {"bands of 64 KiB, one worker", false, 2 * 65536, 0, 1, 23},
+      {"bands of 64 KiB, two workers", false, 2 * 65536, 0, 2, 23},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,6 +277,7 @@ TEST(RecoveryOfASplitSet, FilesAreThoseOfOnePassOverTheFinishedPieces) {
     }
     p.recovery_percent = 50;
     p.recovery_band_memory = c.band_memory;
+    p.recovery_workers = c.workers;
     p.block_size = c.block;
     const SplitResult split = SplitQuietly(p);
     ASSERT_EQ(split.result, 0);
@@ -284,8 +287,8 @@ TEST(RecoveryOfASplitSet, FilesAreThoseOfOnePassOverTheFinishedPieces) {
     RecoveryDescription d = DescribeSet(pieces, 50);
     ASSERT_EQ(recovery_paths.size(), d.coding.parity_shards);
     ASSERT_GE(d.coding.parity_shards, 2);
-    const RecoveryEncoder split_encoder(d.coding, kParityBandMemory,
-                                        SplitFirstBand(d.coding, c.band_memory));
+    const RecoveryEncoder split_encoder(d.coding,
+                                        c.band_memory == 0 ? kParityBandMemory : c.band_memory);
     EXPECT_EQ(split_encoder.band_count(), c.bands);
 
     std::filesystem::create_directories(dir.path("expected"));

@@ -798,7 +798,7 @@ TEST_F(RestoreTabTest, CancellingTheRecoveryAssessmentWritesAndDeletesNothing) {
     std::vector<std::string> boxes;  // caption and text of every box, in order
   };
   const std::string stopped = "リカバリファイルの確認を中止しました";
-  const std::string nothing = stopped + "。何も復元せず、分割ファイルも削除していません";
+  const std::string nothing = stopped + "\n何も復元せず、分割ファイルも削除していません";
   const std::vector<Row> rows = {
       {"check", true, false, false, {"情報", stopped}},
       {"check, announced",
