@@ -4,6 +4,10 @@
 //   recovery_bench encode SOURCE OUT_FOLDER PERCENT PIECE
 //       reads SOURCE once, in the bands in which the split takes it, and writes the recovery
 //       files into OUT_FOLDER;
+//   recovery_bench bands SOURCE PERCENT PIECE WORKERS ROUNDS
+//       reads SOURCE in the bands of that coding with WORKERS workers (EncodeBandsInTurn), ROUNDS
+//       times, the parity dropped: the time of the pass alone, as the split's second pass makes
+//       it over pieces in the page cache;
 //   recovery_bench rebuild SOURCE OUT_FOLDER NUMBER
 //       scans the recovery files there and rebuilds the payload of piece NUMBER (from 1) from the
 //       other pieces' bytes and the recovery files, compared with SOURCE at the end.
@@ -107,8 +111,7 @@ int Bands(const std::string& source, int percent, uint64_t piece, int workers, i
     DroppedParity sink;
     EncodeBandsInTurn(
         d.coding, kParityBandMemory, 0, workers,
-        [&] { return std::make_unique<SourceStream>(source); }, sink, nullptr, {},
-        std::getenv("BLOCK") ? std::strtoull(std::getenv("BLOCK"), nullptr, 10) : 0);
+        [&] { return std::make_unique<SourceStream>(source); }, sink);
     std::fprintf(stderr, "%d workers: %.3f s\n", workers, Seconds(start));
   }
   return 0;
@@ -172,6 +175,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: recovery_bench encode SOURCE OUT_FOLDER PERCENT PIECE_BYTES\n"
+               "       recovery_bench bands SOURCE PERCENT PIECE_BYTES WORKERS ROUNDS\n"
                "       recovery_bench rebuild SOURCE OUT_FOLDER NUMBER\n");
   return 2;
 }

@@ -122,23 +122,32 @@ TEST(RecoveryEncoder, BytesOutOfTheBandsOrderAreRefused) {
   EXPECT_THROW(encoder.FinishBand(sink), std::logic_error);  // the other shards are not in
 }
 
+// A reader that a pass owns, over a stream that the test keeps after the pass.
+class SharedStream : public PayloadStreamReader {
+ public:
+  explicit SharedStream(std::shared_ptr<MemoryStream> stream) : stream_(std::move(stream)) {}
+  void Read(uint64_t offset, uint8_t* data, size_t n) override { stream_->Read(offset, data, n); }
+
+ private:
+  std::shared_ptr<MemoryStream> stream_;
+};
+
 // Readers of one stream for the workers of a pass, each counting what it read.
 struct StreamReaders {
   explicit StreamReaders(std::string bytes) : bytes(std::move(bytes)) {}
   StreamOpener Opener() {
     return [this] {
-      auto stream = std::make_unique<MemoryStream>(bytes);
-      opened.push_back(stream.get());
-      return stream;
+      opened.push_back(std::make_shared<MemoryStream>(bytes));
+      return std::make_unique<SharedStream>(opened.back());
     };
   }
   uint64_t BytesRead() const {
     uint64_t n = 0;
-    for (const MemoryStream* stream : opened) n += stream->bytes_read();
+    for (const auto& stream : opened) n += stream->bytes_read();
     return n;
   }
   std::string bytes;
-  std::vector<MemoryStream*> opened;  // owned by the pass while it runs
+  std::vector<std::shared_ptr<MemoryStream>> opened;
 };
 
 // Bands shared between workers, each taking every other (or third) band, make the parity and the
@@ -256,14 +265,13 @@ TEST(RecoveryEncoder, AFailureOnAnyWorkerStopsEveryWorkerAndIsThrown) {
   for (const auto& failure : cases) {
     SCOPED_TRACE(failure.name);
     ParityBytes sink(c);
-    std::vector<MemoryStream*> opened;
+    std::vector<std::shared_ptr<MemoryStream>> opened;
     auto open = [&]() -> std::unique_ptr<PayloadStreamReader> {
       const int worker = static_cast<int>(opened.size());
-      auto stream = worker == failure.failing_worker
-                        ? std::make_unique<FailingStream>(bytes, failure.reads_before)
-                        : std::make_unique<MemoryStream>(bytes);
-      opened.push_back(stream.get());
-      return stream;
+      opened.push_back(worker == failure.failing_worker
+                           ? std::make_shared<FailingStream>(bytes, failure.reads_before)
+                           : std::make_shared<MemoryStream>(bytes));
+      return std::make_unique<SharedStream>(opened.back());
     };
     uint64_t read_by_caller = 0;
     auto tick = [&](uint64_t) {
@@ -277,7 +285,7 @@ TEST(RecoveryEncoder, AFailureOnAnyWorkerStopsEveryWorkerAndIsThrown) {
       EXPECT_THROW(EncodeBandsInTurn(c, memory, 0, 2, open, sink, nullptr, tick, 256), FsError);
     }
     // Each worker stopped at the latest in the band after the one it waited for.
-    for (const MemoryStream* stream : opened) EXPECT_LE(stream->bytes_read(), 3 * band_bytes);
+    for (const auto& stream : opened) EXPECT_LE(stream->bytes_read(), 3 * band_bytes);
     EXPECT_LT(sink.next[0], c.shard_length) << "the parity is incomplete";
   }
 }
