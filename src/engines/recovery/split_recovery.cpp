@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "common/translate.h"
 #include "engines/recovery/bands_in_turn.h"
 #include "engines/recovery/piece_payloads.h"
 #include "engines/recovery/recovery_cancel.h"
@@ -112,8 +111,10 @@ std::optional<std::vector<WrittenRecoveryFile>> SplitRecoveryRecorder::WriteFile
     const uint64_t next_band = encoder_->band();
     const uint64_t bands = encoder_->band_count() - next_band;
     encoder_.reset();  // its parity memory goes before the workers take theirs
-    progress.SetTitle(Translate(N_("リカバリファイルの作成中")));
+    // A box of its own, so that its title and its bar's range are this pass's.
+    progress.SetTitle(kRecoveryWritingTitle);
     progress.SetMaximum(static_cast<int64_t>(rest / 1024));
+    ProgressScope scope(progress);
     EncodeBandsInTurn(
         coding_, band_memory_, next_band, workers_ == 0 ? BandWorkersFor(bands) : workers_,
         [&] { return std::make_unique<PiecePayloadReader>(target, description_); }, writer,

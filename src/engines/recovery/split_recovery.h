@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/sinks.h"
+#include "common/translate.h"
 #include "engines/pieces/piece_writer.h"
 #include "engines/recovery/recovery_encoder.h"
 #include "engines/recovery/unit_crcs.h"
@@ -45,6 +46,9 @@ struct WrittenRecoveryFile {
   std::string name;  // UTF-8, in the target folder
   FileSum sum;
 };
+
+// The title of the progress box while the recovery files are made after the last piece.
+inline constexpr const char* kRecoveryWritingTitle = N_("リカバリファイルの作成中");
 
 class SplitRecoveryRecorder {
  public:

@@ -12,6 +12,7 @@
 #include "engines/recovery/recovery_assessment.h"
 #include "engines/recovery/recovery_repair.h"
 #include "engines/recovery/recovery_restore.h"
+#include "engines/recovery/split_recovery.h"
 #include "engines/split/split_engine.h"
 #include "engines/split_test_helpers.h"
 #include "support/folder_names.h"
@@ -74,6 +75,12 @@ TEST_F(RecoveryCancelTest, ASplitCancelledWhileTheRecoveryFilesAreMadeKeepsOnlyT
   const RecordingProgress whole = SplitSet();
   const int64_t recovery_blocks = static_cast<int64_t>(whole.calls.size()) - kPieces;
   ASSERT_GT(recovery_blocks, 3);  // the recovery pass asks after each of its blocks
+  // The pass has a box of its own, with its title and its range in KiB.
+  EXPECT_EQ(whole.executes, 2);
+  EXPECT_EQ(whole.finishes, 2);
+  EXPECT_EQ(whole.title, kRecoveryWritingTitle);
+  EXPECT_GT(whole.maximum, 0);
+  EXPECT_LE(whole.calls.back().position, whole.maximum);
 
   RecordingProgress progress;
   progress.cancel_at_call = kPieces + 2;  // the third block of the recovery pass
@@ -85,7 +92,7 @@ TEST_F(RecoveryCancelTest, ASplitCancelledWhileTheRecoveryFilesAreMadeKeepsOnlyT
   EXPECT_TRUE(split.cancelled);
   EXPECT_EQ(split.pieces_written, kPieces);
   EXPECT_EQ(progress.calls.size(), static_cast<size_t>(kPieces + 3));
-  EXPECT_EQ(progress.finishes, 1);
+  EXPECT_EQ(progress.finishes, 2);  // the pieces' box, then the recovery pass's
   std::vector<std::string> expected;
   for (int i = 0; i < kPieces; ++i) expected.push_back("data.00" + std::to_string(i));
   expected.push_back("data.log");
