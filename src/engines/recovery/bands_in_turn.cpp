@@ -94,6 +94,18 @@ void EncodeBandsInTurn(const RecoveryCoding& coding, size_t memory, uint64_t fir
   BandTurns turns(first);
   std::atomic<uint64_t> taken{0};
   std::vector<std::jthread> threads;
+  // The threads started so far are stopped and joined when another cannot be started: they
+  // would wait for the bands of the workers that never ran.
+  struct StopUnlessStarted {
+    BandTurns& turns;
+    std::vector<std::jthread>& threads;
+    bool started = false;
+    ~StopUnlessStarted() {
+      if (started) return;
+      turns.Stop();
+      threads.clear();
+    }
+  } starting{turns, threads};
   for (size_t w = 1; w < encoders.size(); ++w) {
     threads.emplace_back([&, w] {
       try {
@@ -107,6 +119,7 @@ void EncodeBandsInTurn(const RecoveryCoding& coding, size_t memory, uint64_t fir
       }
     });
   }
+  starting.started = true;
   try {
     RunWorker(encoders[0], *streams[0], sink, turns, block, [&](size_t n) {
       const uint64_t now = taken.fetch_add(n, std::memory_order_relaxed) + n;
